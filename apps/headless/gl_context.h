@@ -1,0 +1,29 @@
+// A host-side OpenGL 4.1+ core context with no window, for tarn-host and the GL tests.
+// Linux: EGL on a surfaceless display (Mesa llvmpipe when there is no GPU).
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace headless {
+
+class GLContext {
+ public:
+  // Creates the context and makes it current on the calling thread; null with a reason on failure.
+  static std::unique_ptr<GLContext> create(std::string* error);
+  ~GLContext();
+  GLContext(const GLContext&) = delete;
+  GLContext& operator=(const GLContext&) = delete;
+
+  void make_current();
+  // The "major.minor" core version the context reports.
+  std::string version() const;
+
+  struct Impl;
+
+ private:
+  explicit GLContext(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace headless

@@ -1,0 +1,88 @@
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include "apps/headless/gl_context.h"
+#include "gl/gl.h"
+
+namespace headless {
+
+struct GLContext::Impl {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+};
+
+namespace {
+
+EGLDisplay surfaceless_display() {
+  auto get_platform_display =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (get_platform_display) {
+    EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY) return display;
+  }
+  return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+}  // namespace
+
+std::unique_ptr<GLContext> GLContext::create(std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  impl->display = surfaceless_display();
+  EGLint major = 0, minor = 0;
+  if (impl->display == EGL_NO_DISPLAY || !eglInitialize(impl->display, &major, &minor)) {
+    *error = "cannot open an EGL display";
+    return nullptr;
+  }
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    *error = "EGL has no desktop OpenGL";
+    return nullptr;
+  }
+  const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                   EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  // Surfaceless contexts need no config; take one when the display offers it.
+  if (!eglChooseConfig(impl->display, config_attribs, &config, 1, &count) || count == 0) config = nullptr;
+  const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
+                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                    EGL_NONE};
+  impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, context_attribs);
+  if (impl->context == EGL_NO_CONTEXT) {
+    *error = "cannot create an OpenGL 4.1 core context";
+    eglTerminate(impl->display);
+    return nullptr;
+  }
+  if (!eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl->context)) {
+    *error = "cannot make the OpenGL context current";
+    eglDestroyContext(impl->display, impl->context);
+    eglTerminate(impl->display);
+    return nullptr;
+  }
+  auto context = std::unique_ptr<GLContext>(new GLContext(std::move(impl)));
+  if (!gl::load_entry_points()) {
+    *error = "cannot load the OpenGL entry points";
+    return nullptr;
+  }
+  return context;
+}
+
+GLContext::GLContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+GLContext::~GLContext() {
+  eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(impl_->display, impl_->context);
+  eglTerminate(impl_->display);
+}
+
+void GLContext::make_current() {
+  eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context);
+}
+
+std::string GLContext::version() const {
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return std::to_string(major) + "." + std::to_string(minor);
+}
+
+}  // namespace headless

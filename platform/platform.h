@@ -1,0 +1,53 @@
+// Operating-system services behind one interface: posix.cpp and win32.cpp implement it.
+// Paths are UTF-8 everywhere; the Windows side converts to UTF-16 at the call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Value of an environment variable, or nothing when it is not set (an empty value is a value).
+std::optional<std::string> env(const char* name);
+
+// Wall-clock time in nanoseconds since the epoch.
+int64_t system_clock_ns();
+// Monotonic time in nanoseconds from an arbitrary origin.
+int64_t steady_clock_ns();
+// Broken-down local time of a wall-clock second count.
+std::tm local_time(std::time_t seconds);
+
+// Asks the scheduler to favour other threads over the calling one.
+void lower_current_thread_priority();
+
+// Writes a line to the debugger's output stream where the system has one (no-op elsewhere).
+void debugger_output(const std::string& text);
+
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+};
+// Size and modification time of a regular file, or nothing when it is missing or not a file.
+std::optional<FileStamp> file_stamp(const std::string& path);
+bool is_directory(const std::string& path);
+
+// fopen with a UTF-8 path.
+FILE* open_file(const std::string& path, const char* mode);
+// Whole file into memory, refusing files larger than max_bytes.
+std::optional<std::vector<unsigned char>> read_file(const std::string& path, uint64_t max_bytes);
+
+struct FolderEntry {
+  std::string name;
+  bool is_directory = false;
+};
+// Entries of a folder, without "." and "..", in the order the system lists them.
+std::vector<FolderEntry> list_folder(const std::string& path);
+
+// The user's documents folder as the system names it, or nothing.
+std::optional<std::string> user_documents_folder();
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+int64_t system_clock_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+int64_t steady_clock_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::tm local_time(std::time_t seconds) {
+  std::tm out{};
+  localtime_r(&seconds, &out);
+  return out;
+}
+
+void lower_current_thread_priority() {
+  // On Linux a thread's nice value is per thread; a small raise keeps the host's render thread ahead.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+}
+
+void debugger_output(const std::string&) {}
+
+std::optional<FileStamp> file_stamp(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FILE* open_file(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::vector<FolderEntry> list_folder(const std::string& path) {
+  std::vector<FolderEntry> entries;
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return entries;
+  while (dirent* item = readdir(dir)) {
+    std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, is_directory(path + "/" + name)});
+  }
+  closedir(dir);
+  return entries;
+}
+
+std::optional<std::string> user_documents_folder() {
+  if (auto docs = env("XDG_DOCUMENTS_DIR"); docs && !docs->empty()) return docs;
+  if (auto home = env("HOME"); home && !home->empty()) return *home + "/Documents";
+  return std::nullopt;
+}
+
+}  // namespace platform
