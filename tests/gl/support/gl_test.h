@@ -1,0 +1,37 @@
+// GL tests derive their fixtures from tv_test::GLTest: the first one creates a headless OpenGL 4.1+
+// core context for the whole process and every test finds it current. A machine without one fails
+// each GL test with the reason instead of crashing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "gl/gl.h"
+
+namespace tv_test {
+
+// Makes the process's context current; empty on success, otherwise why there is none.
+std::string ensure_gl_context();
+
+class GLTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+
+// The GL state a plugin must leave as it found it.
+struct GLState {
+  GLint draw_framebuffer = 0, read_framebuffer = 0;
+  GLint program = 0, vertex_array = 0, array_buffer = 0;
+  GLint active_texture = 0;
+  std::array<GLint, 16> texture_2d{};
+  std::array<GLint, 4> viewport{};
+
+  bool operator==(const GLState& other) const;
+  bool operator!=(const GLState& other) const { return !(*this == other); }
+};
+GLState capture_gl_state();
+std::ostream& operator<<(std::ostream& out, const GLState& state);
+
+}  // namespace tv_test
