@@ -1,0 +1,166 @@
+"""Validation of the detector on a labelled set: AP@0.5 per face-height band, landmark error, false positives.
+
+Runs the network at each picture's stored size (width rounded down to a multiple of 4, as the plugin's
+detection size does), decodes exactly like the C++ detector, and matches detections to labelled boxes.
+"""
+import argparse
+import json
+
+import cv2
+import numpy as np
+import torch
+
+import decode
+from data import read_labels, split_faces
+from model import TarnNet, load_layers, pad_to_32
+import weightfile
+
+BANDS = {">=64": (64, np.inf), "32-64": (32, 64), "16-32": (16, 32), ">=32": (32, np.inf)}
+MIN_CONFIDENCE = 0.45
+
+
+def box_iou(a, b):
+    """IoU matrix of x1 y1 x2 y2 boxes a (n) against b (m)."""
+    iw = np.clip(np.minimum(a[:, None, 2], b[None, :, 2]) - np.maximum(a[:, None, 0], b[None, :, 0]), 0, None)
+    ih = np.clip(np.minimum(a[:, None, 3], b[None, :, 3]) - np.maximum(a[:, None, 1], b[None, :, 1]), 0, None)
+    inter = iw * ih
+    area_a = (a[:, 2] - a[:, 0]) * (a[:, 3] - a[:, 1])
+    area_b = (b[:, 2] - b[:, 0]) * (b[:, 3] - b[:, 1])
+    return inter / np.maximum(area_a[:, None] + area_b[None, :] - inter, 1e-9)
+
+
+def plausible(face):
+    """The plugin's Strict_Faces test on a detection record (detector pixels, y down)."""
+    bw, bh = float(max(face["w"], 1)), float(max(face["h"], 1))
+    p = np.array(face["landmarks"], np.float32).reshape(5, 2)
+    left, right = (p[0], p[1]) if p[0][0] <= p[1][0] else (p[1], p[0])
+    eye_mid = (left[1] + right[1]) * 0.5
+    mouth_mid = (p[3][1] + p[4][1]) * 0.5
+    span = right[0] - left[0]
+    nose = p[2]
+    return (0.7 <= bh / bw <= 2.1 and 0.18 * bw <= span <= 0.82 * bw and nose[1] > eye_mid
+            and mouth_mid > nose[1] and mouth_mid - eye_mid >= 0.16 * bh
+            and left[0] - 0.18 * bw <= nose[0] <= right[0] + 0.18 * bw
+            and abs(left[1] - right[1]) <= 0.45 * bh)
+
+
+def detect_image(net, img):
+    """Faces of one BGR picture at its detection size, in the picture's pixels."""
+    h, w = img.shape[:2]
+    dw = max(w, 64) // 4 * 4
+    dh = max(h, 64)
+    run = img if (dw, dh) == (w, h) else cv2.resize(img, (dw, dh), interpolation=cv2.INTER_AREA)
+    x = torch.from_numpy(run).permute(2, 0, 1).float()[None]
+    with torch.no_grad():
+        out = net(pad_to_32(x))
+    faces = decode.detect(decode.heads_to_numpy(out))
+    sx, sy = w / dw, h / dh
+    for f in faces:
+        f["box"] = np.array([f["x"] * sx, f["y"] * sy, (f["x"] + f["w"]) * sx, (f["y"] + f["h"]) * sy])
+        f["points"] = np.array(f["landmarks"], np.float32).reshape(5, 2) * [sx, sy]
+    return faces
+
+
+def average_precision(scores, tp, npos):
+    """All-point interpolated AP from detection scores, their TP flags and the number of labelled faces."""
+    if npos == 0:
+        return float("nan")
+    order = np.argsort(-np.asarray(scores), kind="stable")
+    tp = np.asarray(tp, np.float64)[order]
+    ctp, cfp = np.cumsum(tp), np.cumsum(1 - tp)
+    recall = ctp / npos
+    precision = ctp / np.maximum(ctp + cfp, 1e-9)
+    mrec = np.concatenate([[0.0], recall, [1.0]])
+    mpre = np.concatenate([[0.0], precision, [0.0]])
+    for i in range(len(mpre) - 2, -1, -1):
+        mpre[i] = max(mpre[i], mpre[i + 1])
+    idx = np.nonzero(mrec[1:] != mrec[:-1])[0]
+    return float(np.sum((mrec[idx + 1] - mrec[idx]) * mpre[idx + 1]))
+
+
+def band_ap(results, lo, hi):
+    """AP for faces with lo <= height < hi; other faces, and unmatched detections outside the band, don't count."""
+    scores, tps, npos = [], [], 0
+    for gt_boxes, faces in results:
+        heights = gt_boxes[:, 3] - gt_boxes[:, 1]
+        care = (heights >= lo) & (heights < hi)
+        npos += int(care.sum())
+        matched = np.zeros(len(gt_boxes), bool)
+        dets = sorted(faces, key=lambda f: -f["score"])
+        ious = box_iou(np.array([f["box"] for f in dets]).reshape(-1, 4), gt_boxes) if dets else None
+        for i, f in enumerate(dets):
+            row = ious[i] if len(gt_boxes) else np.zeros(0)
+            free = np.where(care & ~matched & (row >= 0.5), row, -1.0)
+            if len(free) and free.max() >= 0.5:
+                matched[free.argmax()] = True
+                scores.append(f["score"])
+                tps.append(1)
+                continue
+            if len(row) and row.max() >= 0.5 and not care[row.argmax()]:
+                continue
+            dh = f["box"][3] - f["box"][1]
+            if lo <= dh < hi or (len(row) and row.max() >= 0.5):
+                scores.append(f["score"])
+                tps.append(0)
+    return average_precision(scores, tps, npos)
+
+
+def landmark_errors(results, landmarks):
+    """Mean point error over inter-ocular distance for each labelled-landmark face matched by a detection."""
+    errs = []
+    for (gt_boxes, faces), (lms, ok) in zip(results, landmarks):
+        if not faces or not ok.any():
+            continue
+        ious = box_iou(gt_boxes, np.array([f["box"] for f in faces]))
+        for g in np.nonzero(ok)[0]:
+            j = ious[g].argmax()
+            if ious[g, j] < 0.5:
+                continue
+            pts = lms[g].reshape(5, 2)
+            iod = np.linalg.norm(pts[0] - pts[1])
+            errs.append(float(np.linalg.norm(faces[j]["points"] - pts, axis=1).mean() / max(iod, 1e-6)))
+    return errs
+
+
+def evaluate(net, items):
+    net.eval()
+    results, landmarks = [], []
+    false_pos, single_ok, single_total = 0, 0, 0
+    for path, rows in items:
+        img = cv2.imread(path, cv2.IMREAD_COLOR)
+        boxes, lms, lm_valid, positive = split_faces(rows)
+        faces = detect_image(net, img)
+        results.append((boxes, faces))
+        big = (lm_valid & (boxes[:, 3] - boxes[:, 1] >= 32))
+        landmarks.append((lms, big))
+        shown = [f for f in faces if int(f["score"] * 100) / 100 >= MIN_CONFIDENCE and plausible(f)]
+        if shown:
+            ious = box_iou(np.array([f["box"] for f in shown]), boxes) if len(boxes) else np.zeros((len(shown), 0))
+            false_pos += int(((ious.max(1) if ious.shape[1] else np.zeros(len(shown))) < 0.5).sum())
+        heights = boxes[:, 3] - boxes[:, 1]
+        if (heights >= 64).sum() == 1 and (heights >= 24).sum() == 1:
+            # one large face and nothing else of note: exactly one shown face expected
+            single_total += 1
+            single_ok += int(len(shown) == 1)
+    errs = landmark_errors(results, landmarks)
+    report = {name: band_ap(results, lo, hi) for name, (lo, hi) in BANDS.items()}
+    report["landmark_nme_median"] = float(np.median(errs)) if errs else float("nan")
+    report["landmark_faces"] = len(errs)
+    report["fp_per_image"] = false_pos / max(len(items), 1)
+    report["single_face_ok"] = f"{single_ok}/{single_total}"
+    return report
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--weights", default="detector/weights/face_detector.bin")
+    ap.add_argument("--data", default="../shared/data/faces-val")
+    args = ap.parse_args()
+    torch.set_num_threads(1)
+    net = TarnNet()
+    load_layers(net, weightfile.read(args.weights))
+    print(json.dumps(evaluate(net, read_labels(args.data)), indent=1))
+
+
+if __name__ == "__main__":
+    main()
