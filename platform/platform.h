@@ -46,6 +46,11 @@ struct FolderEntry {
 };
 // Entries of a folder, without "." and "..", in the order the system lists them.
 std::vector<FolderEntry> list_folder(const std::string& path);
+// folder, the system's path separator, name.
+std::string join_path(const std::string& folder, const std::string& name);
+
+// Folders holding installed fonts, system-wide first, then the user's, in scan order.
+std::vector<std::string> font_folders();
 
 // The user's documents folder as the system names it, or nothing.
 std::optional<std::string> user_documents_folder();

@@ -73,6 +73,21 @@ std::vector<FolderEntry> list_folder(const std::string& path) {
   return entries;
 }
 
+std::string join_path(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::vector<std::string> font_folders() {
+  std::vector<std::string> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+  auto home = env("HOME");
+  if (home && home->empty()) home.reset();
+  if (auto data = env("XDG_DATA_HOME"); data && !data->empty()) {
+    folders.push_back(*data + "/fonts");
+  } else if (home) {
+    folders.push_back(*home + "/.local/share/fonts");
+  }
+  if (home) folders.push_back(*home + "/.fonts");
+  return folders;
+}
+
 std::optional<std::string> user_documents_folder() {
   if (auto docs = env("XDG_DOCUMENTS_DIR"); docs && !docs->empty()) return docs;
   if (auto home = env("HOME"); home && !home->empty()) return *home + "/Documents";

@@ -1,0 +1,70 @@
+#include "text/glyph_cache.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace text {
+namespace {
+
+constexpr int kSubpixelSteps = 8;
+constexpr int kMaxGlyphSide = 4095;
+
+using GlyphKey = std::tuple<const LoadedFont*, float, uint32_t, int>;
+
+struct GlyphCache {
+  std::mutex mutex;
+  std::map<GlyphKey, GlyphImage> glyphs;
+  size_t accounted_bytes = 0;
+};
+
+GlyphCache& cache() {
+  static GlyphCache instance;
+  return instance;
+}
+
+GlyphImage rasterise(const LoadedFont& font, float scale, uint32_t code_point, int step) {
+  GlyphImage image;
+  const float shift = static_cast<float>(step) / kSubpixelSteps;
+  const int glyph = stbtt_FindGlyphIndex(&font.info, static_cast<int>(code_point));
+  int x0, y0, x1, y1;
+  stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+  const int width = x1 - x0, height = y1 - y0;
+  if (width < 1 || width > kMaxGlyphSide || height < 1 || height > kMaxGlyphSide) return image;
+  image.x0 = x0;
+  image.y0 = y0;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * height, 0);
+  stbtt_MakeGlyphBitmapSubpixel(&font.info, image.pixels.data(), width, height, width, scale, scale,
+                                shift, 0.0f, glyph);
+  return image;
+}
+
+}  // namespace
+
+GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point, float shift) {
+  if (!font.loaded) return {};
+  const int step = std::clamp(static_cast<int>(kSubpixelSteps * shift + 0.5f), 0, kSubpixelSteps - 1);
+  GlyphCache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  const GlyphKey key{&font, scale, code_point, step};
+  if (auto hit = c.glyphs.find(key); hit != c.glyphs.end()) return hit->second;
+  // Dropping everything at once is cheaper than tracking use, and a busy show refills in a frame.
+  if (c.accounted_bytes > kGlyphCacheBudget) {
+    c.glyphs.clear();
+    c.accounted_bytes = 0;
+  }
+  const GlyphImage& stored = c.glyphs.emplace(key, rasterise(font, scale, code_point, step)).first->second;
+  c.accounted_bytes += stored.pixels.size() + kGlyphOverheadBytes;
+  return stored;
+}
+
+size_t glyph_cache_accounted_bytes() {
+  GlyphCache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return c.accounted_bytes;
+}
+
+}  // namespace text

@@ -1,0 +1,31 @@
+// Parsed font data shared by every user of a font in the process.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <stb/stb_truetype.h>
+
+#include "text/font_entry.h"
+
+namespace text {
+
+struct LoadedFont {
+  // Installed fonts: a private copy of the file. Embedded fonts leave it empty.
+  std::vector<unsigned char> file_copy;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  stbtt_fontinfo info{};
+  // False for a font that could not be read or parsed; it then draws nothing.
+  bool loaded = false;
+};
+
+// The cached font of an entry, loading it on first use; null for the pixel font. The object lives
+// until the process ends.
+const LoadedFont* load_font(const FontEntry& entry);
+
+// Cache key: the display name of an embedded font, path + "#" + face index of an installed one.
+std::string font_cache_key(const FontEntry& entry);
+
+}  // namespace text

@@ -1,0 +1,18 @@
+// One line of text drawn with a TrueType/OpenType font.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "text/font_entry.h"
+#include "text/line_bitmap.h"
+
+namespace text {
+
+// Letters the font lacks come from the fallback font at 92 % size. The image has 4 pixels of air
+// around the ascent, descent and both ends. Nothing when the font cannot be loaded.
+std::optional<LineBitmap> render_truetype_line(const FontEntry& font, const std::string& text,
+                                               int32_t pixel_height);
+
+}  // namespace text
