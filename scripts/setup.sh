@@ -28,3 +28,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The fonts embedded into the plugin come from npm, pinned by text/fonts/package-lock.json.
+if ! command -v npm >/dev/null; then
+  echo "setup.sh: npm is not installed; it is needed to fetch the embedded fonts (text/fonts)" >&2
+  exit 1
+fi
+fonts_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/text/fonts"
+# npm writes node_modules/.package-lock.json on every install: newer than the lockfile means current.
+if [ ! "$fonts_dir/node_modules/.package-lock.json" -nt "$fonts_dir/package-lock.json" ]; then
+  (cd "$fonts_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+fi
