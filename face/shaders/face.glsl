@@ -1,0 +1,3 @@
+void main() {
+  fragColor = texture(inputTexture, i_uv);
+}

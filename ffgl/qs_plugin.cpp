@@ -1,0 +1,113 @@
+#include "ffgl/qs_plugin.h"
+
+#include "ffgl/program_cache.h"
+#include "ffgl/program_text.h"
+#include "ffgl/scoped_bindings.h"
+
+using namespace ffgl;
+
+namespace ffglqs {
+
+void Plugin::addParam(std::unique_ptr<Param> param) {
+  std::vector<ParamRecord> records = param->records();
+  for (size_t component = 0; component < records.size(); ++component) {
+    declareParam(std::move(records[component]));
+    slots_.push_back({param.get(), component});
+  }
+  params_.push_back(std::move(param));
+}
+
+const Plugin::Slot* Plugin::slot(FFUInt32 index) const { return index < slots_.size() ? &slots_[index] : nullptr; }
+
+FFUInt32 Plugin::setFloatParameter(FFUInt32 index, float value) {
+  const Slot* s = slot(index);
+  if (!s || s->param->holdsText()) return FF_FAIL;
+  s->param->setFloat(s->component, value);
+  return FF_SUCCESS;
+}
+
+FFUInt32 Plugin::getFloatParameter(FFUInt32 index, float* value) const {
+  const Slot* s = slot(index);
+  if (!s || s->param->holdsText() || !value) return FF_FAIL;
+  *value = s->param->getFloat(s->component);
+  return FF_SUCCESS;
+}
+
+FFUInt32 Plugin::setTextParameter(FFUInt32 index, const char* text) {
+  const Slot* s = slot(index);
+  if (!s || !s->param->holdsText()) return FF_FAIL;
+  s->param->setText(text ? text : "");
+  return FF_SUCCESS;
+}
+
+const char* Plugin::getTextParameter(FFUInt32 index) const {
+  const Slot* s = slot(index);
+  if (!s || !s->param->holdsText()) return nullptr;
+  return s->param->text().c_str();
+}
+
+FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
+  if (!gl::load_entry_points()) return FF_FAIL;
+  program_ = acquire_program(kVertexText, complete_fragment_text(inputDeclarations(), params_, fragmentText_));
+  if (program_ == 0 || !quad_.initialise()) {
+    deInitGL();
+    return FF_FAIL;
+  }
+  standard_.time = glGetUniformLocation(program_, "time");
+  standard_.deltaTime = glGetUniformLocation(program_, "deltaTime");
+  standard_.frame = glGetUniformLocation(program_, "frame");
+  standard_.resolution = glGetUniformLocation(program_, "resolution");
+  standard_.bpm = glGetUniformLocation(program_, "bpm");
+  standard_.phase = glGetUniformLocation(program_, "phase");
+  paramLocations_.clear();
+  for (const auto& param : params_) paramLocations_.push_back(glGetUniformLocation(program_, param->name().c_str()));
+  if (setupGL() != FF_SUCCESS) {
+    deInitGL();
+    return FF_FAIL;
+  }
+  resize(viewport);
+  return FF_SUCCESS;
+}
+
+void Plugin::releaseMainProgram() {
+  release_program(program_);
+  program_ = 0;
+  paramLocations_.clear();
+  standard_ = StandardLocations{};
+}
+
+FFUInt32 Plugin::deInitGL() {
+  releaseMainProgram();
+  quad_.release();
+  releaseGL();
+  return FF_SUCCESS;
+}
+
+void Plugin::setUniforms() const {
+  glUniform1f(standard_.time, clock_.time);
+  glUniform1f(standard_.deltaTime, clock_.deltaTime);
+  glUniform1i(standard_.frame, frame_);
+  glUniform2f(standard_.resolution, static_cast<float>(viewport().width), static_cast<float>(viewport().height));
+  glUniform1f(standard_.bpm, bpm());
+  glUniform1f(standard_.phase, barPhase());
+  for (size_t i = 0; i < params_.size(); ++i) params_[i]->setUniform(paramLocations_[i]);
+}
+
+FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
+  if (program_ == 0) return FF_FAIL;
+  if (!connected()) connect();
+  // Wraps instead of overflowing after 2^31 frames.
+  frame_ = static_cast<int32_t>(static_cast<uint32_t>(frame_) + 1u);
+  clock_ = advanceClock();
+
+  ffglex::ScopedShaderProgramActivation active(program_);
+  setUniforms();
+  updateFrame();
+  const FFUInt32 result = renderFrame(frame);
+  for (const auto& param : params_) param->endFrame();
+  return result;
+}
+
+std::string Effect::inputDeclarations() const { return kEffectInputDeclarations; }
+
+}  // namespace ffglqs

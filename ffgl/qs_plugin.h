@@ -1,0 +1,95 @@
+// The layer effects are written against: it owns the parameter objects, completes and compiles the
+// main program, keeps the full-screen quad and the frame counter, sets the standard and parameter
+// uniforms every frame, and calls the effect's hooks in the host's lifecycle order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ffgl/param.h"
+#include "ffgl/plugin.h"
+#include "ffgl/quad.h"
+#include "gl/gl.h"
+
+namespace ffglqs {
+
+struct ClockStep {
+  float time = 0;
+  float deltaTime = 0;
+};
+
+class Plugin : public CFFGLPlugin {
+ public:
+  ~Plugin() override = default;
+
+  ffgl::FFUInt32 initGL(const ffgl::FFGLViewportStruct& viewport) override;
+  ffgl::FFUInt32 deInitGL() override;
+  ffgl::FFUInt32 processOpenGL(const ffgl::ProcessOpenGLStruct& frame) override;
+
+  ffgl::FFUInt32 setFloatParameter(ffgl::FFUInt32 index, float value) override;
+  ffgl::FFUInt32 getFloatParameter(ffgl::FFUInt32 index, float* value) const override;
+  ffgl::FFUInt32 setTextParameter(ffgl::FFUInt32 index, const char* text) override;
+  const char* getTextParameter(ffgl::FFUInt32 index) const override;
+
+  // Hooks, in slot order. setupGL runs once the main program and quad exist; a failure fails the
+  // instantiation. updateFrame and renderFrame run every frame with the main program current and
+  // its uniforms set; renderFrame's answer is the frame's. releaseGL frees what setupGL and the
+  // frames made; it also runs after a failed initialisation.
+  virtual ffgl::FFUInt32 setupGL() { return ffgl::FF_SUCCESS; }
+  virtual void updateFrame() {}
+  virtual ffgl::FFUInt32 renderFrame(const ffgl::ProcessOpenGLStruct& frame) = 0;
+  virtual void releaseGL() {}
+
+  int32_t frame() const { return frame_; }
+  float time() const { return clock_.time; }
+  float deltaTime() const { return clock_.deltaTime; }
+  GLuint mainProgram() const { return program_; }
+  const ffglex::FFGLScreenQuad& quad() const { return quad_; }
+
+ protected:
+  Plugin() = default;
+
+  // Declares a parameter after those declared before it; its host records follow theirs.
+  void addParam(std::unique_ptr<Param> param);
+  const std::vector<std::unique_ptr<Param>>& params() const { return params_; }
+  // The effect's own fragment text: completed with the header and parameter uniforms in initGL.
+  void setFragmentShader(std::string text) { fragmentText_ = std::move(text); }
+
+  // Advances the effect clock; runs once per frame, after the frame counter is incremented.
+  virtual ClockStep advanceClock() = 0;
+  // Declarations between the standard header and the parameter uniforms.
+  virtual std::string inputDeclarations() const { return {}; }
+
+ private:
+  struct Slot {
+    Param* param;
+    size_t component;
+  };
+  struct StandardLocations {
+    GLint time = -1, deltaTime = -1, frame = -1, resolution = -1, bpm = -1, phase = -1;
+  };
+
+  const Slot* slot(ffgl::FFUInt32 index) const;
+  void releaseMainProgram();
+  void setUniforms() const;
+
+  std::vector<std::unique_ptr<Param>> params_;
+  std::vector<Slot> slots_;  // one per host parameter index
+  std::string fragmentText_;
+  GLuint program_ = 0;
+  StandardLocations standard_;
+  std::vector<GLint> paramLocations_;  // per parameter object
+  ffglex::FFGLScreenQuad quad_;
+  int32_t frame_ = 0;
+  ClockStep clock_;
+};
+
+// A plugin that processes one input texture.
+class Effect : public Plugin {
+ protected:
+  std::string inputDeclarations() const override;
+};
+
+}  // namespace ffglqs

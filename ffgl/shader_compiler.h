@@ -1,0 +1,15 @@
+// Compiling and linking GLSL programs, with the build messages hosts' users see.
+#pragma once
+
+#include <string>
+
+#include "gl/gl.h"
+
+namespace ffgl {
+
+// Compiles both stages and links them; attribute 0 is vPosition, attribute 1 vUV. Answers the
+// program, or 0 after writing "Vertex Shader error: " / "Fragment Shader error: " and the GL log to
+// the debugger output and standard output.
+GLuint compile_program(const std::string& vertexText, const std::string& fragmentText);
+
+}  // namespace ffgl

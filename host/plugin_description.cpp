@@ -1,0 +1,45 @@
+#include "host/plugin_description.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "face/face.h"
+
+namespace host {
+namespace {
+
+ffgl::PluginDescription make_description() {
+  ffgl::PluginDescription d;
+  d.info.APIMajorVersion = 2;
+  d.info.APIMinorVersion = 1;
+  std::memcpy(d.info.PluginUniqueID, "QKV2", 4);
+  const char name[] = "Tarn Vistara";
+  std::memcpy(d.info.PluginName, name, std::min(sizeof name - 1, sizeof d.info.PluginName));
+  d.info.PluginType = ffgl::FF_EFFECT;
+  d.extendedInfo.PluginMajorVersion = 1;
+  d.extendedInfo.PluginMinorVersion = 0;
+  d.extendedInfo.Description = "";
+  d.extendedInfo.About = "";
+  d.extendedInfo.FreeFrameExtendedDataSize = 0;
+  d.extendedInfo.FreeFrameExtendedDataBlock = nullptr;
+  d.minimumInputs = 1;
+  d.maximumInputs = 1;
+  d.supportsSetTime = true;
+  d.factory = [] { return std::unique_ptr<CFFGLPlugin>(new Face); };
+  return d;
+}
+
+}  // namespace
+
+const ffgl::PluginDescription& tarn_vistara_description() {
+  static const ffgl::PluginDescription description = make_description();
+  return description;
+}
+
+ffgl::Dispatcher& plugin_dispatcher() {
+  // Never destroyed: hosts may call in while the process shuts down.
+  static ffgl::Dispatcher* dispatcher = new ffgl::Dispatcher(tarn_vistara_description());
+  return *dispatcher;
+}
+
+}  // namespace host
