@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace tv {
+
+// A feature map stored element by element (rows, then columns, then channels). Each element is
+// padded to a multiple of four floats so kernels can work on whole 128-bit vectors; the padding
+// is always zero. Storage is 128-byte aligned and zero-filled on creation.
+struct Blob {
+  int32_t rows = 0;
+  int32_t cols = 0;
+  int32_t channels = 0;
+  int32_t channel_step = 0;  // bytes from one element to the next
+  float* data = nullptr;
+
+  Blob() = default;
+  // Reports an allocation failure on stderr and leaves the Blob without storage.
+  Blob(int rows, int cols, int channels);
+  Blob(Blob&& other) noexcept;
+  Blob& operator=(Blob&& other) noexcept;
+  Blob(const Blob&) = delete;
+  Blob& operator=(const Blob&) = delete;
+  ~Blob();
+
+  bool empty() const { return rows <= 0 || cols <= 0 || channels == 0 || data == nullptr; }
+  int step() const { return channel_step / 4; }  // floats per element
+  size_t elements() const { return size_t(rows) * size_t(cols); }
+  float* at(int r, int c) { return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step()); }
+  const float* at(int r, int c) const {
+    return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step());
+  }
+};
+
+}  // namespace tv

@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "detector/blob.h"
+
+namespace tv {
+
+struct Candidate {
+  float score;
+  float x1, y1, x2, y2;
+  float landmarks[10];
+};
+
+struct FaceDetection {
+  float score;
+  int x, y, w, h;
+  int landmarks[10];  // x, y of the two eyes, the nose tip and the two mouth corners
+};
+
+// Cell (r, c) of a stride's map holds its upper-left corner in padded-image pixels: x = c * stride,
+// y = r * stride.
+Blob make_priors(int cols, int rows, int stride, int offset);
+void bbox_decode(Blob& bbox, const Blob& priors, int stride);
+void kps_decode(Blob& kps, const Blob& priors, int stride);
+Blob blob2vector(const Blob& in);
+Blob concat3(const Blob& a, const Blob& b, const Blob& c);
+void sigmoid(Blob& vector);
+float iou(const Candidate& a, const Candidate& b);
+std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, const Blob& kps, const Blob& obj,
+                                            float overlap_threshold, float score_threshold, int candidate_limit,
+                                            int result_limit);
+
+}  // namespace tv

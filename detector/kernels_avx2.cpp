@@ -1,0 +1,47 @@
+#include <immintrin.h>
+
+#include "detector/kernels.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace tv {
+
+namespace {
+
+struct T {
+  using Vec = __m256;
+  static constexpr int kLanes = 8;
+  static constexpr int kTile[5] = {0, 12, 6, 4, 3};
+  static Vec zero() { return _mm256_setzero_ps(); }
+  static Vec load(const float* p) { return _mm256_load_ps(p); }
+  static void store(float* p, Vec v) { _mm256_store_ps(p, v); }
+  static Vec splat(float x) { return _mm256_set1_ps(x); }
+  static Vec madd(Vec acc, Vec a, Vec b) { return _mm256_fmadd_ps(a, b, acc); }
+  static Vec add(Vec a, Vec b) { return _mm256_add_ps(a, b); }
+  static Vec relu(Vec v) {
+    const Vec zero = _mm256_setzero_ps();
+    return _mm256_blendv_ps(_mm256_mul_ps(v, zero), v, _mm256_cmp_ps(v, zero, _CMP_GT_OQ));
+  }
+};
+
+#include "detector/kernels_simd.inc"
+
+// Element steps that are not a multiple of eight floats (the narrow heads) go to the 128-bit set.
+void pointwise_avx2(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+  if (out.step() % T::kLanes != 0) return sse_kernels.pointwise(in, layer, relu, out);
+  pointwise_simd(in, layer, relu, out);
+}
+
+void depthwise_avx2(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+  if (in.step() % T::kLanes != 0) return sse_kernels.depthwise(in, layer, relu, out);
+  depthwise_simd(in, layer, relu, out);
+}
+
+}  // namespace
+
+const KernelSet avx2_kernels = {"avx2", pointwise_avx2, depthwise_avx2};
+
+}  // namespace tv
+
+#pragma GCC pop_options

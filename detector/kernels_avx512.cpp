@@ -1,0 +1,47 @@
+#include <immintrin.h>
+
+#include "detector/kernels.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx2,fma")
+
+namespace tv {
+
+namespace {
+
+struct T {
+  using Vec = __m512;
+  static constexpr int kLanes = 16;
+  static constexpr int kTile[5] = {0, 24, 12, 8, 6};
+  static Vec zero() { return _mm512_setzero_ps(); }
+  static Vec load(const float* p) { return _mm512_load_ps(p); }
+  static void store(float* p, Vec v) { _mm512_store_ps(p, v); }
+  static Vec splat(float x) { return _mm512_set1_ps(x); }
+  static Vec madd(Vec acc, Vec a, Vec b) { return _mm512_fmadd_ps(a, b, acc); }
+  static Vec add(Vec a, Vec b) { return _mm512_add_ps(a, b); }
+  static Vec relu(Vec v) {
+    const Vec zero = _mm512_setzero_ps();
+    return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, zero, _CMP_GT_OQ), _mm512_mul_ps(v, zero), v);
+  }
+};
+
+#include "detector/kernels_simd.inc"
+
+// Element steps that are not a multiple of sixteen floats go to the 256-bit set.
+void pointwise_avx512(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+  if (out.step() % T::kLanes != 0) return avx2_kernels.pointwise(in, layer, relu, out);
+  pointwise_simd(in, layer, relu, out);
+}
+
+void depthwise_avx512(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+  if (in.step() % T::kLanes != 0) return avx2_kernels.depthwise(in, layer, relu, out);
+  depthwise_simd(in, layer, relu, out);
+}
+
+}  // namespace
+
+const KernelSet avx512_kernels = {"avx512", pointwise_avx512, depthwise_avx512};
+
+}  // namespace tv
+
+#pragma GCC pop_options

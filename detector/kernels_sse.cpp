@@ -1,0 +1,32 @@
+#include <immintrin.h>
+
+#include "detector/kernels.h"
+
+namespace tv {
+
+namespace {
+
+struct T {
+  using Vec = __m128;
+  static constexpr int kLanes = 4;
+  static constexpr int kTile[5] = {0, 8, 4, 3, 2};
+  static Vec zero() { return _mm_setzero_ps(); }
+  static Vec load(const float* p) { return _mm_load_ps(p); }
+  static void store(float* p, Vec v) { _mm_store_ps(p, v); }
+  static Vec splat(float x) { return _mm_set1_ps(x); }
+  // Multiply, then add: two roundings, exactly as the reference.
+  static Vec madd(Vec acc, Vec a, Vec b) { return _mm_add_ps(acc, _mm_mul_ps(a, b)); }
+  static Vec add(Vec a, Vec b) { return _mm_add_ps(a, b); }
+  static Vec relu(Vec v) {
+    const Vec keep = _mm_cmpgt_ps(v, _mm_setzero_ps());
+    return _mm_or_ps(_mm_and_ps(keep, v), _mm_andnot_ps(keep, _mm_mul_ps(v, _mm_setzero_ps())));
+  }
+};
+
+#include "detector/kernels_simd.inc"
+
+}  // namespace
+
+const KernelSet sse_kernels = {"sse", pointwise_simd, depthwise_simd};
+
+}  // namespace tv

@@ -1,0 +1,95 @@
+#include "detector/layers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "detector/weights.h"
+
+namespace tv {
+
+namespace {
+constexpr LayerSpec pw(int in, int out, bool relu) { return {in, out, false, true, relu, nullptr, nullptr}; }
+constexpr LayerSpec dw(int ch, bool relu) { return {ch, ch, true, false, relu, nullptr, nullptr}; }
+}  // namespace
+
+const LayerSpec detector_layers[kLayerCount] = {
+    pw(32, 16, true),                                          // 0: first 3x3 stride-2 convolution
+    pw(16, 16, false), dw(16, true),                           // 1-2: stage 0
+    pw(16, 16, false), dw(16, true), pw(16, 32, false), dw(32, true),  // 3-6: stage 1, unit 1
+    pw(32, 32, false), dw(32, true), pw(32, 64, false), dw(64, true),  // 7-10: stage 1, unit 2
+    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 11-14: stage 2
+    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 15-18: stage 3
+    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 19-22: stage 4
+    pw(64, 64, false), dw(64, true),                           // 23-24: neck, stride 8
+    pw(64, 64, false), dw(64, true),                           // 25-26: neck, stride 16
+    pw(64, 64, false), dw(64, true),                           // 27-28: neck, stride 32
+    pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),   // cls
+    pw(64, 4, false),  dw(4, false),  pw(64, 4, false),  dw(4, false),  pw(64, 4, false),  dw(4, false),   // bbox
+    pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),   // obj
+    pw(64, 10, false), dw(10, false), pw(64, 10, false), dw(10, false), pw(64, 10, false), dw(10, false),  // kps
+};
+
+void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
+  for (int i = 0; i < count; ++i) {
+    const LayerSpec& s = table[i];
+    ConvLayer& l = out[i];
+    l.in_channels = s.in_channels;
+    l.out_channels = s.out_channels;
+    l.depthwise = s.depthwise;
+    l.pointwise = s.pointwise;
+    l.apply_relu = s.apply_relu;
+    if (s.pointwise && !s.depthwise) {
+      l.weights = Blob(1, s.out_channels, s.in_channels);
+      l.by_input = Blob(1, s.in_channels, s.out_channels);
+      if (l.weights.empty() || l.by_input.empty()) continue;
+      for (int f = 0; f < s.out_channels; ++f) {
+        std::memcpy(l.weights.at(0, f), s.weights + size_t(f) * s.in_channels, sizeof(float) * s.in_channels);
+        for (int c = 0; c < s.in_channels; ++c) l.by_input.at(0, c)[f] = s.weights[size_t(f) * s.in_channels + c];
+      }
+    } else if (s.depthwise && !s.pointwise) {
+      l.weights = Blob(1, 9, s.in_channels);
+      if (l.weights.empty()) continue;
+      for (int t = 0; t < 9; ++t)
+        std::memcpy(l.weights.at(0, t), s.weights + size_t(t) * s.in_channels, sizeof(float) * s.in_channels);
+    } else {
+      std::fprintf(stderr, "Unsupported filter type. Only 1x1 point-wise and 3x3 depth-wise are supported.\n");
+      continue;
+    }
+    l.biases = Blob(1, 1, s.out_channels);
+    if (!l.biases.empty()) std::memcpy(l.biases.data, s.biases, sizeof(float) * s.out_channels);
+  }
+}
+
+namespace {
+
+struct Network {
+  std::vector<float> values;  // decoded weights and biases the table entries point into
+  ConvLayer layers[kLayerCount];
+  bool ready = false;
+};
+
+Network& network() {
+  static Network net;
+  return net;
+}
+
+void prepare_network() {
+  Network& net = network();
+  LayerSpec table[kLayerCount];
+  std::memcpy(table, detector_layers, sizeof(table));
+  if (!bind_weights(embedded_weights(), embedded_weights_size(), table, kLayerCount, net.values)) return;
+  prepare_layers(table, kLayerCount, net.layers);
+  net.ready = true;
+}
+
+}  // namespace
+
+const ConvLayer* network_layers() {
+  static std::once_flag once;
+  std::call_once(once, prepare_network);
+  return network().ready ? network().layers : nullptr;
+}
+
+}  // namespace tv

@@ -1,0 +1,236 @@
+#include "detector/network.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "detector/kernels.h"
+
+namespace tv {
+
+Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
+                                          int row_step, int pad) {
+  static const char* const name = "setDataFrom3x3S2P1to1x1S1P0FromImage";
+  if (image == nullptr || width < 1 || height < 1) {
+    std::fprintf(stderr, "%s: The input image is empty.\n", name);
+    return Blob();
+  }
+  if (channels != 3) {
+    std::fprintf(stderr, "%s: The input image must be a 3-channel RGB image.\n", name);
+    return Blob();
+  }
+  if (pad != 32) {
+    std::fprintf(stderr, "%s: This version need pad of 32\n", name);
+    return Blob();
+  }
+  // In 64 bits so huge sizes fail as an allocation rather than overflow.
+  const int64_t hp = (int64_t(height) - 1) / 32 * 32 + 32;
+  const int64_t wp = (int64_t(width) - 1) / 32 * 32 + 32;
+  Blob out(int(hp / 2), int(wp / 2), 32);
+  if (out.empty()) return out;
+  for (int j = 0; j < out.rows; ++j) {
+    for (int l = 0; l < out.cols; ++l) {
+      float* dst = out.at(j, l);
+      for (int ky = 0; ky < 3; ++ky) {
+        const int y = 2 * j - 1 + ky;
+        if (y < 0 || y >= height) continue;
+        const unsigned char* row = image + int64_t(y) * row_step;
+        for (int kx = 0; kx < 3; ++kx) {
+          const int x = 2 * l - 1 + kx;
+          if (x < 0 || x >= width) continue;
+          for (int c = 0; c < 3; ++c) dst[ky * 9 + kx * 3 + c] = float(row[3 * x + c]);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu) {
+  if (in.empty() || layer.weights.empty() || layer.biases.empty()) {
+    std::fprintf(stderr, "convolution: The input data or filter data is empty\n");
+    return Blob();
+  }
+  if (in.channels != layer.in_channels) {
+    std::fprintf(stderr, "convolution: The input data dimension cannot meet filters: %d vs %d\n", in.channels,
+                 layer.in_channels);
+    return Blob();
+  }
+  const bool pointwise = layer.pointwise && !layer.depthwise;
+  const bool depthwise = layer.depthwise && !layer.pointwise;
+  if (!pointwise && !depthwise) {
+    std::fprintf(stderr, "convolution: Unsupported filter type.\n");
+    return Blob();
+  }
+  Blob out(in.rows, in.cols, layer.out_channels);
+  if (out.empty()) return out;
+  const KernelSet& k = best_kernels();
+  if (pointwise)
+    k.pointwise(in, layer, do_relu, out);
+  else
+    k.depthwise(in, layer, do_relu, out);
+  return out;
+}
+
+bool relu(Blob& blob) {
+  if (blob.empty()) {
+    std::fprintf(stderr, "relu: The input data is empty.\n");
+    return false;
+  }
+  const size_t n = blob.elements() * size_t(blob.step());
+  for (size_t i = 0; i < n; ++i) blob.data[i] = blob.data[i] > 0.f ? blob.data[i] : blob.data[i] * 0.f;
+  return true;
+}
+
+Blob maxpooling2x2S2(const Blob& in) {
+  if (in.empty()) {
+    std::fprintf(stderr, "maxpooling2x2S2: The input data is empty.\n");
+    return Blob();
+  }
+  const int rows = int(std::ceil((float(in.rows) - 3.f) / 2.f)) + 1;
+  const int cols = int(std::ceil((float(in.cols) - 3.f) / 2.f)) + 1;
+  if (rows < 1 || cols < 1) {
+    std::fprintf(stderr, "maxpooling2x2S2: The size of the output is not correct. (%d, %d).\n", rows, cols);
+    return Blob();
+  }
+  Blob out(rows, cols, in.channels);
+  if (out.empty()) return out;
+  const int step = in.step();
+  for (int r = 0; r < rows; ++r) {
+    const int r1 = 2 * r + 1 < in.rows ? 2 * r + 1 : in.rows - 1;
+    for (int c = 0; c < cols; ++c) {
+      const int c1 = 2 * c + 1 < in.cols ? 2 * c + 1 : in.cols - 1;
+      float* y = out.at(r, c);
+      const float* first = in.at(2 * r, 2 * c);
+      std::memcpy(y, first, sizeof(float) * size_t(step));
+      // The window in order; duplicates from clamping change nothing because only a strictly
+      // greater value replaces the current one.
+      const float* rest[3] = {in.at(2 * r, c1), in.at(r1, 2 * c), in.at(r1, c1)};
+      for (const float* x : rest)
+        for (int k = 0; k < step; ++k)
+          if (x[k] > y[k]) y[k] = x[k];
+    }
+  }
+  return out;
+}
+
+Blob upsampleX2(const Blob& in) {
+  if (in.empty()) {
+    std::fprintf(stderr, "upsampleX2: The input data is empty.\n");
+    return Blob();
+  }
+  Blob out(in.rows * 2, in.cols * 2, in.channels);
+  if (out.empty()) return out;
+  const size_t bytes = size_t(in.channel_step);
+  for (int r = 0; r < out.rows; ++r)
+    for (int c = 0; c < out.cols; ++c) std::memcpy(out.at(r, c), in.at(r / 2, c / 2), bytes);
+  return out;
+}
+
+Blob elementAdd(const Blob& a, const Blob& b) {
+  if (a.empty() || b.empty() || a.rows != b.rows || a.cols != b.cols || a.channels != b.channels) {
+    std::fprintf(stderr, "elementAdd: The two input datas must be in the same shape.\n");
+    return Blob();
+  }
+  Blob out(a.rows, a.cols, a.channels);
+  if (out.empty()) return out;
+  const size_t n = a.elements() * size_t(a.step());
+  for (size_t i = 0; i < n; ++i) out.data[i] = a.data[i] + b.data[i];
+  return out;
+}
+
+Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool do_relu) {
+  const Blob mid = convolution(in, pointwise, false);
+  return convolution(mid, depthwise, do_relu);
+}
+
+Blob conv_unit(const Blob& in, const ConvLayer& l1, const ConvLayer& l2, const ConvLayer& l3, const ConvLayer& l4,
+               bool do_relu) {
+  const Blob mid = conv_pair(in, l1, l2, true);
+  return conv_pair(mid, l3, l4, do_relu);
+}
+
+bool HeadOutputs::empty() const {
+  for (int s = 0; s < 3; ++s)
+    if (cls[s].empty() || obj[s].empty() || bbox[s].empty() || kps[s].empty()) return true;
+  return false;
+}
+
+namespace {
+
+// Four heads of one stride; `first` is that stride's cls pointwise entry (29, 31 or 33); the bbox,
+// obj and kps entries follow 6, 12 and 18 entries later.
+void run_heads(const ConvLayer* L, int first, const Blob& neck, HeadOutputs& out, int s, std::vector<Shape>* steps) {
+  out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
+  out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
+  out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
+  out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
+  if (steps)
+    for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
+      steps->push_back({b->rows, b->cols, b->channels});
+}
+
+}  // namespace
+
+HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
+                        std::vector<Shape>* steps) {
+  HeadOutputs out;
+  auto note = [steps](const Blob& b) {
+    if (steps) steps->push_back({b.rows, b.cols, b.channels});
+  };
+  Blob f8, f16;
+  {
+    Blob x = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
+    note(x);
+    x = convolution(x, L[0], true);
+    note(x);
+    x = conv_pair(x, L[1], L[2], true);
+    note(x);
+    x = maxpooling2x2S2(x);
+    note(x);
+    x = conv_unit(x, L[3], L[4], L[5], L[6], true);
+    note(x);
+    x = conv_unit(x, L[7], L[8], L[9], L[10], true);
+    note(x);
+    x = maxpooling2x2S2(x);
+    note(x);
+    f8 = conv_unit(x, L[11], L[12], L[13], L[14], true);
+    note(f8);
+  }
+  {
+    Blob x = maxpooling2x2S2(f8);
+    note(x);
+    f16 = conv_unit(x, L[15], L[16], L[17], L[18], true);
+    note(f16);
+  }
+  Blob n32;
+  {
+    Blob x = maxpooling2x2S2(f16);
+    note(x);
+    const Blob f32 = conv_unit(x, L[19], L[20], L[21], L[22], true);
+    note(f32);
+    n32 = conv_pair(f32, L[27], L[28], true);
+    note(n32);
+  }
+  run_heads(L, 33, n32, out, 2, steps);
+  Blob n16 = conv_pair(elementAdd(upsampleX2(n32), f16), L[25], L[26], true);
+  note(n16);
+  n32 = Blob();
+  f16 = Blob();
+  run_heads(L, 31, n16, out, 1, steps);
+  Blob n8 = conv_pair(elementAdd(upsampleX2(n16), f8), L[23], L[24], true);
+  note(n8);
+  n16 = Blob();
+  f8 = Blob();
+  run_heads(L, 29, n8, out, 0, steps);
+  return out;
+}
+
+HeadOutputs run_network(const unsigned char* image, int width, int height, int row_step, std::vector<Shape>* steps) {
+  const ConvLayer* layers = network_layers();
+  if (layers == nullptr) return HeadOutputs();
+  return run_network(layers, image, width, height, row_step, steps);
+}
+
+}  // namespace tv

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "detector/decode.h"
+#include "detector/facedetect.h"
+
+namespace tv {
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+Blob vec(const std::vector<float>& v) {
+  Blob b(1, 1, int(v.size()));
+  std::memcpy(b.data, v.data(), v.size() * sizeof(float));
+  return b;
+}
+
+struct Box {
+  float cls, obj, x1, y1, x2, y2;
+  float kps[10];
+};
+
+std::vector<FaceDetection> run(const std::vector<Box>& boxes, int candidate_limit = 1000, int result_limit = 512) {
+  std::vector<float> cls, obj, bbox, kps;
+  for (const Box& b : boxes) {
+    cls.push_back(b.cls);
+    obj.push_back(b.obj);
+    bbox.insert(bbox.end(), {b.x1, b.y1, b.x2, b.y2});
+    kps.insert(kps.end(), b.kps, b.kps + 10);
+  }
+  return detection_output(vec(cls), vec(bbox), vec(kps), vec(obj), 0.45f, 0.2f, candidate_limit, result_limit);
+}
+
+// Score 0.2 exactly: the square root of the product must come back to 0.2f.
+TEST(DetectionOutput, ScoreExactlyAtThresholdIsKeptAndJustBelowIsNot) {
+  const float cls = 0.2f, obj = 0.2f;
+  ASSERT_EQ(std::sqrt(cls * obj), 0.2f);
+  const float below = std::nextafter(0.2f, 0.f);
+  ASSERT_LT(std::sqrt(below * below), 0.2f);
+  const auto faces = run({{cls, obj, 0, 0, 10, 10, {}}, {below, below, 50, 50, 60, 60, {}}});
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].score, 0.2f);
+  EXPECT_EQ(faces[0].x, 0);
+}
+
+TEST(DetectionOutput, OverlapExactlyAtThresholdKeepsBoth) {
+  // Intersection 90, union 100 + 190 - 90 = 200: IoU 0.45 exactly in single precision.
+  const Candidate a = {1.f, 0, 0, 10, 10, {}};
+  const Candidate b = {1.f, 1, 0, 20, 10, {}};
+  ASSERT_EQ(iou(a, b), 0.45f);
+  EXPECT_EQ(run({{0.9f, 0.9f, 0, 0, 10, 10, {}}, {0.8f, 0.8f, 1, 0, 20, 10, {}}}).size(), 2u);
+  // Slightly more overlap: the weaker one goes.
+  const auto faces = run({{0.8f, 0.8f, 0.9f, 0, 20, 10, {}}, {0.9f, 0.9f, 0, 0, 10, 10, {}}});
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].w, 10);
+}
+
+TEST(DetectionOutput, IouCases) {
+  const Candidate unit = {1.f, 0, 0, 10, 10, {}};
+  struct Case {
+    Candidate other;
+    float expected;
+  } cases[] = {
+      {{1.f, 0, 0, 10, 10, {}}, 1.f},      // identical
+      {{1.f, 10, 0, 20, 10, {}}, 0.f},     // touching edges: zero width
+      {{1.f, 11, 0, 20, 10, {}}, 0.f},     // apart
+      {{1.f, 5, 5, 15, 15, {}}, 25.f / 175.f},
+      {{1.f, 2, 2, 4, 4, {}}, 4.f / 100.f},  // contained
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(iou(unit, c.other), c.expected);
+    EXPECT_FLOAT_EQ(iou(c.other, unit), c.expected);
+  }
+}
+
+TEST(DetectionOutput, TruncatesTowardZeroAndTakesSizesFromFloatDifferences) {
+  Box b = {1.f, 1.f, -3.7f, 0.6f, 6.2f, 10.5f, {-0.5f, 7.9f, -12.99f, 3.f, 1000.2f, -1000.2f, 0, 0, 0, 0}};
+  const auto faces = run({b});
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(faces[0].x, -3);
+  EXPECT_EQ(faces[0].y, 0);
+  EXPECT_EQ(faces[0].w, 9);  // 6.2 - -3.7 = 9.9
+  EXPECT_EQ(faces[0].h, 9);  // 10.5 - 0.6 = 9.9, not 10 - 0
+  const int kps[10] = {0, 7, -12, 3, 1000, -1000, 0, 0, 0, 0};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(faces[0].landmarks[i], kps[i]);
+}
+
+TEST(DetectionOutput, LimitsAndOrder) {
+  std::vector<Box> boxes;
+  for (int i = 0; i < 1200; ++i) {
+    const float s = 0.3f + 0.0005f * float(i);
+    const float x = float(i % 40) * 20, y = float(i / 40) * 20;
+    boxes.push_back({s, s, x, y, x + 10, y + 10, {}});
+  }
+  const auto best = run(boxes);
+  ASSERT_EQ(best.size(), 512u);
+  for (size_t i = 1; i < best.size(); ++i) EXPECT_GE(best[i - 1].score, best[i].score);
+  EXPECT_EQ(best[0].x, float(1199 % 40) * 20);
+  EXPECT_EQ(best[0].y, float(1199 / 40) * 20);
+  // The candidate limit cuts before suppression.
+  EXPECT_EQ(run(boxes, 1000, 5000).size(), 1000u);
+}
+
+TEST(DetectionOutput, RejectsMalformedVectors) {
+  const Blob one = vec({0.5f}), four = vec({0, 0, 1, 1}), ten = vec(std::vector<float>(10, 0.f));
+  const Blob nine = vec(std::vector<float>(9, 0.f)), empty;
+  Blob grid(2, 1, 1);
+  struct Case {
+    const Blob *cls, *bbox, *kps, *obj;
+    const char* message;
+  } cases[] = {
+      {&empty, &four, &ten, &one, "detection_output: The input data is null.\n"},
+      {&one, &four, &ten, &grid, "detection_output: Only support vector format.\n"},
+      {&one, &four, &nine, &one, "detection_output: Only support 5 keypoints. (9)\n"},
+      {&one, &one, &ten, &one, "detection_output: The input vectors differ in length.\n"},
+  };
+  for (const Case& c : cases) {
+    CaptureStderr();
+    EXPECT_TRUE(detection_output(*c.cls, *c.bbox, *c.kps, *c.obj, 0.45f, 0.2f, 1000, 512).empty());
+    EXPECT_EQ(GetCapturedStderr(), c.message);
+  }
+}
+
+TEST(Decoding, PriorsBoxesAndLandmarks) {
+  const Blob priors = make_priors(3, 2, 16, 0);
+  ASSERT_EQ(priors.rows, 2);
+  ASSERT_EQ(priors.cols, 3);
+  EXPECT_EQ(priors.at(1, 2)[0], 32.f);
+  EXPECT_EQ(priors.at(1, 2)[1], 16.f);
+
+  Blob bbox(2, 3, 4);
+  const float raw[4] = {0.5f, -0.25f, 0.f, std::log(2.f)};
+  std::memcpy(bbox.at(1, 2), raw, sizeof(raw));
+  bbox_decode(bbox, priors, 16);
+  const float hh = std::exp(std::log(2.f)) * 16.f * 0.5f;
+  EXPECT_EQ(bbox.at(1, 2)[0], 40.f - 8.f);
+  EXPECT_EQ(bbox.at(1, 2)[1], 12.f - hh);
+  EXPECT_EQ(bbox.at(1, 2)[2], 40.f + 8.f);
+  EXPECT_EQ(bbox.at(1, 2)[3], 12.f + hh);
+  EXPECT_EQ(bbox.at(0, 0)[0], -8.f);  // raw zeros: a stride-sized box centred on the corner
+
+  Blob kps(2, 3, 10);
+  for (int k = 0; k < 10; ++k) kps.at(1, 2)[k] = 0.25f * float(k);
+  kps_decode(kps, priors, 16);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(kps.at(1, 2)[k], 0.25f * float(k) * 16.f + (k % 2 ? 16.f : 32.f));
+
+  CaptureStderr();
+  Blob three(2, 3, 3), odd(2, 3, 9), small(1, 3, 4);
+  bbox_decode(three, priors, 16);
+  bbox_decode(small, priors, 16);
+  kps_decode(odd, priors, 16);
+  kps_decode(small, priors, 16);
+  EXPECT_EQ(GetCapturedStderr(),
+            "bbox_decode: The bbox dim must be 4.\n"
+            "bbox_decode: Mismatch between feature map and anchor size. (1, 3) vs (2, 3).\n"
+            "kps_decode: The kps dim must be even.\n"
+            "kps_decode: Mismatch between feature map and anchor size.\n");
+}
+
+TEST(Decoding, FlattenDropsPaddingAndConcatAppends) {
+  Blob b(2, 2, 1);
+  for (int i = 0; i < 4; ++i) b.at(i / 2, i % 2)[0] = float(i + 1);
+  const Blob v = blob2vector(b);
+  ASSERT_EQ(v.channels, 4);
+  const Blob joined = concat3(v, blob2vector(b), vec({9.f}));
+  ASSERT_EQ(joined.channels, 9);
+  const float expected[9] = {1, 2, 3, 4, 1, 2, 3, 4, 9};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(joined.data[i], expected[i]);
+  for (int i = 9; i < 12; ++i) EXPECT_EQ(joined.data[i], 0.f);
+
+  CaptureStderr();
+  EXPECT_TRUE(blob2vector(Blob()).empty());
+  EXPECT_TRUE(concat3(v, Blob(), v).empty());
+  EXPECT_TRUE(concat3(b, v, v).empty());
+  EXPECT_EQ(GetCapturedStderr(),
+            "blob2vector: The input data is empty.\nconcat3: The input data is empty.\n"
+            "concat3: The three inputs must have the same size.\n");
+}
+
+TEST(Decoding, SigmoidClampsAndComputesInDouble) {
+  Blob v = vec({0.f, 1000.f, -1000.f, 2.f});
+  sigmoid(v);
+  EXPECT_EQ(v.data[0], 0.5f);
+  EXPECT_EQ(v.data[1], 1.f);
+  EXPECT_EQ(v.data[2], float(1.0 / (1.0 + std::exp(double(88.37625885009766f)))));
+  EXPECT_GT(v.data[2], 0.f);
+  EXPECT_EQ(v.data[3], float(1.0 / (1.0 + std::exp(-2.0))));
+}
+
+FaceDetection face(float score, int x) {
+  FaceDetection f = {score, x, -3, 70000, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, -10}};
+  return f;
+}
+
+int16_t field(const std::vector<unsigned char>& buf, int record, int index) {
+  int16_t v;
+  std::memcpy(&v, buf.data() + 4 + 32 * record + 2 * index, 2);
+  return v;
+}
+
+TEST(ResultBuffer, RecordsHoldHundredthsAndLowSixteenBits) {
+  std::vector<unsigned char> buf(kDetectionBufferBytes, 0xAB);
+  const int* count = write_detections(buf.data(), {face(0.999f, 1), face(1.f, 2), face(0.2f, 3), face(0.57f, 4)});
+  ASSERT_EQ(count, reinterpret_cast<int*>(buf.data()));
+  EXPECT_EQ(*count, 4);
+  const int scores[4] = {99, 100, 20, 57};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(field(buf, k, 0), scores[k]);
+    EXPECT_EQ(field(buf, k, 1), k + 1);
+    EXPECT_EQ(field(buf, k, 2), -3);
+    EXPECT_EQ(field(buf, k, 3), int16_t(70000 - 65536));
+    EXPECT_EQ(field(buf, k, 14), -10);
+    EXPECT_EQ(field(buf, k, 15), int16_t(0xABAB));  // never written
+  }
+  EXPECT_EQ(buf[4 + 32 * 4], 0xAB);
+}
+
+TEST(ResultBuffer, EmptyResultLeavesRecordsUntouchedAndCountIsCapped) {
+  std::vector<unsigned char> buf(kDetectionBufferBytes, 0x5A);
+  EXPECT_EQ(*write_detections(buf.data(), {}), 0);
+  for (size_t i = 4; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0x5A);
+
+  const std::vector<FaceDetection> many(1500, face(0.5f, 1));
+  EXPECT_EQ(*write_detections(buf.data(), many), 1024);
+  EXPECT_EQ(buf[4 + 32 * 1024], 0x5A);  // nothing beyond 32,772 bytes
+
+  CaptureStderr();
+  EXPECT_EQ(facedetect_cnn(nullptr, buf.data(), 1, 1, 3), nullptr);
+  EXPECT_EQ(GetCapturedStderr(), "facedetect_cnn: null buffer memory.\n");
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "detector/kernels.h"
+#include "detector/network.h"
+#include "layer_fixtures.h"
+
+namespace tv {
+namespace {
+
+struct Layer {
+  std::vector<float> weights, biases;
+  ConvLayer conv;
+};
+
+Layer make_layer(bool pointwise, int in, int out, std::vector<float> weights, std::vector<float> biases) {
+  Layer l{std::move(weights), std::move(biases), {}};
+  const LayerSpec spec = {in, out, !pointwise, pointwise, false, l.weights.data(), l.biases.data()};
+  prepare_layers(&spec, 1, &l.conv);
+  return l;
+}
+
+Layer random_layer(bool pointwise, int in, int out, std::mt19937& rng) {
+  std::vector<float> w(size_t(pointwise ? in * out : 9 * in));
+  std::vector<float> b(static_cast<size_t>(out));
+  std::uniform_real_distribution<float> d(-1.f, 1.f);
+  for (float& v : w) v = d(rng);
+  for (float& v : b) v = d(rng);
+  return make_layer(pointwise, in, out, std::move(w), std::move(b));
+}
+
+// The same layer with every value replaced by its magnitude.
+Layer absolute(const Layer& l) {
+  std::vector<float> w = l.weights, b = l.biases;
+  for (float& v : w) v = std::fabs(v);
+  for (float& v : b) v = std::fabs(v);
+  return make_layer(l.conv.pointwise, l.conv.in_channels, l.conv.out_channels, std::move(w), std::move(b));
+}
+
+Blob absolute(const Blob& b) {
+  Blob out(b.rows, b.cols, b.channels);
+  for (size_t i = 0; i < b.elements() * size_t(b.step()); ++i) out.data[i] = std::fabs(b.data[i]);
+  return out;
+}
+
+std::vector<const KernelSet*> simd_sets() {
+  std::vector<const KernelSet*> sets;
+  for (const KernelSet* s : {&sse_kernels, &avx2_kernels, &avx512_kernels})
+    if (kernels_supported(*s)) sets.push_back(s);
+  return sets;
+}
+
+// Runs one kernel of `set` and of the reference on the same random input and compares every stored
+// value, padding included. The 128-bit set must match bit for bit; the fused multiply-add sets
+// round once per step instead of twice, so they may differ by 1e-5 of the sum of the magnitudes
+// of the terms.
+void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, int cols, int in, int out,
+                              bool relu) {
+  SCOPED_TRACE(std::string(set.name) + (pointwise ? " pointwise " : " depthwise ") + std::to_string(rows) + "x" +
+               std::to_string(cols) + " " + std::to_string(in) + "->" + std::to_string(out) +
+               (relu ? " relu" : ""));
+  std::mt19937 rng(unsigned(rows * 7919 + cols * 104729 + in * 31 + out));
+  Blob x(rows, cols, in);
+  test::fill_random(x, rng, -2.f, 2.f);
+  const Layer layer = random_layer(pointwise, in, out, rng);
+
+  auto run = [&](const KernelSet& k, const Blob& input, const ConvLayer& conv, bool with_relu) {
+    Blob y(rows, cols, out);
+    (pointwise ? k.pointwise : k.depthwise)(input, conv, with_relu, y);
+    return y;
+  };
+  const Blob expected = run(scalar_kernels, x, layer.conv, relu);
+  const Blob got = run(set, x, layer.conv, relu);
+
+  const Blob scale = run(scalar_kernels, absolute(x), absolute(layer).conv, false);
+
+  const bool exact = &set == &sse_kernels;
+  for (size_t i = 0; i < expected.elements() * size_t(expected.step()); ++i) {
+    if (exact) {
+      ASSERT_EQ(got.data[i], expected.data[i]) << "at " << i;
+      ASSERT_EQ(std::signbit(got.data[i]), std::signbit(expected.data[i])) << "at " << i;
+    } else {
+      ASSERT_NEAR(got.data[i], expected.data[i], 1e-5f * scale.data[i] + 1e-30f) << "at " << i;
+    }
+  }
+}
+
+TEST(Kernels, SimdVariantsMatchTheReferenceOnAwkwardShapes) {
+  const int sizes[][2] = {{1, 1}, {1, 33}, {2, 65}, {5, 33}, {3, 3}};
+  const int channels[] = {1, 4, 10, 16, 64};
+  for (const KernelSet* set : simd_sets())
+    for (const auto& size : sizes)
+      for (int relu = 0; relu < 2; ++relu) {
+        for (int in : channels) {
+          expect_matches_reference(*set, false, size[0], size[1], in, in, relu);
+          for (int out : channels) expect_matches_reference(*set, true, size[0], size[1], in, out, relu);
+        }
+        expect_matches_reference(*set, true, size[0], size[1], 32, 16, relu);
+        expect_matches_reference(*set, false, size[0], size[1], 32, 32, relu);
+      }
+}
+
+TEST(Kernels, BestSetIsSupported) { EXPECT_TRUE(kernels_supported(best_kernels())); }
+
+TEST(Kernels, FusedReluMatchesSeparateRelu) {
+  std::mt19937 rng(5);
+  Blob x(4, 9, 16);
+  test::fill_random(x, rng, -2.f, 2.f);
+  for (bool pointwise : {true, false}) {
+    const Layer layer = random_layer(pointwise, 16, 16, rng);
+    Blob fused(4, 9, 16), separate(4, 9, 16);
+    (pointwise ? scalar_kernels.pointwise : scalar_kernels.depthwise)(x, layer.conv, true, fused);
+    (pointwise ? scalar_kernels.pointwise : scalar_kernels.depthwise)(x, layer.conv, false, separate);
+    ASSERT_TRUE(relu(separate));
+    for (size_t i = 0; i < fused.elements() * 16; ++i) {
+      EXPECT_EQ(fused.data[i], separate.data[i]);
+      EXPECT_EQ(std::signbit(fused.data[i]), std::signbit(separate.data[i]));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tv

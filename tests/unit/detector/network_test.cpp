@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "detector/network.h"
+#include "layer_fixtures.h"
+
+namespace tv {
+namespace {
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+std::vector<unsigned char> pattern_image(int w, int h) {
+  std::vector<unsigned char> px(size_t(w) * h * 3);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = (unsigned char)(1 + i * 7 % 250);
+  return px;
+}
+
+// The value the conversion should place in (j, l, channel), straight from the gathering rule.
+float expected_channel(const std::vector<unsigned char>& px, int w, int h, int j, int l, int ch) {
+  if (ch >= 27) return 0.f;
+  const int y = 2 * j - 1 + ch / 9, x = 2 * l - 1 + ch % 9 / 3, c = ch % 3;
+  if (y < 0 || y >= h || x < 0 || x >= w) return 0.f;
+  return float(px[size_t(y) * w * 3 + size_t(x) * 3 + size_t(c)]);
+}
+
+TEST(ImageConversion, GathersNeighbourhoodsAndPadsWithZeros) {
+  const int sizes[][3] = {{1, 1, 16}, {33, 2, 32}, {64, 33, 32}};  // width, height, expected columns
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]));
+    const int w = s[0], h = s[1];
+    const std::vector<unsigned char> px = pattern_image(w, h);
+    const Blob b = setDataFrom3x3S2P1to1x1S1P0FromImage(px.data(), w, h, 3, 3 * w, 32);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.cols, s[2]);
+    EXPECT_EQ(b.rows, ((h - 1) / 32 + 1) * 16);
+    EXPECT_EQ(b.channels, 32);
+    EXPECT_EQ(b.channel_step, 128);
+    for (int j = 0; j < b.rows; ++j)
+      for (int l = 0; l < b.cols; ++l)
+        for (int ch = 0; ch < 32; ++ch)
+          ASSERT_EQ(b.at(j, l)[ch], expected_channel(px, w, h, j, l, ch)) << j << "," << l << "," << ch;
+  }
+}
+
+TEST(ImageConversion, OneByOneImageFillsOnlyTheCentreTap) {
+  const unsigned char px[3] = {10, 20, 30};
+  const Blob b = setDataFrom3x3S2P1to1x1S1P0FromImage(px, 1, 1, 3, 3, 32);
+  ASSERT_EQ(b.rows, 16);
+  ASSERT_EQ(b.cols, 16);
+  for (int ch = 0; ch < 32; ++ch) EXPECT_EQ(b.at(0, 0)[ch], ch >= 12 && ch < 15 ? float(px[ch - 12]) : 0.f);
+  for (int ch = 0; ch < 32; ++ch) EXPECT_EQ(b.at(0, 1)[ch], 0.f);
+}
+
+TEST(ImageConversion, RejectsWhatTheNetworkCannotTake) {
+  const unsigned char px[12] = {};
+  struct Case {
+    const unsigned char* image;
+    int w, h, channels, pad;
+    const char* message;
+  } cases[] = {
+      {px, 2, 2, 4, 32, "setDataFrom3x3S2P1to1x1S1P0FromImage: The input image must be a 3-channel RGB image.\n"},
+      {px, 2, 2, 3, 16, "setDataFrom3x3S2P1to1x1S1P0FromImage: This version need pad of 32\n"},
+      {nullptr, 2, 2, 3, 32, "setDataFrom3x3S2P1to1x1S1P0FromImage: The input image is empty.\n"},
+      {px, 0, 2, 3, 32, "setDataFrom3x3S2P1to1x1S1P0FromImage: The input image is empty.\n"},
+  };
+  for (const Case& c : cases) {
+    CaptureStderr();
+    EXPECT_TRUE(setDataFrom3x3S2P1to1x1S1P0FromImage(c.image, c.w, c.h, c.channels, 6, c.pad).empty());
+    EXPECT_EQ(GetCapturedStderr(), c.message);
+  }
+}
+
+TEST(Blob, HugeSizesFailAsAllocationInsteadOfOverflowing) {
+  CaptureStderr();
+  const Blob b(1 << 30, 1 << 30, 64);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(GetCapturedStderr(), "Failed to alloc memeory for uint8 data blob: 1073741824*1073741824*64\n");
+}
+
+TEST(Blob, IsAlignedZeroedAndPadded) {
+  const Blob b(3, 5, 10);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 128, 0u);
+  EXPECT_EQ(b.channel_step, 48);
+  for (size_t i = 0; i < 3 * 5 * 12; ++i) ASSERT_EQ(b.data[i], 0.f);
+  Blob moved = Blob(1, 1, 1);
+  moved = Blob(2, 2, 4);
+  EXPECT_EQ(moved.channel_step, 16);
+}
+
+TEST(Network, OneByOneImageShapesOfEveryStep) {
+  test::TestNetwork net;
+  net.randomise(1, 1.f);
+  const ConvLayer* layers = net.prepare();
+  const unsigned char px[3] = {200, 100, 50};
+  std::vector<Shape> steps;
+  const HeadOutputs heads = run_network(layers, px, 1, 1, 3, &steps);
+  // Conversion, first conv, pair, pool, two units, pool, F8, pool, F16, pool, F32, N32, four
+  // stride-32 heads, N16, four heads, N8, four heads.
+  const std::vector<std::vector<int>> expected = {
+      {16, 16, 32}, {16, 16, 16}, {16, 16, 16}, {8, 8, 16}, {8, 8, 32}, {8, 8, 64}, {4, 4, 64}, {4, 4, 64},
+      {2, 2, 64},   {2, 2, 64},   {1, 1, 64},   {1, 1, 64}, {1, 1, 64}, {1, 1, 1},  {1, 1, 4},  {1, 1, 10},
+      {1, 1, 1},    {2, 2, 64},   {2, 2, 1},    {2, 2, 4},  {2, 2, 10}, {2, 2, 1},  {4, 4, 64}, {4, 4, 1},
+      {4, 4, 4},    {4, 4, 10},   {4, 4, 1}};
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < steps.size(); ++i)
+    EXPECT_EQ((std::vector<int>{steps[i].rows, steps[i].cols, steps[i].channels}), expected[i]) << "step " << i;
+
+  int cells = 0;
+  for (int s = 0; s < 3; ++s) {
+    const int side = 4 >> s;
+    for (const Blob* b : {&heads.cls[s], &heads.obj[s], &heads.bbox[s], &heads.kps[s]}) {
+      ASSERT_EQ(b->rows, side);
+      ASSERT_EQ(b->cols, side);
+      // Padding beyond the meaningful channels stays zero even after real arithmetic.
+      for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+          for (int k = b->channels; k < b->step(); ++k) ASSERT_EQ(b->at(r, c)[k], 0.f);
+    }
+    cells += side * side;
+  }
+  EXPECT_EQ(cells, 21);
+}
+
+TEST(Network, ThirtyThreeWideImageHasTwoColumnsAtStrideThirtyTwo) {
+  test::TestNetwork net;
+  const ConvLayer* layers = net.prepare();
+  const std::vector<unsigned char> px = pattern_image(33, 5);
+  const HeadOutputs heads = run_network(layers, px.data(), 33, 5, 99);
+  EXPECT_EQ(heads.kps[0].cols, 8);
+  EXPECT_EQ(heads.kps[1].cols, 4);
+  EXPECT_EQ(heads.kps[2].cols, 2);
+  EXPECT_EQ(heads.kps[2].rows, 1);
+}
+
+TEST(Preparation, EntriesOfBothOrNeitherKindAreReportedAndSkipped) {
+  const float w[9 * 4] = {1.f}, b[4] = {0.5f};
+  const LayerSpec table[] = {
+      {4, 4, true, true, false, w, b},    // both
+      {4, 4, false, false, false, w, b},  // neither
+      {4, 4, true, false, true, w, b},    // a good one after them is still prepared
+  };
+  ConvLayer layers[3];
+  CaptureStderr();
+  prepare_layers(table, 3, layers);
+  const std::string unsupported = "Unsupported filter type. Only 1x1 point-wise and 3x3 depth-wise are supported.\n";
+  EXPECT_EQ(GetCapturedStderr(), unsupported + unsupported);
+  EXPECT_TRUE(layers[0].weights.empty());
+  EXPECT_TRUE(layers[1].weights.empty());
+  EXPECT_FALSE(layers[2].weights.empty());
+  EXPECT_EQ(layers[2].biases.data[0], 0.5f);
+
+  Blob x(2, 2, 4);
+  CaptureStderr();
+  EXPECT_TRUE(convolution(x, layers[0], false).empty());
+  EXPECT_EQ(GetCapturedStderr(), "convolution: The input data or filter data is empty\n");
+
+  // A layer that holds storage but claims neither kind is still refused.
+  layers[2].depthwise = false;
+  CaptureStderr();
+  EXPECT_TRUE(convolution(x, layers[2], false).empty());
+  EXPECT_EQ(GetCapturedStderr(), "convolution: Unsupported filter type.\n");
+
+  layers[2].depthwise = true;
+  Blob wrong(2, 2, 5);
+  CaptureStderr();
+  EXPECT_TRUE(convolution(wrong, layers[2], false).empty());
+  EXPECT_EQ(GetCapturedStderr(), "convolution: The input data dimension cannot meet filters: 5 vs 4\n");
+}
+
+TEST(Operations, MaxPoolTakesStrictMaximumOfEachWindow) {
+  // Rows 0-1 and 2-3, columns 0-1 and 2-3; the fifth column is beyond every window.
+  const float v[4][5] = {{1, 5, 2, -1, 99}, {3, 9, 7, 4, 99}, {-0.f, 0.f, -2, -3, 99}, {-1, -0.f, -4, -2, 99}};
+  Blob x(4, 5, 1);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 5; ++c) x.at(r, c)[0] = v[r][c];
+  const Blob y = maxpooling2x2S2(x);
+  ASSERT_EQ(y.rows, 2);
+  ASSERT_EQ(y.cols, 2);
+  EXPECT_EQ(y.at(0, 0)[0], 9.f);
+  EXPECT_EQ(y.at(0, 1)[0], 7.f);
+  EXPECT_EQ(y.at(1, 1)[0], -2.f);
+  EXPECT_TRUE(std::signbit(y.at(1, 0)[0]));  // +0 is not greater than the first -0
+  for (int k = 1; k < 4; ++k) EXPECT_EQ(y.at(1, 1)[k], 0.f);
+
+  CaptureStderr();
+  EXPECT_TRUE(maxpooling2x2S2(Blob()).empty());
+  EXPECT_TRUE(maxpooling2x2S2(Blob(1, 4, 1)).empty());
+  EXPECT_EQ(GetCapturedStderr(),
+            "maxpooling2x2S2: The input data is empty.\n"
+            "maxpooling2x2S2: The size of the output is not correct. (0, 2).\n");
+}
+
+TEST(Operations, UpsampleAddAndRelu) {
+  Blob x(1, 2, 2);
+  x.at(0, 0)[0] = 1, x.at(0, 0)[1] = -2, x.at(0, 1)[0] = 3, x.at(0, 1)[1] = 4;
+  const Blob up = upsampleX2(x);
+  ASSERT_EQ(up.rows, 2);
+  ASSERT_EQ(up.cols, 4);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(up.at(r, c)[0], c < 2 ? 1.f : 3.f);
+  Blob sum = elementAdd(up, up);
+  EXPECT_EQ(sum.at(1, 3)[1], 8.f);
+  ASSERT_TRUE(relu(sum));
+  EXPECT_EQ(sum.at(0, 0)[1], 0.f);
+  EXPECT_TRUE(std::signbit(sum.at(0, 0)[1]));  // multiplied by 0, not replaced
+
+  CaptureStderr();
+  EXPECT_TRUE(elementAdd(up, x).empty());
+  Blob none;
+  EXPECT_FALSE(relu(none));
+  EXPECT_TRUE(upsampleX2(none).empty());
+  EXPECT_EQ(GetCapturedStderr(),
+            "elementAdd: The two input datas must be in the same shape.\nrelu: The input data is empty.\n"
+            "upsampleX2: The input data is empty.\n");
+}
+
+}  // namespace
+}  // namespace tv
