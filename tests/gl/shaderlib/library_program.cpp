@@ -1,0 +1,224 @@
+#include "tests/gl/shaderlib/library_program.h"
+
+#include <map>
+
+#include "framework/assembly/program_text.h"
+
+namespace shaderlib_test {
+
+namespace {
+
+const char* const kVertexText = R"(#version 410 core
+uniform vec2 maxUV;
+layout(location = 0) in vec4 vPosition;
+layout(location = 1) in vec2 vUV;
+out vec2 i_uv;
+void main() {
+    i_uv = vUV * maxUV;
+    gl_Position = vPosition;
+}
+)";
+
+// The case inputs: column i holds case i, rows 0..3 its inputs a..d.
+const char* const kEvaluateMain = R"(
+uniform sampler2D testInputs;
+void main() {
+    ivec2 at = ivec2(int(gl_FragCoord.x), 0);
+    fragColor = evaluate(texelFetch(testInputs, at, 0), texelFetch(testInputs, at + ivec2(0, 1), 0),
+                         texelFetch(testInputs, at + ivec2(0, 2), 0), texelFetch(testInputs, at + ivec2(0, 3), 0));
+}
+)";
+
+const std::map<std::string, int>& sampler_units() {
+  static const std::map<std::string, int> units = {
+      {"inputTexture", 0}, {"maskField", 1}, {"motionField", 3}, {"preTex", 4},    {"physField", 5},
+      {"revealField", 6},  {"testInputs", 7}, {"stateTex", 8},   {"echoTex0", 9},  {"echoTex1", 10},
+      {"echoTex2", 11},    {"echoTex3", 12},  {"brandLogo", 13}, {"brandTex", 14}, {"inertiaField", 15},
+  };
+  return units;
+}
+
+std::string shader_error(GLuint shader) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return {};
+  char log[4096] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return std::string("compile: ") + log;
+}
+
+GLuint compile(GLenum stage, const std::string& text, std::string* error) {
+  GLuint shader = glCreateShader(stage);
+  const char* source = text.c_str();
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  *error = shader_error(shader);
+  return shader;
+}
+
+GLuint build_program(const std::string& fragment_text, std::string* error) {
+  GLuint vertex = compile(GL_VERTEX_SHADER, kVertexText, error);
+  GLuint fragment = 0;
+  if (error->empty()) fragment = compile(GL_FRAGMENT_SHADER, fragment_text, error);
+  GLuint program = 0;
+  if (error->empty()) {
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[4096] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      *error = std::string("link: ") + log;
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
+  return program;
+}
+
+}  // namespace
+
+std::string with_host_header(const std::string& body) {
+  std::string text =
+      "#version 410 core\n"
+      "out vec4 fragColor;\n"
+      "uniform vec2 resolution;\n"
+      "uniform float time;\n"
+      "uniform float deltaTime;\n"
+      "uniform int frame;\n"
+      "uniform float bpm;\n"
+      "uniform float phase;\n"
+      "in vec2 i_uv;\n"
+      "uniform sampler2D inputTexture;\n";
+  for (const char* name : {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay", "Studio_3D", "Debris", "Collide",
+                           "Ground", "Material", "Edge_Smooth", "Inertia", "Scope", "Mask_Source", "Luma_Key",
+                           "Render_Scale"}) {
+    text += std::string("uniform float ") + name + ";\n";
+  }
+  return text + body;
+}
+
+std::string link_error(const std::string& fragment_text) {
+  std::string error;
+  GLuint program = build_program(fragment_text, &error);
+  if (program) glDeleteProgram(program);
+  return error;
+}
+
+Texture::Texture(int width, int height, const std::vector<Vec4>& texels, bool linear) {
+  glGenTextures(1, &id_);
+  glBindTexture(GL_TEXTURE_2D, id_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels.data());
+  const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+Texture::~Texture() { glDeleteTextures(1, &id_); }
+
+LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
+  // Every framework feature on, so the wrapper main is compiled too; with its parameters at 0
+  // (their default after linking) it passes the evaluated colour through unchanged.
+  framework::ProgramSwitches all_on{true, true, true, true};
+  program_ = build_program(with_host_header(framework::main_program_text(
+                               evaluate_source + "\n" + kEvaluateMain, all_on)),
+                           &error_);
+  if (!program_) return;
+  glUseProgram(program_);
+  for (const auto& [sampler, unit] : sampler_units()) glUniform1i(glGetUniformLocation(program_, sampler.c_str()), unit);
+  set("maxUV", 1.0f, 1.0f);
+  set("resolution", 640.0f, 360.0f);
+
+  // The host layer's quad: uv then position per vertex, uv (0, 0) at clip (-1, -1).
+  const float quad[] = {0, 0, -1, -1, 0, 1, 0, 1, -1, 0, 1, 1, 1, 1, 0,
+                        0, 0, -1, -1, 0, 1, 1, 1, 1, 0,  0, 1, -1, 1, 0};
+  glGenVertexArrays(1, &vertex_array_);
+  glBindVertexArray(vertex_array_);
+  glGenBuffers(1, &quad_);
+  glBindBuffer(GL_ARRAY_BUFFER, quad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(8));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, nullptr);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+LibraryProgram::~LibraryProgram() {
+  if (program_) glDeleteProgram(program_);
+  if (quad_) glDeleteBuffers(1, &quad_);
+  if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
+}
+
+void LibraryProgram::set(const char* uniform, float x) {
+  glUseProgram(program_);
+  glUniform1f(glGetUniformLocation(program_, uniform), x);
+}
+
+void LibraryProgram::set(const char* uniform, float x, float y) {
+  glUseProgram(program_);
+  glUniform2f(glGetUniformLocation(program_, uniform), x, y);
+}
+
+void LibraryProgram::set(const char* uniform, float x, float y, float z, float w) {
+  glUseProgram(program_);
+  glUniform4f(glGetUniformLocation(program_, uniform), x, y, z, w);
+}
+
+void LibraryProgram::set_int(const char* uniform, int x) {
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, uniform), x);
+}
+
+void LibraryProgram::bind(const char* sampler, const Texture& texture) {
+  glActiveTexture(GL_TEXTURE0 + sampler_units().at(sampler));
+  glBindTexture(GL_TEXTURE_2D, texture.id());
+  glActiveTexture(GL_TEXTURE0);
+}
+
+std::vector<Vec4> LibraryProgram::run(const std::vector<Inputs>& cases) {
+  const int n = static_cast<int>(cases.size());
+  std::vector<Vec4> table(static_cast<size_t>(n) * 4);
+  for (int i = 0; i < n; ++i) {
+    table[i] = cases[i].a;
+    table[n + i] = cases[i].b;
+    table[2 * n + i] = cases[i].c;
+    table[3 * n + i] = cases[i].d;
+  }
+  Texture inputs(n, 4, table, false);
+  bind("testInputs", inputs);
+
+  GLuint target = 0, framebuffer = 0;
+  glGenTextures(1, &target);
+  glBindTexture(GL_TEXTURE_2D, target);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, n, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+
+  glViewport(0, 0, n, 1);
+  glUseProgram(program_);
+  glBindVertexArray(vertex_array_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+
+  std::vector<Vec4> results(n);
+  glReadPixels(0, 0, n, 1, GL_RGBA, GL_FLOAT, results.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteTextures(1, &target);
+  glUseProgram(0);
+  return results;
+}
+
+}  // namespace shaderlib_test
