@@ -37,5 +37,5 @@ fi
 fonts_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/text/fonts"
 # npm writes node_modules/.package-lock.json on every install: newer than the lockfile means current.
 if [ ! "$fonts_dir/node_modules/.package-lock.json" -nt "$fonts_dir/package-lock.json" ]; then
-  (cd "$fonts_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  (cd "$fonts_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
 fi
