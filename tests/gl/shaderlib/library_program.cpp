@@ -29,6 +29,10 @@ void main() {
 }
 )";
 
+// Textures are made and read back on a unit no sampler uses, so the bindings of the tested
+// samplers stay in place.
+constexpr GLenum kScratchUnit = GL_TEXTURE0 + 20;
+
 const std::map<std::string, int>& sampler_units() {
   static const std::map<std::string, int> units = {
       {"inputTexture", 0}, {"maskField", 1}, {"motionField", 3}, {"preTex", 4},    {"physField", 5},
@@ -111,6 +115,7 @@ std::string link_error(const std::string& fragment_text) {
 }
 
 Texture::Texture(int width, int height, const std::vector<Vec4>& texels, bool linear) {
+  glActiveTexture(kScratchUnit);
   glGenTextures(1, &id_);
   glBindTexture(GL_TEXTURE_2D, id_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels.data());
@@ -120,6 +125,7 @@ Texture::Texture(int width, int height, const std::vector<Vec4>& texels, bool li
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 Texture::~Texture() { glDeleteTextures(1, &id_); }
@@ -198,10 +204,12 @@ std::vector<Vec4> LibraryProgram::run(const std::vector<Inputs>& cases) {
   bind("testInputs", inputs);
 
   GLuint target = 0, framebuffer = 0;
+  glActiveTexture(kScratchUnit);
   glGenTextures(1, &target);
   glBindTexture(GL_TEXTURE_2D, target);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, n, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
