@@ -1,0 +1,77 @@
+// tarn-host: loads an FFGL 2 plugin and drives it only through plugMain, headless.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <signal.h>
+#include <stdexcept>
+
+#include "apps/tarn-host/demo_scene.h"
+#include "apps/tarn-host/frame_source.h"
+#include "apps/tarn-host/options.h"
+#include "apps/tarn-host/params.h"
+#include "apps/tarn-host/plugin.h"
+#include "apps/tarn-host/render.h"
+#include "apps/tarn-host/report.h"
+
+namespace tarn_host {
+namespace {
+
+constexpr int kDemoWidth = 1280, kDemoHeight = 720;
+constexpr double kDemoSeconds = 10.0, kDefaultFps = 30.0;
+
+int run(const Options& options) {
+  const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
+  if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-host: give --plugin PATH");
+  const Plugin plugin(plugin_path);
+  if (options.info) print_info(plugin, stdout);
+  const std::vector<ParamInfo> params = describe_params(plugin);
+  if (options.list_params) print_params(params, stdout);
+  if (options.info || options.list_params) return 0;
+
+  RenderJob job;
+  for (const std::string& assignment : options.params) job.settings.push_back(resolve_setting(params, assignment));
+  job.width = options.width;
+  job.height = options.height;
+  job.frames = options.frames > 0 ? options.frames : -1;
+  job.bpm = options.bpm;
+  job.phase = options.phase;
+  job.pad = options.pad;
+
+  std::unique_ptr<FrameSource> source;
+  if (options.input.empty()) {
+    job.fps = options.fps > 0 ? options.fps : kDefaultFps;
+    if (job.width == 0) job.width = kDemoWidth, job.height = kDemoHeight;
+    const int frames = job.frames > 0 ? job.frames : static_cast<int>(std::lround(kDemoSeconds * job.fps));
+    source = open_demo_scene(job.width, job.height, frames, job.fps);
+    job.output = options.output.empty() ? "out/demo.mp4" : options.output;
+  } else {
+    if (options.output.empty()) throw std::runtime_error("--input needs an --output");
+    source = open_input(options.input);
+    job.fps = options.fps > 0 ? options.fps : source->frame_rate() > 0 ? source->frame_rate() : kDefaultFps;
+    job.output = options.output;
+  }
+  if (job.frames < 0) job.frames = source->default_frame_count();
+
+  const auto start = std::chrono::steady_clock::now();
+  const int written = render(plugin, *source, job);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("tarn-host: rendered %d frames to %s in %.1f s\n", written, job.output.c_str(), seconds);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tarn_host
+
+int main(int argc, char** argv) {
+  // A helper that exits early must surface as a write error, not kill the host.
+  signal(SIGPIPE, SIG_IGN);
+  try {
+    tarn_host::Options options;
+    if (const std::optional<int> exit_code = tarn_host::parse_options(argc, argv, &options)) return *exit_code;
+    return tarn_host::run(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tarn-host: error: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,28 @@
+// tarn-host's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn_host {
+
+struct Options {
+  std::string plugin;  // empty: the plugin built beside tarn-host
+  bool info = false;
+  bool list_params = false;
+  std::string input;   // empty: the built-in demo scene
+  std::string output;  // empty: out/demo.mp4 for the demo
+  int width = 0, height = 0;  // 0: the input's size (1280x720 for the demo)
+  int frames = 0;             // 0: the input's own count
+  double fps = 0.0;           // 0: the input's own rate, else 30
+  std::optional<float> bpm, phase;
+  std::vector<std::string> params;  // NAME=VALUE
+  int pad = 0;
+};
+
+// Parses the command line. Answers an exit code when tarn-host should stop at once (--help) and
+// throws std::runtime_error with a one-line reason for a malformed command line.
+std::optional<int> parse_options(int argc, char** argv, Options* options);
+
+}  // namespace tarn_host

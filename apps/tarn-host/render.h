@@ -1,0 +1,28 @@
+// The host's render loop: one GL instance of the plugin, fed frame after frame as a host would.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/tarn-host/frame_source.h"
+#include "apps/tarn-host/params.h"
+#include "apps/tarn-host/plugin.h"
+
+namespace tarn_host {
+
+struct RenderJob {
+  std::string output;
+  int width = 0, height = 0;  // 0: the viewport follows the input frames (resize, code 23)
+  int frames = -1;            // -1: until the source ends
+  double fps = 30.0;
+  std::optional<float> bpm, phase;
+  int pad = 0;
+  std::vector<ParamSetting> settings;
+};
+
+// Renders the job in a headless GL context of its own; answers the number of frames written.
+// Throws with a one-line reason; the instance is de-instantiated (code 19) on every path.
+int render(const Plugin& plugin, FrameSource& source, const RenderJob& job);
+
+}  // namespace tarn_host
