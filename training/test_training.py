@@ -122,6 +122,26 @@ class ExportTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             weightfile.check_layers(layers)
 
+    def test_training_resumes_from_weight_file(self):
+        # Loading exported weights and calibrating the BatchNorms must give back the exported function, in
+        # training mode on the calibration batch and in evaluation mode, and export the same table again.
+        from model import load_layers
+        from train import calibrate_batchnorm
+        layers = export_layers(random_trained_net())
+        net = TarnNet()
+        load_layers(net, layers)
+        images = torch.rand(4, 3, 64, 96) * 255
+        calibrate_batchnorm(net, images)
+        plain = export.plain_network(layers)
+        for (w0, b0), (w1, b1) in zip(layers, export_layers(net)):
+            torch.testing.assert_close(w1, w0, rtol=1e-4, atol=1e-5)
+            torch.testing.assert_close(b1, b0, rtol=1e-4, atol=1e-4)
+        with torch.no_grad():
+            want = plain(images)["bbox"][0]
+            for mode in (False, True):
+                net.train(mode)
+                self.assertLess((net(images)["bbox"][0] - want).abs().max(), 1e-3 * want.abs().max())
+
     def test_fixture_layout(self):
         layers = export_layers(random_trained_net())
         with tempfile.TemporaryDirectory() as d:

@@ -82,11 +82,13 @@ def calibrate_batchnorm(net, images):
 
     bns = [m for m in net.modules() if isinstance(m, torch.nn.BatchNorm2d)]
     handles = [bn.register_forward_pre_hook(hook) for bn in bns]
-    net.train()
+    # Evaluation mode, so that the pass itself does not move the running statistics just set.
+    net.eval()
     with torch.no_grad():
         net(images)
     for h in handles:
         h.remove()
+    net.train()
 
 
 def log(out_dir, text):
