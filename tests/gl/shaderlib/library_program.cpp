@@ -131,11 +131,12 @@ Texture::Texture(int width, int height, const std::vector<Vec4>& texels, bool li
 Texture::~Texture() { glDeleteTextures(1, &id_); }
 
 LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
-  // Every framework feature on, so the wrapper main is compiled too; with its parameters at 0
-  // (their default after linking) it passes the evaluated colour through unchanged.
-  framework::ProgramSwitches all_on{true, true, true, true};
+  // The framework features on, so the wrapper main is compiled too; with their parameters at 0
+  // (their default after linking) it passes the evaluated colour through unchanged. The brand
+  // step stays off: the brand tests set a screen logo, which the wrapper would draw again.
+  const framework::ProgramSwitches switches{true, true, true, false};
   program_ = build_program(with_host_header(framework::main_program_text(
-                               evaluate_source + "\n" + kEvaluateMain, all_on)),
+                               evaluate_source + "\n" + kEvaluateMain, switches)),
                            &error_);
   if (!program_) return;
   glUseProgram(program_);
