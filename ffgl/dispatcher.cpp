@@ -347,12 +347,12 @@ FFMixed Dispatcher::instantiate(const FFGLViewportStruct* viewport) {
 }
 
 FFMixed Dispatcher::deinstantiate(FFInstanceID id) {
-  CFFGLPlugin* plugin = instance(id);
-  if (!plugin) return kFail;
+  auto it = instances_.find(id);
+  if (it == instances_.end()) return kFail;
+  const std::unique_ptr<CFFGLPlugin> plugin = std::move(it->second);
+  instances_.erase(it);
   if (plugin->connected()) plugin->disconnect();
-  const FFUInt32 released = plugin->deInitGL();
-  instances_.erase(id);
-  return mixed_uint(released);
+  return mixed_uint(plugin->deInitGL());
 }
 
 }  // namespace ffgl

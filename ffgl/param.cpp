@@ -46,7 +46,6 @@ ParamOption::ParamOption(std::string name, std::vector<std::string> elements, si
 std::vector<ParamRecord> ParamOption::records() const {
   ParamRecord record = baseRecord(ffgl::FF_TYPE_OPTION);
   record.default_value = static_cast<float>(default_);
-  record.max = elements_.empty() ? 0.0f : static_cast<float>(elements_.size() - 1);
   for (size_t i = 0; i < elements_.size(); ++i) record.elements.push_back({elements_[i], static_cast<float>(i)});
   return {record};
 }

@@ -23,8 +23,8 @@ struct Cache {
 };
 
 Cache& cache() {
-  static Cache* instance = new Cache;  // outlives every instance, even at process exit
-  return *instance;
+  static Cache instance;
+  return instance;
 }
 
 std::map<Key, Entry>::iterator find_program(std::map<Key, Entry>& entries, const void* context, GLuint program) {

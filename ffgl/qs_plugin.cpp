@@ -47,12 +47,25 @@ const char* Plugin::getTextParameter(FFUInt32 index) const {
 }
 
 FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
-  if (!gl::load_entry_points()) return FF_FAIL;
-  program_ = acquire_program(kVertexText, complete_fragment_text(inputDeclarations(), params_, fragmentText_));
-  if (program_ == 0 || !quad_.initialise()) {
+  // Whatever buildGL made is released on any failure, a thrown one included.
+  bool ready;
+  try {
+    ready = buildGL();
+  } catch (...) {
+    ready = false;
+  }
+  if (!ready) {
     deInitGL();
     return FF_FAIL;
   }
+  resize(viewport);
+  return FF_SUCCESS;
+}
+
+bool Plugin::buildGL() {
+  if (!gl::load_entry_points()) return false;
+  program_ = acquire_program(kVertexText, complete_fragment_text(inputDeclarations(), params_, fragmentText_));
+  if (program_ == 0 || !quad_.initialise()) return false;
   standard_.time = glGetUniformLocation(program_, "time");
   standard_.deltaTime = glGetUniformLocation(program_, "deltaTime");
   standard_.frame = glGetUniformLocation(program_, "frame");
@@ -61,12 +74,7 @@ FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
   standard_.phase = glGetUniformLocation(program_, "phase");
   paramLocations_.clear();
   for (const auto& param : params_) paramLocations_.push_back(glGetUniformLocation(program_, param->name().c_str()));
-  if (setupGL() != FF_SUCCESS) {
-    deInitGL();
-    return FF_FAIL;
-  }
-  resize(viewport);
-  return FF_SUCCESS;
+  return setupGL() == FF_SUCCESS;
 }
 
 void Plugin::releaseMainProgram() {

@@ -72,6 +72,8 @@ class Plugin : public CFFGLPlugin {
   };
 
   const Slot* slot(ffgl::FFUInt32 index) const;
+  // The GL initialisation up to and including setupGL; false at the first failure.
+  bool buildGL();
   void releaseMainProgram();
   void setUniforms() const;
 

@@ -37,9 +37,9 @@ const ffgl::PluginDescription& tarn_vistara_description() {
 }
 
 ffgl::Dispatcher& plugin_dispatcher() {
-  // Never destroyed: hosts may call in while the process shuts down.
-  static ffgl::Dispatcher* dispatcher = new ffgl::Dispatcher(tarn_vistara_description());
-  return *dispatcher;
+  // Destroyed when the library is unloaded, so a host that reloads it leaks nothing.
+  static ffgl::Dispatcher dispatcher(tarn_vistara_description());
+  return dispatcher;
 }
 
 }  // namespace host

@@ -197,9 +197,12 @@ TEST_F(DescribingInstance, RangesAreAnnouncedAndAnIndexWithoutARecordGetsZeroToO
   EXPECT_TRUE(succeeded(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
   EXPECT_EQ(range.range.min, 0.0f);
   EXPECT_EQ(range.range.max, 40.0f);
-  range = {kShowLabels, {-5, -5}};
-  EXPECT_TRUE(succeeded(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
-  EXPECT_EQ(range.range.max, 1.0f);
+  for (FFUInt32 undeclared : {kStyle, kShowLabels, kTint, kCaption}) {
+    range = {undeclared, {-5, -5}};
+    EXPECT_TRUE(succeeded(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
+    EXPECT_EQ(range.range.min, 0.0f);
+    EXPECT_EQ(range.range.max, 1.0f);
+  }
   range = {kKindsCount, {-5, -5}};
   EXPECT_TRUE(failed(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
   EXPECT_EQ(range.range.min, 0.0f);
