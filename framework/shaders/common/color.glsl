@@ -17,6 +17,9 @@ vec3 hex(int h) {
     return vec3(float((h >> 16) & 255), float((h >> 8) & 255), float(h & 255)) / 255.0;
 }
 
+// Straight colour of a premultiplied one; black where there is (next to) no coverage.
+vec3 fxStraight(vec4 pm) { return pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0); }
+
 vec4 outPM(vec3 c, float a) {
     float k = clamp(a, 0.0, 1.0);
     return vec4(clamp(c, 0.0, 1.0) * k, k);

@@ -4,16 +4,14 @@
 
 vec4 srcPM(vec2 p) { return texture(inputTexture, clamp(p, 0.0, 1.0) * maxUV); }
 
-vec3 srcRGB(vec2 p) {
-    vec4 c = srcPM(p);
-    return c.a > 1e-4 ? c.rgb / c.a : vec3(0.0);
-}
+vec3 srcRGB(vec2 p) { return fxStraight(srcPM(p)); }
 
 float maskAt(vec2 p) {
     if (Scope < 0.5) return 1.0;
+    vec4 s = srcPM(p);
     if (floor(Mask_Source + 0.5) == 1.0) {
-        float covered = srcPM(p).a >= 1e-4 ? 1.0 : 0.0;
-        return smoothstep(Luma_Key - 0.04, Luma_Key + 0.04, luma(srcRGB(p))) * covered;
+        float covered = s.a >= 1e-4 ? 1.0 : 0.0;
+        return smoothstep(Luma_Key - 0.04, Luma_Key + 0.04, luma(fxStraight(s))) * covered;
     }
-    return srcPM(p).a;
+    return s.a;
 }

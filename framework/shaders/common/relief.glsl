@@ -6,7 +6,7 @@
 vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow) {
     FxFieldSlopes s = fxFieldSlopes(uv);
     vec3 N = normalize(vec3(-(7.5 * s.gB + 2.2 * s.gL) * relief, 1.0));
-    vec3 c = fx.a > 1e-4 ? fx.rgb / fx.a : vec3(0.0);
+    vec3 c = fxStraight(fx);
     float cm = max(c.r, max(c.g, c.b));
     vec3 hueC = cm > 1e-3 ? c / cm : vec3(1.0);
 

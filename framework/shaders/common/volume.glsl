@@ -42,6 +42,5 @@ vec3 vol3D(vec3 col, vec2 uv, float amt) {
 }
 
 vec4 vol3DPM(vec4 pm, vec2 uv, float amt) {
-    vec3 c = pm.a > 1e-4 ? pm.rgb / pm.a : vec3(0.0);
-    return vec4(vol3D(c, uv, amt) * pm.a, pm.a);
+    return vec4(vol3D(fxStraight(pm), uv, amt) * pm.a, pm.a);
 }
