@@ -53,7 +53,6 @@ class Plugin : public CFFGLPlugin {
 
   // Declares a parameter after those declared before it; its host records follow theirs.
   void addParam(std::unique_ptr<Param> param);
-  const std::vector<std::unique_ptr<Param>>& params() const { return params_; }
   // The effect's own fragment text: completed with the header and parameter uniforms in initGL.
   void setFragmentShader(std::string text) { fragmentText_ = std::move(text); }
 

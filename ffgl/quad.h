@@ -17,7 +17,6 @@ class FFGLScreenQuad {
   // Draws with the current program, framebuffer and viewport; restores the vertex array binding.
   void draw() const;
   void release();
-  bool ready() const { return vertexArray_ != 0; }
 
  private:
   GLuint vertexArray_ = 0, buffer_ = 0;
