@@ -4,13 +4,85 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace tv {
 
 namespace {
+
 // Larger requests can only come from absurd image sizes; treat them as a failed allocation
 // rather than letting the byte count wrap.
 constexpr uint64_t kMaxBlobBytes = uint64_t(1) << 36;
+
+// A forward pass creates and releases the same large Blobs every frame. Handing those back to
+// the system and faulting fresh pages in each time costs more than the convolutions, so each
+// thread keeps its released large blocks for reuse (released when the thread ends).
+constexpr size_t kCachedMinBytes = size_t(1) << 16;
+constexpr size_t kCacheLimitBytes = size_t(256) << 20;
+
+struct Block {
+  void* data;
+  size_t bytes;
+};
+
+struct BlockCache {
+  std::vector<Block> blocks;
+  size_t total = 0;
+  ~BlockCache();
+};
+
+// Trivially destructible, so Blobs released after the thread's cache is gone (statics at exit)
+// still see a valid null pointer.
+thread_local BlockCache* cache = nullptr;
+
+BlockCache::~BlockCache() {
+  for (const Block& b : blocks) std::free(b.data);
+  cache = nullptr;
+}
+
+BlockCache* thread_cache() {
+  static thread_local BlockCache owner;
+  static thread_local bool created = false;
+  if (!created) {
+    created = true;
+    cache = &owner;
+  }
+  return cache;
+}
+
+size_t storage_bytes(uint64_t bytes) { return size_t((bytes + 127) / 128 * 128); }
+
+void* acquire(size_t bytes) {
+  if (bytes >= kCachedMinBytes) {
+    if (BlockCache* c = thread_cache()) {
+      size_t best = c->blocks.size();
+      for (size_t i = 0; i < c->blocks.size(); ++i)
+        if (c->blocks[i].bytes >= bytes && c->blocks[i].bytes <= 2 * bytes &&
+            (best == c->blocks.size() || c->blocks[i].bytes < c->blocks[best].bytes))
+          best = i;
+      if (best < c->blocks.size()) {
+        void* p = c->blocks[best].data;
+        c->total -= c->blocks[best].bytes;
+        c->blocks.erase(c->blocks.begin() + std::ptrdiff_t(best));
+        return p;
+      }
+    }
+  }
+  return std::aligned_alloc(128, bytes);
+}
+
+void release(void* p, size_t bytes) {
+  if (p == nullptr) return;
+  if (bytes >= kCachedMinBytes && cache != nullptr && cache->total + bytes <= kCacheLimitBytes) {
+    cache->blocks.push_back({p, bytes});
+    cache->total += bytes;
+    return;
+  }
+  std::free(p);
+}
+
+size_t blob_bytes(const Blob& b) { return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channel_step)); }
+
 }  // namespace
 
 Blob::Blob(int r, int c, int ch) : rows(r), cols(c), channels(ch) {
@@ -18,16 +90,12 @@ Blob::Blob(int r, int c, int ch) : rows(r), cols(c), channels(ch) {
   channel_step = ((ch * 4 + 15) / 16) * 16;
   if (r <= 0 || c <= 0) return;
   const uint64_t elements = uint64_t(r) * uint64_t(c);
-  const uint64_t bytes = elements * uint64_t(channel_step);
-  if (elements <= kMaxBlobBytes / uint64_t(channel_step)) {
-    const size_t rounded = size_t((bytes + 127) / 128 * 128);
-    data = static_cast<float*>(std::aligned_alloc(128, rounded));
-  }
+  if (elements <= kMaxBlobBytes / uint64_t(channel_step)) data = static_cast<float*>(acquire(blob_bytes(*this)));
   if (data == nullptr) {
     std::fprintf(stderr, "Failed to alloc memeory for uint8 data blob: %d*%d*%d\n", r, c, ch);
     return;
   }
-  std::memset(data, 0, size_t(bytes));
+  std::memset(data, 0, size_t(elements) * size_t(channel_step));
 }
 
 Blob::Blob(Blob&& o) noexcept
@@ -37,7 +105,7 @@ Blob::Blob(Blob&& o) noexcept
 
 Blob& Blob::operator=(Blob&& o) noexcept {
   if (this != &o) {
-    std::free(data);
+    if (data) release(data, blob_bytes(*this));
     rows = o.rows;
     cols = o.cols;
     channels = o.channels;
@@ -47,6 +115,8 @@ Blob& Blob::operator=(Blob&& o) noexcept {
   return *this;
 }
 
-Blob::~Blob() { std::free(data); }
+Blob::~Blob() {
+  if (data) release(data, blob_bytes(*this));
+}
 
 }  // namespace tv

@@ -4,15 +4,21 @@
 
 namespace tv {
 
-// The two convolution kernels with bias and (optionally) ReLU fused in. `out` is already created
-// with the input's rows and columns and the layer's out_channels; its padding stays zero.
-// A ReLU multiplies every value that is not greater than 0 by 0, as `relu` does.
-using PointwiseKernel = void (*)(const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
-using DepthwiseKernel = void (*)(const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
+// The two convolution kernels with bias and (optionally) ReLU fused in; a ReLU multiplies every
+// value that is not greater than 0 by 0, as `relu` does. Element steps are in floats; outputs are
+// written for every channel of the step (the padding lanes come out as 0).
+//
+// Pointwise: `n` consecutive elements.
+using PointwiseKernel = void (*)(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
+                                 int out_step);
+// Depthwise: one row of `cols` elements from the rows above, at and below it; a null row lies
+// outside the map and contributes nothing.
+using DepthwiseKernel = void (*)(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
+                                 float* out);
 
 struct KernelSet {
   const char* name;
-  // A variant may handle only some channel steps; it falls back to a narrower one for the rest.
+  // A variant may handle only some element steps; it hands the others to a narrower one.
   PointwiseKernel pointwise;
   DepthwiseKernel depthwise;
 };
@@ -29,5 +35,9 @@ extern const KernelSet avx512_kernels;
 bool kernels_supported(const KernelSet& set);
 // The widest set this processor supports, chosen once.
 const KernelSet& best_kernels();
+
+// Whole-Blob runs; `out` has the input's rows and columns and the layer's out_channels.
+void run_pointwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
+void run_depthwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
 
 }  // namespace tv

@@ -28,14 +28,15 @@ struct T {
 #include "detector/kernels_simd.inc"
 
 // Element steps that are not a multiple of eight floats (the narrow heads) go to the 128-bit set.
-void pointwise_avx2(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
-  if (out.step() % T::kLanes != 0) return sse_kernels.pointwise(in, layer, relu, out);
-  pointwise_simd(in, layer, relu, out);
+void pointwise_avx2(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
+                    int out_step) {
+  if (out_step % T::kLanes != 0) return sse_kernels.pointwise(in, n, in_step, layer, relu, out, out_step);
+  pointwise_simd(in, n, in_step, layer, relu, out, out_step);
 }
 
-void depthwise_avx2(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
-  if (in.step() % T::kLanes != 0) return sse_kernels.depthwise(in, layer, relu, out);
-  depthwise_simd(in, layer, relu, out);
+void depthwise_avx2(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
+  if (step % T::kLanes != 0) return sse_kernels.depthwise(rows, cols, step, layer, relu, out);
+  depthwise_simd(rows, cols, step, layer, relu, out);
 }
 
 }  // namespace

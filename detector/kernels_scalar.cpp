@@ -6,13 +6,13 @@ namespace {
 
 inline float relu1(float v) { return v > 0.f ? v : v * 0.f; }
 
-void pointwise_scalar(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+void pointwise_scalar(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
+                      int out_step) {
   const int cin = layer.in_channels;
   const float* bias = layer.biases.data;
-  const size_t n = in.elements();
   for (size_t i = 0; i < n; ++i) {
-    const float* x = in.data + i * size_t(in.step());
-    float* y = out.data + i * size_t(out.step());
+    const float* x = in + i * size_t(in_step);
+    float* y = out + i * size_t(out_step);
     for (int f = 0; f < layer.out_channels; ++f) {
       const float* w = layer.weights.at(0, f);
       float sum = 0.f;
@@ -20,27 +20,27 @@ void pointwise_scalar(const Blob& in, const ConvLayer& layer, bool relu, Blob& o
       sum += bias[f];
       y[f] = relu ? relu1(sum) : sum;
     }
+    for (int f = layer.out_channels; f < out_step; ++f) y[f] = 0.f;
   }
 }
 
-void depthwise_scalar(const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
+void depthwise_scalar(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
   const float* bias = layer.biases.data;
-  for (int r = 0; r < in.rows; ++r) {
-    for (int c = 0; c < in.cols; ++c) {
-      float* y = out.at(r, c);
-      for (int k = 0; k < in.channels; ++k) {
-        float sum = 0.f;
-        for (int dy = -1; dy <= 1; ++dy) {
-          if (r + dy < 0 || r + dy >= in.rows) continue;
-          for (int dx = -1; dx <= 1; ++dx) {
-            if (c + dx < 0 || c + dx >= in.cols) continue;
-            sum += in.at(r + dy, c + dx)[k] * layer.weights.at(0, 3 * (dy + 1) + (dx + 1))[k];
-          }
+  for (int c = 0; c < cols; ++c) {
+    float* y = out + size_t(c) * step;
+    for (int k = 0; k < layer.in_channels; ++k) {
+      float sum = 0.f;
+      for (int dy = 0; dy < 3; ++dy) {
+        if (rows[dy] == nullptr) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (c + dx < 0 || c + dx >= cols) continue;
+          sum += rows[dy][size_t(c + dx) * step + k] * layer.weights.at(0, 3 * dy + dx + 1)[k];
         }
-        sum += bias[k];
-        y[k] = relu ? relu1(sum) : sum;
       }
+      sum += bias[k];
+      y[k] = relu ? relu1(sum) : sum;
     }
+    for (int k = layer.in_channels; k < step; ++k) y[k] = 0.f;
   }
 }
 

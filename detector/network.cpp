@@ -5,44 +5,91 @@
 #include <cstdio>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "detector/kernels.h"
 
 namespace tv {
 
-Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
-                                          int row_step, int pad) {
+namespace {
+
+// Checks the conversion's arguments; false after reporting.
+bool image_ok(const unsigned char* image, int width, int height, int channels, int pad) {
   static const char* const name = "setDataFrom3x3S2P1to1x1S1P0FromImage";
   if (image == nullptr || width < 1 || height < 1) {
     std::fprintf(stderr, "%s: The input image is empty.\n", name);
-    return Blob();
+    return false;
   }
   if (channels != 3) {
     std::fprintf(stderr, "%s: The input image must be a 3-channel RGB image.\n", name);
-    return Blob();
+    return false;
   }
   if (pad != 32) {
     std::fprintf(stderr, "%s: This version need pad of 32\n", name);
-    return Blob();
+    return false;
   }
-  // In 64 bits so huge sizes fail as an allocation rather than overflow.
-  const int64_t hp = (int64_t(height) - 1) / 32 * 32 + 32;
-  const int64_t wp = (int64_t(width) - 1) / 32 * 32 + 32;
-  Blob out(int(hp / 2), int(wp / 2), 32);
-  if (out.empty()) return out;
-  for (int j = 0; j < out.rows; ++j) {
-    for (int l = 0; l < out.cols; ++l) {
-      float* dst = out.at(j, l);
-      for (int ky = 0; ky < 3; ++ky) {
-        const int y = 2 * j - 1 + ky;
-        if (y < 0 || y >= height) continue;
-        const unsigned char* row = image + int64_t(y) * row_step;
-        for (int kx = 0; kx < 3; ++kx) {
-          const int x = 2 * l - 1 + kx;
-          if (x < 0 || x >= width) continue;
-          for (int c = 0; c < 3; ++c) dst[ky * 9 + kx * 3 + c] = float(row[3 * x + c]);
-        }
+  return true;
+}
+
+// In 64 bits so huge sizes fail as an allocation rather than overflow.
+int padded_half(int size) { return int(((int64_t(size) - 1) / 32 * 32 + 32) / 2); }
+
+// Converted row j: element l gathers the 3x3 neighbourhood of pixel (2l, 2j), channel
+// ky * 9 + kx * 3 + byte; taps outside the image stay as they are (zero).
+void convert_row(const unsigned char* image, int width, int height, int row_step, int j, float* out, int cols) {
+  for (int ky = 0; ky < 3; ++ky) {
+    const int y = 2 * j - 1 + ky;
+    if (y < 0 || y >= height) continue;
+    const unsigned char* row = image + int64_t(y) * row_step;
+    for (int l = 0; l < cols; ++l) {
+      float* dst = out + size_t(l) * 32 + size_t(ky) * 9;
+      const int x0 = 2 * l - 1;
+      if (x0 >= 0 && x0 + 2 < width) {
+        const unsigned char* px = row + 3 * x0;
+        for (int i = 0; i < 9; ++i) dst[i] = float(px[i]);
+        continue;
+      }
+      for (int kx = 0; kx < 3; ++kx) {
+        const int x = x0 + kx;
+        if (x < 0 || x >= width) continue;
+        for (int c = 0; c < 3; ++c) dst[kx * 3 + c] = float(row[3 * x + c]);
       }
     }
+  }
+}
+
+}  // namespace
+
+Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
+                                          int row_step, int pad) {
+  if (!image_ok(image, width, height, channels, pad)) return Blob();
+  Blob out(padded_half(height), padded_half(width), 32);
+  if (out.empty()) return out;
+  for (int j = 0; j < out.rows; ++j) convert_row(image, width, height, row_step, j, out.at(j, 0), out.cols);
+  return out;
+}
+
+// Image conversion and the first convolution, one converted row at a time: the 32-channel
+// image map, the largest of the pass, never exists in full.
+Blob convert_and_convolve(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer) {
+  if (!image_ok(image, width, height, 3, 32)) return Blob();
+  if (!(layer.pointwise && !layer.depthwise) || layer.weights.empty() || layer.biases.empty() ||
+      layer.in_channels != 32) {
+    const Blob converted = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
+    return convolution(converted, layer, true);
+  }
+  Blob out(padded_half(height), padded_half(width), layer.out_channels);
+  Blob row(1, out.cols, 32);
+  if (out.empty() || row.empty()) return Blob();
+  const KernelSet& k = best_kernels();
+  for (int j = 0; j < out.rows; ++j) {
+    if (2 * j - 1 < height) {
+      std::memset(row.data, 0, row.elements() * size_t(row.channel_step));
+      convert_row(image, width, height, row_step, j, row.data, row.cols);
+    } else if (2 * j - 3 < height) {
+      std::memset(row.data, 0, row.elements() * size_t(row.channel_step));  // all padding from here on
+    }
+    k.pointwise(row.data, size_t(row.cols), row.step(), layer, true, out.at(j, 0), out.step());
   }
   return out;
 }
@@ -65,11 +112,10 @@ Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu) {
   }
   Blob out(in.rows, in.cols, layer.out_channels);
   if (out.empty()) return out;
-  const KernelSet& k = best_kernels();
   if (pointwise)
-    k.pointwise(in, layer, do_relu, out);
+    run_pointwise(best_kernels(), in, layer, do_relu, out);
   else
-    k.depthwise(in, layer, do_relu, out);
+    run_depthwise(best_kernels(), in, layer, do_relu, out);
   return out;
 }
 
@@ -102,14 +148,20 @@ Blob maxpooling2x2S2(const Blob& in) {
     for (int c = 0; c < cols; ++c) {
       const int c1 = 2 * c + 1 < in.cols ? 2 * c + 1 : in.cols - 1;
       float* y = out.at(r, c);
-      const float* first = in.at(2 * r, 2 * c);
-      std::memcpy(y, first, sizeof(float) * size_t(step));
-      // The window in order; duplicates from clamping change nothing because only a strictly
-      // greater value replaces the current one.
-      const float* rest[3] = {in.at(2 * r, c1), in.at(r1, 2 * c), in.at(r1, c1)};
-      for (const float* x : rest)
-        for (int k = 0; k < step; ++k)
-          if (x[k] > y[k]) y[k] = x[k];
+      const float* a = in.at(2 * r, 2 * c);
+      const float* b = in.at(2 * r, c1);
+      const float* d = in.at(r1, 2 * c);
+      const float* e = in.at(r1, c1);
+      // The window in order, a later value replacing the current one only when strictly greater:
+      // exactly what maxps(later, current) does, NaNs and signed zeros included. Duplicates from
+      // clamping therefore change nothing.
+      for (int k = 0; k < step; k += 4) {
+        __m128 m = _mm_load_ps(a + k);
+        m = _mm_max_ps(_mm_load_ps(b + k), m);
+        m = _mm_max_ps(_mm_load_ps(d + k), m);
+        m = _mm_max_ps(_mm_load_ps(e + k), m);
+        _mm_store_ps(y + k, m);
+      }
     }
   }
   return out;
@@ -140,9 +192,36 @@ Blob elementAdd(const Blob& a, const Blob& b) {
   return out;
 }
 
+namespace {
+
+bool usable(const ConvLayer& l, bool pointwise) {
+  return l.pointwise == pointwise && l.depthwise == !pointwise && !l.weights.empty() && !l.biases.empty();
+}
+
+}  // namespace
+
+// Computes the pointwise rows just ahead of the depthwise row that needs them, in a three-row ring,
+// rather than materialising the whole intermediate map: the same arithmetic in the same order,
+// without a full-size allocation and with the intermediate still in cache.
 Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool do_relu) {
-  const Blob mid = convolution(in, pointwise, false);
-  return convolution(mid, depthwise, do_relu);
+  if (in.empty() || !usable(pointwise, true) || !usable(depthwise, false) || in.channels != pointwise.in_channels ||
+      depthwise.in_channels != pointwise.out_channels) {
+    const Blob mid = convolution(in, pointwise, false);
+    return convolution(mid, depthwise, do_relu);
+  }
+  Blob ring(3, in.cols, pointwise.out_channels);
+  Blob out(in.rows, in.cols, depthwise.out_channels);
+  if (ring.empty() || out.empty()) return Blob();
+  const KernelSet& k = best_kernels();
+  auto ring_row = [&](int r) { return ring.at(r % 3, 0); };
+  auto compute = [&](int r) { k.pointwise(in.at(r, 0), size_t(in.cols), in.step(), pointwise, false, ring_row(r), ring.step()); };
+  compute(0);
+  for (int r = 0; r < in.rows; ++r) {
+    if (r + 1 < in.rows) compute(r + 1);
+    const float* rows[3] = {r > 0 ? ring_row(r - 1) : nullptr, ring_row(r), r + 1 < in.rows ? ring_row(r + 1) : nullptr};
+    k.depthwise(rows, in.cols, ring.step(), depthwise, do_relu, out.at(r, 0));
+  }
+  return out;
 }
 
 Blob conv_unit(const Blob& in, const ConvLayer& l1, const ConvLayer& l2, const ConvLayer& l3, const ConvLayer& l4,
@@ -181,9 +260,8 @@ HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int widt
   };
   Blob f8, f16;
   {
-    Blob x = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
-    note(x);
-    x = convolution(x, L[0], true);
+    Blob x = convert_and_convolve(image, width, height, row_step, L[0]);
+    if (steps) steps->push_back({x.rows, x.cols, 32});  // the converted map, never held in full
     note(x);
     x = conv_pair(x, L[1], L[2], true);
     note(x);

@@ -69,8 +69,14 @@ void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, in
   const Layer layer = random_layer(pointwise, in, out, rng);
 
   auto run = [&](const KernelSet& k, const Blob& input, const ConvLayer& conv, bool with_relu) {
+    // Stale values in the output must all be overwritten, padding included (the paired
+    // convolution reuses its row buffer).
     Blob y(rows, cols, out);
-    (pointwise ? k.pointwise : k.depthwise)(input, conv, with_relu, y);
+    for (size_t i = 0; i < y.elements() * size_t(y.step()); ++i) y.data[i] = 7.f;
+    if (pointwise)
+      run_pointwise(k, input, conv, with_relu, y);
+    else
+      run_depthwise(k, input, conv, with_relu, y);
     return y;
   };
   const Blob expected = run(scalar_kernels, x, layer.conv, relu);
@@ -113,8 +119,9 @@ TEST(Kernels, FusedReluMatchesSeparateRelu) {
   for (bool pointwise : {true, false}) {
     const Layer layer = random_layer(pointwise, 16, 16, rng);
     Blob fused(4, 9, 16), separate(4, 9, 16);
-    (pointwise ? scalar_kernels.pointwise : scalar_kernels.depthwise)(x, layer.conv, true, fused);
-    (pointwise ? scalar_kernels.pointwise : scalar_kernels.depthwise)(x, layer.conv, false, separate);
+    const auto run = pointwise ? run_pointwise : run_depthwise;
+    run(scalar_kernels, x, layer.conv, true, fused);
+    run(scalar_kernels, x, layer.conv, false, separate);
     ASSERT_TRUE(relu(separate));
     for (size_t i = 0; i < fused.elements() * 16; ++i) {
       EXPECT_EQ(fused.data[i], separate.data[i]);

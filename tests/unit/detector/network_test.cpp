@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "detector/network.h"
@@ -216,6 +219,56 @@ TEST(Operations, UpsampleAddAndRelu) {
   EXPECT_EQ(GetCapturedStderr(),
             "elementAdd: The two input datas must be in the same shape.\nrelu: The input data is empty.\n"
             "upsampleX2: The input data is empty.\n");
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(Operations, PairEqualsTwoConvolutions) {
+  test::TestNetwork net;
+  net.randomise(11, 1.f);
+  const ConvLayer* L = net.prepare();
+  std::mt19937 rng(3);
+  for (const auto& size : {std::pair<int, int>{1, 1}, {2, 7}, {5, 33}}) {
+    Blob x(size.first, size.second, 16);
+    test::fill_random(x, rng, -3.f, 3.f);
+    for (bool with_relu : {false, true}) {
+      const Blob expected = convolution(convolution(x, L[5], false), L[6], with_relu);  // 16 -> 32 channels
+      const Blob got = conv_pair(x, L[5], L[6], with_relu);
+      ASSERT_EQ(got.channels, 32);
+      ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+    }
+  }
+  // A mismatched pair goes through the checked path and reports like the two convolutions.
+  Blob x(2, 2, 16);
+  CaptureStderr();
+  EXPECT_TRUE(conv_pair(x, L[5], L[2], true).empty());
+  EXPECT_EQ(GetCapturedStderr(), "convolution: The input data dimension cannot meet filters: 32 vs 16\n");
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(Operations, ConvertAndConvolveEqualsTheTwoSteps) {
+  test::TestNetwork net;
+  net.randomise(12, 1.f);
+  const ConvLayer* L = net.prepare();
+  for (const auto& size : {std::pair<int, int>{1, 1}, {33, 5}, {70, 40}, {64, 64}}) {
+    const std::vector<unsigned char> px = pattern_image(size.first, size.second);
+    const int step = 3 * size.first;
+    const Blob expected = convolution(
+        setDataFrom3x3S2P1to1x1S1P0FromImage(px.data(), size.first, size.second, 3, step, 32), L[0], true);
+    const Blob got = convert_and_convolve(px.data(), size.first, size.second, step, L[0]);
+    ASSERT_EQ(got.rows, expected.rows);
+    ASSERT_EQ(got.cols, expected.cols);
+    ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+  }
 }
 
 }  // namespace
