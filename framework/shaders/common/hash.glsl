@@ -1,4 +1,5 @@
-// Hashes without sine (multiply, add and fract only), so they agree across drivers.
+// Hashes without sine (multiply, add and fract only): cheap, and free of the large-argument
+// precision loss of sin. Drivers that fuse multiply-adds differently still differ by ~1e-3.
 // Results lie in [0, 1). Use: hash21(floor(p)) for one random value per cell.
 
 float hash11(float p) {
