@@ -1,0 +1,24 @@
+// Process-wide bound on concurrent detections, shared by every instance's worker.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace face {
+
+struct DetectionGate {
+  std::mutex mutex;
+  std::condition_variable condition;
+  int32_t in_progress = 0;
+};
+
+constexpr int32_t kMaxConcurrentDetections = 2;
+
+// Created on first use and never destroyed, so workers ending during process exit still find it.
+DetectionGate& detection_gate();
+
+// Whether FX_FACE_SYNC is set (with any value, even empty), read once per process.
+bool face_sync_enabled();
+
+}  // namespace face
