@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "tests/gl/support/gl_test.h"
 #include "text/embedded_fonts.h"
 #include "text/pixel_font.h"
@@ -221,6 +223,14 @@ TEST_F(TextAtlasTest, ReleaseDeletesTheTextureAndForgetsRows) {
   text::ensure_atlas(atlas, 64, 12, 2);
   EXPECT_NE(atlas.texture, 0u);
   EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 8.0f);
+
+  // Dimensions with nothing in them give no texture and no rows, and no GL errors.
+  for (const auto& [w, r, n] : {std::tuple{0, 12, 2}, {64, 0, 2}, {64, 12, 0}, {-5, 12, 2}}) {
+    text::ensure_atlas(atlas, w, r, n);
+    EXPECT_EQ(atlas.texture, 0u);
+    EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 0.0f);
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

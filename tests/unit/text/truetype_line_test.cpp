@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/glyph_cache.h"
 #include "text/loaded_font.h"
@@ -111,11 +114,24 @@ TEST(TrueTypeLine, DrawsLettersTheFontLacksFromTheFallbackAtNinetyTwoPercent) {
                                           advance(text::fallback_font(), e_circumflex_dot, f.scale)) + 8);
 }
 
-TEST(TrueTypeLine, FailsForAFontThatCannotBeLoaded) {
+TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text::FontEntry missing;
   missing.display_name = "Missing";
   missing.file_path = "/nonexistent/font.ttf";
   EXPECT_FALSE(text::render_truetype_line(missing, "text", 39));
+
+  // Ascent equal to descent leaves no scale that could fit the line: the font draws nothing
+  // rather than dividing by zero.
+  text_test::Face flat = text_test::embedded_face(5);
+  for (auto& [tag, table] : flat) {
+    if (tag == "hhea") std::fill(table.begin() + 4, table.begin() + 8, 0);
+  }
+  text_test::TempFolder folder;
+  text::FontEntry entry;
+  entry.display_name = "Flat";
+  entry.file_path = folder.write("flat.ttf", text_test::font_file({flat}));
+  ASSERT_TRUE(text::load_font(entry)->loaded);
+  EXPECT_FALSE(text::render_truetype_line(entry, "text", 39));
 }
 
 TEST(GlyphBitmap, QuantisesShiftsToEighthsAndLeavesSpacesEmpty) {
