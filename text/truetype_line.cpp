@@ -36,6 +36,7 @@ std::optional<Face> scaled_face(const LoadedFont* font, float pixel_height) {
 
 std::optional<LineBitmap> render_truetype_line(const FontEntry& entry, const std::string& text,
                                                int32_t pixel_height) {
+  if (pixel_height < 0) return std::nullopt;
   const LoadedFont* main_font = load_font(entry);
   if (!main_font || !main_font->loaded) return std::nullopt;
   const auto scaled = scaled_face(main_font, static_cast<float>(pixel_height));

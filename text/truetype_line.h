@@ -11,7 +11,8 @@
 namespace text {
 
 // Letters the font lacks come from the fallback font at 92 % size. The image has 4 pixels of air
-// around the ascent, descent and both ends. Nothing when the font cannot be loaded.
+// around the ascent, descent and both ends. Nothing when the font cannot be loaded or the height
+// is negative.
 std::optional<LineBitmap> render_truetype_line(const FontEntry& font, const std::string& text,
                                                int32_t pixel_height);
 

@@ -119,6 +119,7 @@ TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   missing.display_name = "Missing";
   missing.file_path = "/nonexistent/font.ttf";
   EXPECT_FALSE(text::render_truetype_line(missing, "text", 39));
+  EXPECT_FALSE(text::render_truetype_line(text::embedded_fonts()[0], "text", -20));
 
   // Ascent equal to descent leaves no scale that could fit the line: the font draws nothing
   // rather than dividing by zero.
