@@ -31,7 +31,7 @@ float expected_channel(const std::vector<unsigned char>& px, int w, int h, int j
 }
 
 TEST(ImageConversion, GathersNeighbourhoodsAndPadsWithZeros) {
-  const int sizes[][3] = {{1, 1, 16}, {33, 2, 32}, {64, 33, 32}};  // width, height, expected columns
+  const int sizes[][3] = {{1, 1, 16}, {33, 2, 32}, {64, 33, 32}, {100, 7, 64}};  // width, height, expected columns
   for (const auto& s : sizes) {
     SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]));
     const int w = s[0], h = s[1];
@@ -267,6 +267,33 @@ TEST(Operations, ConvertAndConvolveEqualsTheTwoSteps) {
     const Blob got = convert_and_convolve(px.data(), size.first, size.second, step, L[0]);
     ASSERT_EQ(got.rows, expected.rows);
     ASSERT_EQ(got.cols, expected.cols);
+    ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(Operations, StemEqualsItsSteps) {
+  test::TestNetwork net;
+  net.randomise(13, 1.f);
+  const ConvLayer* L = net.prepare();
+  for (const auto& size : {std::pair<int, int>{1, 1}, {33, 5}, {100, 70}, {64, 64}}) {
+    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+    const std::vector<unsigned char> px = pattern_image(size.first, size.second);
+    const int step = 3 * size.first + 5;  // rows need not be packed
+    std::vector<unsigned char> padded(size_t(step) * size_t(size.second));
+    for (int y = 0; y < size.second; ++y)
+      std::memcpy(&padded[size_t(y) * step], &px[size_t(y) * 3 * size.first], size_t(3 * size.first));
+    const Blob converted = setDataFrom3x3S2P1to1x1S1P0FromImage(padded.data(), size.first, size.second, 3, step, 32);
+    const Blob expected = maxpooling2x2S2(conv_pair(convolution(converted, L[0], true), L[1], L[2], true));
+    const Blob got = stem(padded.data(), size.first, size.second, step, L[0], L[1], L[2]);
+    ASSERT_EQ(got.rows, expected.rows);
+    ASSERT_EQ(got.cols, expected.cols);
+    ASSERT_EQ(got.channels, expected.channels);
     ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
   }
 }
