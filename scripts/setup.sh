@@ -9,6 +9,7 @@ packages=(
   python3-glad
   libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev mesa-utils
   libstb-dev libcli11-dev nlohmann-json3-dev
+  libdlib-dev libopencv-dev opencv-data
   ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   python3-skimage
   python3-torch python3-numpy python3-opencv
