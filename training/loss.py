@@ -5,7 +5,7 @@ import torch.nn.functional as F
 from model import STRIDES
 
 BOX_WEIGHT = 2.0
-LANDMARK_WEIGHT = 1.0
+LANDMARK_WEIGHT = 3.0
 
 
 def flatten(out, name):
