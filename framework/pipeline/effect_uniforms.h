@@ -1,0 +1,19 @@
+// The pre-pass and state programs are the effect's own text, so they get the same header and
+// parameter uniforms as the main program, built and set from the host's parameter records.
+#pragma once
+
+#include <string>
+
+#include "ffgl/qs_plugin.h"
+
+namespace pipeline {
+
+// The effect's fragment text completed as the host layer completes the main program: header,
+// input declarations, one uniform per parameter (colour groups as one vec3 / vec4), the text.
+std::string complete_effect_text(const ffglqs::Plugin& plugin, const std::string& text);
+
+// Sets the standard uniforms (time, deltaTime, frame, resolution, bpm, phase) and every
+// parameter uniform on program, which need not be current.
+void set_effect_uniforms(const ffglqs::Plugin& plugin, GLuint program);
+
+}  // namespace pipeline

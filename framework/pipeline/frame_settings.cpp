@@ -1,0 +1,20 @@
+#include "framework/pipeline/frame_settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pipeline {
+
+FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt) {
+  FrameFactors f;
+  const bool person = values.scope >= 0.5f;
+  f.maskMode = person ? values.maskSource : 2.0f;
+  // Raised to 60 x dt so the per-frame weight at 60 fps holds at any frame rate.
+  f.edgeKeep = std::pow(0.9f * values.edgeSmooth, 60.0f * previousFieldDt);
+  f.motionDecay = std::pow(std::clamp(values.motionDecay, 0.0f, 0.999f), 60.0f * previousFieldDt);
+  f.reveal = motionFields && values.motionMode > 0.5f && values.motion > 0.001f;
+  f.stabilise = (values.edgeSmooth > 0.001f && person) || f.reveal;
+  return f;
+}
+
+}  // namespace pipeline

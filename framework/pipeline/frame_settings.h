@@ -1,0 +1,61 @@
+// What the pipeline reads from its effect: the configuration switches (fixed after
+// construction) and this frame's parameter values. FXBase fills both; keeping them plain makes
+// every rule of the pipeline testable without an effect.
+#pragma once
+
+#include "framework/pipeline/sizes.h"
+#include "gl/gl.h"
+
+namespace pipeline {
+
+struct Switches {
+  bool usePrePass = false;
+  Size preSize;  // width > 0: fixed pre-pass size
+  float preScale = 0.5f;
+  double prePixelBudget = 1036800.0;
+  bool useState = false;
+  float stateScale = 1.0f;
+  int stateIterations = 1;
+  int historyFrames = 0;  // 0..4
+  float historyScale = 0.5f;
+  float historyDelay = 0.1f;
+  bool branded = false;
+  bool motionFields = false;
+  bool genericInertia = false;
+};
+
+// Framework parameter values of one frame (options as their index).
+struct FrameValues {
+  float motionMode = 0;
+  float motion = 1;
+  float motionSens = 0.6f;
+  float motionDecay = 0.92f;
+  float edgeSmooth = 0.8f;
+  float inertia = 1;
+  float scope = 1;
+  float maskSource = 0;
+  float lumaKey = 0.12f;
+  float renderScale = 0;
+};
+
+// The host's first input texture.
+struct FrameInput {
+  GLuint texture = 0;
+  int width = 0, height = 0;
+  int hardwareWidth = 0, hardwareHeight = 0;
+
+  float maxU() const { return static_cast<float>(width) / static_cast<float>(hardwareWidth); }
+  float maxV() const { return static_cast<float>(height) / static_cast<float>(hardwareHeight); }
+};
+
+// Values derived once per frame from the parameters and the previous frame's field interval.
+struct FrameFactors {
+  float maskMode = 0;  // 0 alpha, 1 luma key, 2 full frame
+  float edgeKeep = 0; // k: share of the previous value an unchanged texel keeps per frame
+  float motionDecay = 0;
+  bool reveal = false;
+  bool stabilise = false;
+};
+FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt);
+
+}  // namespace pipeline
