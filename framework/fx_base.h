@@ -1,11 +1,20 @@
-// The effect framework every effect of the family derives from. For now it keeps the effect clock,
-// finishes the parameter list and draws the main program over the input into the host's framebuffer.
+// The effect framework every effect of the family derives from: its configuration switches, the
+// parameters it appends after the effect's own, the program texts it assembles from the effect's
+// GLSL and the shared library, the effect clock and the frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ffgl/qs_plugin.h"
 #include "framework/effect_clock.h"
+
+// A fixed target size; a width of 0 or less means "sized automatically".
+struct FXSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
 
 class FXBase : public ffglqs::Effect {
  public:
@@ -19,14 +28,55 @@ class FXBase : public ffglqs::Effect {
   virtual void bindBrandUniforms(GLuint program) { (void)program; }
   virtual void unbindBrandUniforms(GLuint program) { (void)program; }
 
+  // Parameters by name, as the effect and the framework read them back at run time.
+  bool hasParam(std::string_view name) const;
+  // The current value of a range, option (its index), bool (0 or 1) parameter; absent when no
+  // parameter of that name holds a number.
+  float paramValue(std::string_view name, float absent = 0.0f) const;
+  // An option's index: the value rounded to the nearest whole number, halves away from zero.
+  long optionIndex(std::string_view name, long absent = 0) const;
+  // A text or file parameter's current text; empty when there is none of that name.
+  std::string paramText(std::string_view name) const;
+
+  // The assembled fragment texts (before the host layer's header); the pre-pass and state texts
+  // are empty unless the effect switched them on.
+  const std::string& mainProgramText() const { return mainText_; }
+  const std::string& prePassProgramText() const { return prePassText_; }
+  const std::string& stateProgramText() const { return stateText_; }
+
+  // Configuration. An effect sets the first group in its constructor before setupEffect, which
+  // sets the second; none changes afterwards.
+  bool usePrePass = false;
+  FXSize preSize;
+  float preScale = 0.5f;
+  double prePixelBudget = 1036800.0;
+  bool useState = false;
+  float stateScale = 1.0f;
+  int32_t stateIterations = 1;
+  int32_t historyFrames = 0;  // 0..4
+  float historyScale = 0.5f;
+  float historyDelay = 0.1f;  // seconds, when the effect has no Delay parameter
+  bool branded = false;       // set by the brand layer
+
+  bool make3D = false;
+  int32_t autoMaterialPreset = 0;  // 0..9
+  bool motionFields = false;
+  bool genericInertia = false;
+
  protected:
   FXBase();
-  // Called last in the most derived constructor, once every parameter is declared: shows each
-  // parameter to the host with spaces for underscores and takes the effect's fragment text.
-  void setupEffect(const std::string& effectText);
+  // Called last in the most derived constructor, once the effect's and the brand's parameters are
+  // declared: appends the framework's parameters, shows every parameter with spaces for
+  // underscores, and assembles the main program (and the pre-pass and state programs when
+  // switched on) around effectText. maskDefaults picks the Scope and Mask_Source defaults.
+  void setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults);
 
   ffglqs::ClockStep advanceClock() override;
 
  private:
+  // Host index of the named parameter; paramCount() when there is none.
+  ffgl::FFUInt32 findParam(std::string_view name) const;
+
   fx::EffectClock clock_;
+  std::string mainText_, prePassText_, stateText_;
 };

@@ -1,5 +1,5 @@
-// The built plugin library loaded as a host loads it, run for real: Face draws its input unchanged
-// and leaves the host's GL state alone.
+// The built plugin library loaded as a host loads it, run for real: Face, its tint and scan lines
+// off and no faces found, draws its input unchanged and leaves the host's GL state alone.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -48,6 +48,10 @@ TEST_F(FacePlugin, DrawsAPaddedInputUnchangedThroughPlugMain) {
   FFGLViewportStruct viewport{0, 0, 2, 2};
   FFMixed instance = plugMain(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr);
   ASSERT_NE(reinterpret_cast<uintptr_t>(instance.PointerValue), uintptr_t{FF_FAIL});
+  for (FFUInt32 untinted : {2u, 12u}) {  // Tint, Scanlines
+    SetParameterStruct off{untinted, mixed_float(0.0f)};
+    EXPECT_EQ(plugMain(FF_SET_PARAMETER, mixed_pointer(&off), instance.PointerValue).UIntValue, FF_SUCCESS);
+  }
   double seconds = 0.5;
   EXPECT_EQ(plugMain(FF_SET_TIME, mixed_pointer(&seconds), instance.PointerValue).UIntValue, FF_SUCCESS);
   FFGLTextureStruct input{2, 2, 4, 4, input_texture};

@@ -73,7 +73,7 @@ TEST_F(ExportedPlugin, CapabilitiesAndDescribingInstance) {
   EXPECT_EQ(call(FF_INITIALISE).PointerValue, reinterpret_cast<void*>(uintptr_t{FF_FAIL}));
   ASSERT_EQ(call(FF_INITIALISE_V2).PointerValue, nullptr);
   FFMixed count = call(FF_GET_NUM_PARAMETERS);
-  EXPECT_EQ(count.PointerValue, nullptr);  // Face declares no parameters yet
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(count.PointerValue), 60u);  // Face's 39, the logo's 6, the framework's 15
   EXPECT_EQ(call(FF_DEINITIALISE).PointerValue, nullptr);
 }
 

@@ -29,7 +29,8 @@ enum KindsIndex : ffgl::FFUInt32 {
   kCaption,   // text "Hello|World"
   kLogo,      // file, group "Logo Settings", extensions png and jpg
   kSpectrum,  // audio buffer of 8 elements
-  kKindsCount
+  kMotionMode,  // then the framework's: Motion_Mode .. Motion_Decay, Debris .. Render_Scale
+  kKindsCount = kMotionMode + 14
 };
 
 // Draws the input unchanged.
@@ -49,7 +50,7 @@ class KindsEffect : public FXBase {
     addParam(std::make_unique<ffglqs::ParamFile>("Logo", "", std::vector<std::string>{"png", "jpg"}));
     addParam(std::make_unique<ffglqs::ParamAudioBuffer>("Spectrum", 8));
     setParamGroup(kLogo, "Logo Settings");
-    setupEffect(effectText);
+    setupEffect(effectText, false, 0, 0);
   }
 
   // Lets tests raise the host notifications an effect could raise.

@@ -1,3 +1,0 @@
-void main() {
-  fragColor = texture(inputTexture, i_uv);
-}
