@@ -17,7 +17,7 @@ constexpr uint64_t kMaxBlobBytes = uint64_t(1) << 36;
 // A forward pass creates and releases the same large Blobs every frame. Handing those back to
 // the system and faulting fresh pages in each time costs more than the convolutions, so each
 // thread keeps its released large blocks for reuse (released when the thread ends).
-constexpr size_t kCachedMinBytes = size_t(1) << 16;
+constexpr size_t kCachedMinBytes = size_t(1) << 12;
 constexpr size_t kCacheLimitBytes = size_t(256) << 20;
 
 struct Block {

@@ -8,97 +8,10 @@
 #include <emmintrin.h>
 
 #include "detector/kernels.h"
+#include "detector/row_ops.h"
+#include "detector/row_pipeline.h"
 
 namespace tv {
-
-namespace {
-
-// Checks the conversion's arguments; false after reporting.
-bool image_ok(const unsigned char* image, int width, int height, int channels, int pad) {
-  static const char* const name = "setDataFrom3x3S2P1to1x1S1P0FromImage";
-  if (image == nullptr || width < 1 || height < 1) {
-    std::fprintf(stderr, "%s: The input image is empty.\n", name);
-    return false;
-  }
-  if (channels != 3) {
-    std::fprintf(stderr, "%s: The input image must be a 3-channel RGB image.\n", name);
-    return false;
-  }
-  if (pad != 32) {
-    std::fprintf(stderr, "%s: This version need pad of 32\n", name);
-    return false;
-  }
-  return true;
-}
-
-// In 64 bits so huge sizes fail as an allocation rather than overflow.
-int padded_half(int size) { return int(((int64_t(size) - 1) / 32 * 32 + 32) / 2); }
-
-// Converted row j: element l gathers the 3x3 neighbourhood of pixel (2l, 2j), channel
-// ky * 9 + kx * 3 + byte. Every channel of every element is written; taps outside the image and
-// channels 27-31 get 0.
-void convert_row(const unsigned char* image, int width, int height, int row_step, int j, float* out, int cols) {
-  const unsigned char* rows[3];
-  for (int ky = 0; ky < 3; ++ky) {
-    const int y = 2 * j - 1 + ky;
-    rows[ky] = (y >= 0 && y < height) ? image + int64_t(y) * row_step : nullptr;
-  }
-  const __m128i zero = _mm_setzero_si128();
-  for (int l = 0; l < cols; ++l) {
-    float* dst = out + size_t(l) * 32;
-    const int x0 = 2 * l - 1;
-    // Whole neighbourhood inside the row with 16 bytes readable from its first pixel: convert
-    // 12 bytes per tap row at once; the 3 extra floats are overwritten by the next tap row and,
-    // after the last, by the zero channels.
-    if (x0 >= 0 && 3 * int64_t(x0) + 16 <= 3 * int64_t(width)) {
-      for (int ky = 0; ky < 3; ++ky) {
-        float* d = dst + 9 * ky;
-        if (rows[ky] == nullptr) {
-          for (int i = 0; i < 9; ++i) d[i] = 0.f;
-          continue;
-        }
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[ky] + 3 * x0));
-        const __m128i lo = _mm_unpacklo_epi8(v, zero);
-        const __m128i hi = _mm_unpackhi_epi8(v, zero);
-        _mm_storeu_ps(d, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-        _mm_storeu_ps(d + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-        _mm_storeu_ps(d + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-      }
-      for (int i = 27; i < 32; ++i) dst[i] = 0.f;
-      continue;
-    }
-    for (int i = 0; i < 32; ++i) dst[i] = 0.f;
-    for (int ky = 0; ky < 3; ++ky) {
-      if (rows[ky] == nullptr) continue;
-      for (int kx = 0; kx < 3; ++kx) {
-        const int x = x0 + kx;
-        if (x < 0 || x >= width) continue;
-        for (int c = 0; c < 3; ++c) dst[ky * 9 + kx * 3 + c] = float(rows[ky][3 * x + c]);
-      }
-    }
-  }
-}
-
-// One output row of 2x2 max pooling from input rows `top` and `bottom` (the same row when the
-// window is clamped). Within the window a later value replaces the current one only when strictly
-// greater: exactly what maxps(later, current) does, NaNs and signed zeros included, so duplicates
-// from clamping change nothing.
-void pool_row(const float* top, const float* bottom, int in_cols, int step, float* out, int out_cols) {
-  for (int c = 0; c < out_cols; ++c) {
-    const size_t c0 = size_t(2 * c) * step;
-    const size_t c1 = size_t(2 * c + 1 < in_cols ? 2 * c + 1 : in_cols - 1) * step;
-    float* y = out + size_t(c) * step;
-    for (int k = 0; k < step; k += 4) {
-      __m128 m = _mm_load_ps(top + c0 + k);
-      m = _mm_max_ps(_mm_load_ps(top + c1 + k), m);
-      m = _mm_max_ps(_mm_load_ps(bottom + c0 + k), m);
-      m = _mm_max_ps(_mm_load_ps(bottom + c1 + k), m);
-      _mm_store_ps(y + k, m);
-    }
-  }
-}
-
-}  // namespace
 
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
                                           int row_step, int pad) {
@@ -106,60 +19,6 @@ Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width,
   Blob out(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
   for (int j = 0; j < out.rows; ++j) convert_row(image, width, height, row_step, j, out.at(j, 0), out.cols);
-  return out;
-}
-
-// Image conversion and the first convolution, one converted row at a time: the 32-channel
-// image map, the largest of the pass, never exists in full.
-Blob convert_and_convolve(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer) {
-  if (!image_ok(image, width, height, 3, 32)) return Blob();
-  if (!(layer.pointwise && !layer.depthwise) || layer.weights.empty() || layer.biases.empty() ||
-      layer.in_channels != 32) {
-    const Blob converted = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
-    return convolution(converted, layer, true);
-  }
-  Blob out(padded_half(height), padded_half(width), layer.out_channels);
-  Blob row(1, out.cols, 32);
-  if (out.empty() || row.empty()) return Blob();
-  const KernelSet& k = best_kernels();
-  for (int j = 0; j < out.rows; ++j) {
-    convert_row(image, width, height, row_step, j, row.data, row.cols);
-    k.pointwise(row.data, size_t(row.cols), row.step(), layer, true, out.at(j, 0), out.step());
-  }
-  return out;
-}
-
-Blob stem(const unsigned char* image, int width, int height, int row_step, const ConvLayer& first,
-          const ConvLayer& pointwise, const ConvLayer& depthwise) {
-  if (!image_ok(image, width, height, 3, 32)) return Blob();
-  const bool regular = first.pointwise && !first.depthwise && !first.weights.empty() && !first.biases.empty() &&
-                       first.in_channels == 32 && pointwise.pointwise && !pointwise.depthwise &&
-                       !pointwise.weights.empty() && !pointwise.biases.empty() &&
-                       pointwise.in_channels == first.out_channels && depthwise.depthwise && !depthwise.pointwise &&
-                       !depthwise.weights.empty() && !depthwise.biases.empty() &&
-                       depthwise.in_channels == pointwise.out_channels;
-  if (!regular)
-    return maxpooling2x2S2(conv_pair(convert_and_convolve(image, width, height, row_step, first), pointwise, depthwise, true));
-
-  const int rows = padded_half(height), cols = padded_half(width);  // both even
-  Blob out(rows / 2, cols / 2, depthwise.out_channels);
-  Blob converted(1, cols, 32), convolved(1, cols, first.out_channels);
-  Blob ring(3, cols, pointwise.out_channels), filtered(2, cols, depthwise.out_channels);
-  if (out.empty() || converted.empty() || convolved.empty() || ring.empty() || filtered.empty()) return Blob();
-  const KernelSet& k = best_kernels();
-  auto produce = [&](int j) {
-    convert_row(image, width, height, row_step, j, converted.data, cols);
-    k.pointwise(converted.data, size_t(cols), converted.step(), first, true, convolved.data, convolved.step());
-    k.pointwise(convolved.data, size_t(cols), convolved.step(), pointwise, false, ring.at(j % 3, 0), ring.step());
-  };
-  produce(0);
-  for (int r = 0; r < rows; ++r) {
-    if (r + 1 < rows) produce(r + 1);
-    const float* taps[3] = {r > 0 ? ring.at((r - 1) % 3, 0) : nullptr, ring.at(r % 3, 0),
-                            r + 1 < rows ? ring.at((r + 1) % 3, 0) : nullptr};
-    k.depthwise(taps, cols, ring.step(), depthwise, true, filtered.at(r % 2, 0));
-    if (r % 2 == 1) pool_row(filtered.at(0, 0), filtered.at(1, 0), cols, filtered.step(), out.at(r / 2, 0), out.cols);
-  }
   return out;
 }
 
@@ -310,13 +169,16 @@ HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int widt
     if (steps) steps->push_back({b.rows, b.cols, b.channels});
   };
   Blob f8, f16;
-  {
-    Blob x = stem(image, width, height, row_step, L[0], L[1], L[2]);
-    if (steps) {  // the stem's maps are never held in full
-      steps->push_back({2 * x.rows, 2 * x.cols, 32});
-      steps->push_back({2 * x.rows, 2 * x.cols, L[0].out_channels});
-      steps->push_back({2 * x.rows, 2 * x.cols, L[2].out_channels});
-    }
+  if (streamable(L)) {
+    f8 = stride8_features(L, image, width, height, row_step, steps);
+  } else {
+    Blob x = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
+    note(x);
+    x = convolution(x, L[0], true);
+    note(x);
+    x = conv_pair(x, L[1], L[2], true);
+    note(x);
+    x = maxpooling2x2S2(x);
     note(x);
     x = conv_unit(x, L[3], L[4], L[5], L[6], true);
     note(x);

@@ -11,15 +11,6 @@ namespace tv {
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
                                           int row_step, int pad);
 
-// setDataFrom3x3S2P1to1x1S1P0FromImage followed by `convolution` with ReLU, with the same results.
-Blob convert_and_convolve(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer);
-
-// The first four steps of the pass, row by row: maxpooling2x2S2(conv_pair(convert_and_convolve(
-// image, first), pointwise, depthwise, ReLU)), with the same results and only a few rows of each
-// intermediate map in memory.
-Blob stem(const unsigned char* image, int width, int height, int row_step, const ConvLayer& first,
-          const ConvLayer& pointwise, const ConvLayer& depthwise);
-
 Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu);
 bool relu(Blob& blob);
 Blob maxpooling2x2S2(const Blob& in);

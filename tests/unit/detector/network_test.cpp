@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detector/network.h"
+#include "detector/row_pipeline.h"
 #include "layer_fixtures.h"
 
 namespace tv {
@@ -255,32 +256,18 @@ TEST(Operations, PairEqualsTwoConvolutions) {
 namespace tv {
 namespace {
 
-TEST(Operations, ConvertAndConvolveEqualsTheTwoSteps) {
-  test::TestNetwork net;
-  net.randomise(12, 1.f);
-  const ConvLayer* L = net.prepare();
-  for (const auto& size : {std::pair<int, int>{1, 1}, {33, 5}, {70, 40}, {64, 64}}) {
-    const std::vector<unsigned char> px = pattern_image(size.first, size.second);
-    const int step = 3 * size.first;
-    const Blob expected = convolution(
-        setDataFrom3x3S2P1to1x1S1P0FromImage(px.data(), size.first, size.second, 3, step, 32), L[0], true);
-    const Blob got = convert_and_convolve(px.data(), size.first, size.second, step, L[0]);
-    ASSERT_EQ(got.rows, expected.rows);
-    ASSERT_EQ(got.cols, expected.cols);
-    ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
-  }
-}
-
 }  // namespace
 }  // namespace tv
 
 namespace tv {
 namespace {
 
-TEST(Operations, StemEqualsItsSteps) {
+// Steps 1-8 streamed row by row give exactly what the Blob operations give.
+TEST(Network, StreamedStepsEqualTheBlobOperations) {
   test::TestNetwork net;
   net.randomise(13, 1.f);
   const ConvLayer* L = net.prepare();
+  ASSERT_TRUE(streamable(L));
   for (const auto& size : {std::pair<int, int>{1, 1}, {33, 5}, {100, 70}, {64, 64}}) {
     SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
     const std::vector<unsigned char> px = pattern_image(size.first, size.second);
@@ -288,14 +275,30 @@ TEST(Operations, StemEqualsItsSteps) {
     std::vector<unsigned char> padded(size_t(step) * size_t(size.second));
     for (int y = 0; y < size.second; ++y)
       std::memcpy(&padded[size_t(y) * step], &px[size_t(y) * 3 * size.first], size_t(3 * size.first));
-    const Blob converted = setDataFrom3x3S2P1to1x1S1P0FromImage(padded.data(), size.first, size.second, 3, step, 32);
-    const Blob expected = maxpooling2x2S2(conv_pair(convolution(converted, L[0], true), L[1], L[2], true));
-    const Blob got = stem(padded.data(), size.first, size.second, step, L[0], L[1], L[2]);
+    Blob x = setDataFrom3x3S2P1to1x1S1P0FromImage(padded.data(), size.first, size.second, 3, step, 32);
+    x = maxpooling2x2S2(conv_pair(convolution(x, L[0], true), L[1], L[2], true));
+    x = maxpooling2x2S2(conv_unit(conv_unit(x, L[3], L[4], L[5], L[6], true), L[7], L[8], L[9], L[10], true));
+    const Blob expected = conv_unit(x, L[11], L[12], L[13], L[14], true);
+    const Blob got = stride8_features(L, padded.data(), size.first, size.second, step, nullptr);
     ASSERT_EQ(got.rows, expected.rows);
     ASSERT_EQ(got.cols, expected.cols);
-    ASSERT_EQ(got.channels, expected.channels);
+    ASSERT_EQ(got.channels, 64);
     ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
   }
+}
+
+// A layer of both kinds cannot be streamed; the checked operations reject it and nothing comes out.
+TEST(Network, IrregularLayerIsRejectedByTheCheckedPath) {
+  test::TestNetwork net;
+  ConvLayer* L = const_cast<ConvLayer*>(net.prepare());
+  L[3].depthwise = true;
+  EXPECT_FALSE(streamable(L));
+  const unsigned char px[3] = {1, 2, 3};
+  CaptureStderr();
+  const HeadOutputs heads = run_network(L, px, 1, 1, 3);
+  const std::string log = GetCapturedStderr();
+  EXPECT_TRUE(heads.empty());
+  EXPECT_EQ(log.rfind("convolution: Unsupported filter type.\n", 0), 0u) << log;
 }
 
 }  // namespace

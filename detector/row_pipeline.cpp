@@ -1,0 +1,151 @@
+#include "detector/row_pipeline.h"
+
+#include <cstring>
+
+#include "detector/kernels.h"
+#include "detector/row_ops.h"
+
+namespace tv {
+
+namespace {
+
+// A map produced one row at a time. Rows are requested in increasing order; the two most recently
+// returned rows stay valid.
+class RowSource {
+ public:
+  RowSource(int rows, int cols, int channels) : rows(rows), cols(cols), channels(channels) {}
+  virtual ~RowSource() = default;
+  virtual const float* row(int r) = 0;
+  int step() const { return (channels + 3) / 4 * 4; }
+  virtual bool ok() const = 0;  // false when this stage or one before it could not allocate
+
+  const int rows, cols, channels;
+};
+
+// Step 1: the image conversion.
+class ImageRows : public RowSource {
+ public:
+  ImageRows(const unsigned char* image, int width, int height, int row_step)
+      : RowSource(padded_half(height), padded_half(width), 32),
+        image_(image), width_(width), height_(height), row_step_(row_step), out_(2, cols, 32) {}
+  const float* row(int r) override {
+    float* out = out_.at(r % 2, 0);
+    convert_row(image_, width_, height_, row_step_, r, out, cols);
+    return out;
+  }
+  bool ok() const override { return !out_.empty(); }
+
+ private:
+  const unsigned char* image_;
+  int width_, height_, row_step_;
+  Blob out_;
+};
+
+// A pointwise convolution on its own (step 2).
+class PointwiseRows : public RowSource {
+ public:
+  PointwiseRows(RowSource& in, const ConvLayer& layer, bool relu)
+      : RowSource(in.rows, in.cols, layer.out_channels), in_(in), layer_(layer), relu_(relu), out_(2, cols, channels) {}
+  const float* row(int r) override {
+    float* out = out_.at(r % 2, 0);
+    best_kernels().pointwise(in_.row(r), size_t(cols), in_.step(), layer_, relu_, out, step());
+    return out;
+  }
+  bool ok() const override { return in_.ok() && !out_.empty(); }
+
+ private:
+  RowSource& in_;
+  const ConvLayer& layer_;
+  bool relu_;
+  Blob out_;
+};
+
+// `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
+class PairRows : public RowSource {
+ public:
+  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu)
+      : RowSource(in.rows, in.cols, depthwise.out_channels), in_(in), pointwise_(pointwise), depthwise_(depthwise),
+        relu_(relu), mid_(3, cols, pointwise.out_channels), out_(2, cols, channels) {}
+  const float* row(int r) override {
+    const int needed = r + 1 < rows ? r + 1 : r;
+    for (; done_ < needed; ++done_)
+      best_kernels().pointwise(in_.row(done_ + 1), size_t(cols), in_.step(), pointwise_, false, mid_.at((done_ + 1) % 3, 0),
+                               mid_.step());
+    const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
+                            r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
+    float* out = out_.at(r % 2, 0);
+    best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out);
+    return out;
+  }
+  bool ok() const override { return in_.ok() && !mid_.empty() && !out_.empty(); }
+
+ private:
+  RowSource& in_;
+  const ConvLayer& pointwise_;
+  const ConvLayer& depthwise_;
+  bool relu_;
+  Blob mid_, out_;
+  int done_ = -1;  // the last pointwise row computed
+};
+
+// `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
+class PoolRows : public RowSource {
+ public:
+  explicit PoolRows(RowSource& in) : RowSource(in.rows / 2, in.cols / 2, in.channels), in_(in), out_(2, cols, channels) {}
+  const float* row(int r) override {
+    const float* top = in_.row(2 * r);
+    const float* bottom = in_.row(2 * r + 1);
+    float* out = out_.at(r % 2, 0);
+    pool_row(top, bottom, in_.cols, step(), out, cols);
+    return out;
+  }
+  bool ok() const override { return in_.ok() && !out_.empty(); }
+
+ private:
+  RowSource& in_;
+  Blob out_;
+};
+
+bool regular(const ConvLayer& l, bool pointwise) {
+  return l.pointwise == pointwise && l.depthwise == !pointwise && !l.weights.empty() && !l.biases.empty();
+}
+
+}  // namespace
+
+bool streamable(const ConvLayer* L) {
+  int channels = 32;
+  for (int i = 0; i <= 14; ++i) {
+    const bool pointwise = i == 0 || i % 2 == 1;
+    if (!regular(L[i], pointwise) || L[i].in_channels != channels) return false;
+    channels = L[i].out_channels;
+  }
+  return true;
+}
+
+Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
+                      std::vector<Shape>* steps) {
+  if (!image_ok(image, width, height, 3, 32)) return Blob();
+  ImageRows converted(image, width, height, row_step);
+  PointwiseRows first(converted, L[0], true);
+  PairRows stage0(first, L[1], L[2], true);
+  PoolRows pool4(stage0);
+  PairRows unit1a(pool4, L[3], L[4], true);
+  PairRows unit1b(unit1a, L[5], L[6], true);
+  PairRows unit2a(unit1b, L[7], L[8], true);
+  PairRows unit2b(unit2a, L[9], L[10], true);
+  PoolRows pool8(unit2b);
+  PairRows unit3a(pool8, L[11], L[12], true);
+  PairRows f8(unit3a, L[13], L[14], true);
+  if (steps)
+    for (const RowSource* s : std::initializer_list<const RowSource*>{&converted, &first, &stage0, &pool4, &unit1b,
+                                                                      &unit2b, &pool8, &f8})
+      steps->push_back({s->rows, s->cols, s->channels});
+
+  Blob out(f8.rows, f8.cols, f8.channels);
+  if (!f8.ok() || out.empty()) return Blob();
+  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
+  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), f8.row(r), bytes);
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,24 @@
+#pragma once
+#include <vector>
+
+#include "detector/blob.h"
+#include "detector/layers.h"
+#include "detector/network.h"
+
+namespace tv {
+
+// Steps 1-8 of the forward pass (image to F8) streamed row by row: each stage computes a row when
+// the next one asks for it, so the large early maps only ever exist as a few rows in cache instead
+// of full Blobs that must be allocated, zero-filled, written and read back. The same kernels run
+// in the same order as in the Blob operations, so the results are identical.
+
+// Whether entries 0-14 are each purely pointwise or purely depthwise, have their storage and
+// chain up in channels: then the streamed steps compute exactly what the checked operations would.
+bool streamable(const ConvLayer* layers);
+
+// F8 from the image, or an empty Blob after a failed allocation. `steps`, when given, receives
+// the shapes of the results of steps 1-8.
+Blob stride8_features(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
+                      std::vector<Shape>* steps);
+
+}  // namespace tv
