@@ -20,8 +20,6 @@ class FrameSource {
   virtual double frame_rate() const { return 0.0; }
 };
 
-bool has_image_extension(const std::string& path);
-
 // A still image repeats; a folder supplies its images in name order; any other file is read as a
 // video. Throws with a one-line reason when the input cannot be read.
 std::unique_ptr<FrameSource> open_input(const std::string& path);

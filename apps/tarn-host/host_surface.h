@@ -2,6 +2,8 @@
 // into. Every object is deleted by the destructor, with the context still current.
 #pragma once
 
+#include <vector>
+
 #include "apps/tarn-host/frame.h"
 #include "ffgl/abi.h"
 #include "gl/gl.h"

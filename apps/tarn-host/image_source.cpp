@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <stb_image.h>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +19,12 @@ std::string lower_extension(const std::string& path) {
   std::string ext = path.substr(dot + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+bool has_image_extension(const std::string& path) {
+  static const char* const known[] = {"png", "jpg", "jpeg", "bmp", "tga", "gif", "psd", "hdr", "pnm", "ppm", "pgm"};
+  const std::string ext = lower_extension(path);
+  return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return ext == k; });
 }
 
 class StillImage : public FrameSource {
@@ -63,12 +68,6 @@ std::unique_ptr<FrameSource> open_folder(const std::string& folder) {
 }
 
 }  // namespace
-
-bool has_image_extension(const std::string& path) {
-  static const char* const known[] = {"png", "jpg", "jpeg", "bmp", "tga", "gif", "psd", "hdr", "pnm", "ppm", "pgm"};
-  const std::string ext = lower_extension(path);
-  return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return ext == k; });
-}
 
 Frame read_image(const std::string& path) {
   int width = 0, height = 0, channels = 0;

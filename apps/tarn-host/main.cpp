@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <signal.h>
+#include <stdlib.h>
 #include <stdexcept>
 
 #include "apps/tarn-host/demo_scene.h"
@@ -21,6 +22,11 @@ constexpr int kDemoWidth = 1280, kDemoHeight = 720;
 constexpr double kDemoSeconds = 10.0, kDefaultFps = 30.0;
 
 int run(const Options& options) {
+  // Effects of the FX family follow the host's clock, and wait for each frame's face detection,
+  // only when asked. An offline render must do both: it then follows --fps and comes out the same
+  // however fast the machine renders.
+  setenv("FX_DEMO_CLOCK", "1", 0);
+  setenv("FX_FACE_SYNC", "1", 0);
   const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
   if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-host: give --plugin PATH");
   const Plugin plugin(plugin_path);

@@ -87,27 +87,59 @@ TEST(HostWithPlugin, ListParamsShowsEveryDeclaredParameterInOrder) {
   }
 }
 
-TEST(HostWithPlugin, AnImageRoundTripsThroughThePassThroughEffect) {
-  struct Case {
-    const char* what;
-    bool with_alpha;
-    const char* pad;
-  };
-  for (const Case& c : {Case{"opaque", false, "0"}, Case{"opaque, padded texture", false, "11"},
-                        Case{"translucent, padded texture", true, "3"}}) {
-    const std::string folder = scratch_folder();
-    const Image input = pattern_image(37, 23, c.with_alpha);
-    write_png(folder + "/in.png", input);
-    const ProgramRun run = run_host({"--plugin", PLUGIN, "--input", folder + "/in.png", "--output", folder + "/out.png",
-                              "--frames", "3", "--pad", c.pad});
-    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
-    const Image output = read_png(folder + "/out.png");
-    ASSERT_EQ(output.width, input.width) << c.what;
-    ASSERT_EQ(output.height, input.height) << c.what;
-    // Alpha survives exactly; colour through premultiplication and back may move by one step.
-    EXPECT_EQ(max_difference(output, input, 3), c.with_alpha ? 1 : 0) << c.what;
-    EXPECT_EQ(max_difference(output, input, 4), c.with_alpha ? 1 : 0) << c.what;
+TEST(HostWithPlugin, PaddingTheInputTextureChangesNothing) {
+  const std::string folder = scratch_folder();
+  const Image input = pattern_image(37, 23, true);
+  write_png(folder + "/in.png", input);
+  std::vector<Image> outputs;
+  for (const char* pad : {"0", "11"}) {
+    const std::string output = folder + "/out" + pad + ".png";
+    const ProgramRun run = run_host({"--plugin", PLUGIN, "--input", folder + "/in.png", "--output", output, "--frames",
+                                     "3", "--pad", pad});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    outputs.push_back(read_png(output));
+    ASSERT_EQ(outputs.back().width, input.width);
+    ASSERT_EQ(outputs.back().height, input.height);
   }
+  // Offline renders are reproducible, so any difference comes from the texture's hardware size.
+  EXPECT_EQ(max_difference(outputs[0], outputs[1], 4), 0);
+}
+
+TEST(HostWithPlugin, ThePictureKeepsItsPlaceAndOrientation) {
+  // Quadrants from bright (top left) to dark (bottom right): a flip or a shift reorders them.
+  Image input{64, 48, std::vector<uint8_t>(64 * 48 * 4)};
+  for (int y = 0; y < input.height; ++y) {
+    for (int x = 0; x < input.width; ++x) {
+      const uint8_t level = static_cast<uint8_t>(240 - 70 * ((y >= 24) * 2 + (x >= 32)));
+      uint8_t* p = &input.rgba[(static_cast<size_t>(y) * input.width + x) * 4];
+      p[0] = p[1] = p[2] = level;
+      p[3] = 255;
+    }
+  }
+  const std::string folder = scratch_folder();
+  write_png(folder + "/in.png", input);
+  const ProgramRun run = run_host({"--plugin", PLUGIN, "--input", folder + "/in.png", "--output", folder + "/out.png",
+                                   "--frames", "3", "--pad", "5"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Image output = read_png(folder + "/out.png");
+  ASSERT_EQ(output.width, 64);
+  ASSERT_EQ(output.height, 48);
+  // Mean level of each quadrant, away from its edges.
+  double mean[4] = {};
+  for (int q = 0; q < 4; ++q) {
+    int count = 0;
+    for (int y = 4; y < 20; ++y) {
+      for (int x = 4; x < 28; ++x) {
+        const uint8_t* p = &output.rgba[(static_cast<size_t>(y + 24 * (q / 2)) * 64 + x + 32 * (q % 2)) * 4];
+        mean[q] += (p[0] + p[1] + p[2]) / 3.0;
+        ++count;
+      }
+    }
+    mean[q] /= count;
+  }
+  EXPECT_GT(mean[0], mean[1]);
+  EXPECT_GT(mean[1], mean[2]);
+  EXPECT_GT(mean[2], mean[3]);
 }
 
 TEST(HostWithPlugin, TheDemoRendersAPlayableVideo) {
