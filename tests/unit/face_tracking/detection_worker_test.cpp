@@ -286,7 +286,7 @@ TEST(DetectionStress, ThreeWorkersNeverRunMoreThanTwoDetections) {
   for (auto& h : hosts) h.join();
   EXPECT_EQ(published.load(), 3 * kFrames);
   EXPECT_EQ(c.calls.load(), 3 * kFrames);
-  EXPECT_LE(c.most.load(), kMaxConcurrentDetections);
+  EXPECT_LE(c.most.load(), 2);
   EXPECT_GE(c.most.load(), 1);
 }
 
@@ -354,7 +354,7 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
   }
   done = true;
   for (auto& t : background) t.join();
-  EXPECT_LE(c.most.load(), kMaxConcurrentDetections);
+  EXPECT_LE(c.most.load(), 2);
   std::lock_guard<std::mutex> g(detection_gate().mutex);
   EXPECT_EQ(detection_gate().in_progress, 0);
 }
