@@ -1,8 +1,9 @@
 #include "run_program.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <stb_image.h>
@@ -27,9 +28,28 @@ std::string slurp(FILE* file) {
   return text;
 }
 
+std::vector<std::string> environment_with(const std::vector<std::string>& env) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    if (!replaced) result.push_back(text);
+  }
+  result.insert(result.end(), env.begin(), env.end());
+  return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
 }  // namespace
 
-ProgramRun run_program(const std::vector<std::string>& argv) {
+ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   // Files rather than pipes: nothing can block however much the program prints.
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
@@ -38,12 +58,11 @@ ProgramRun run_program(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
   posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  std::vector<std::string> arg_texts = argv, env_texts = environment_with(env);
+  std::vector<char*> args = pointers(arg_texts), envp = pointers(env_texts);
   pid_t pid = 0;
   ProgramRun run;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -54,10 +73,10 @@ ProgramRun run_program(const std::vector<std::string>& argv) {
   return run;
 }
 
-ProgramRun run_host(const std::vector<std::string>& args) {
+ProgramRun run_host(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<std::string> argv = {TARN_HOST};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run_program(argv);
+  return run_program(argv, env);
 }
 
 std::string scratch_folder() {

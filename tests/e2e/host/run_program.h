@@ -14,8 +14,9 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_program(const std::vector<std::string>& argv);
-ProgramRun run_host(const std::vector<std::string>& args);
+// env entries ("NAME=value") replace or extend the test's own environment for the program.
+ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+ProgramRun run_host(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // A fresh empty folder for one test.
 std::string scratch_folder();
