@@ -359,5 +359,25 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
   EXPECT_EQ(detection_gate().in_progress, 0);
 }
 
+TEST(DetectionWorker, RealDetectorRunsOnSeveralWorkersAtOnce) {
+  std::vector<std::unique_ptr<DetectionWorker>> workers;
+  for (int i = 0; i < 3; ++i) {
+    workers.push_back(std::make_unique<DetectionWorker>());
+    ASSERT_TRUE(workers.back()->start());
+  }
+  for (size_t i = 0; i < workers.size(); ++i) {
+    std::vector<uint8_t> rgba(size_t(128) * 96 * 4);
+    for (size_t p = 0; p < rgba.size(); ++p) rgba[p] = uint8_t(p * (i + 3) % 251);
+    ASSERT_TRUE(workers[i]->submit(std::move(rgba), 128, 96));
+  }
+  for (auto& w : workers) {
+    ASSERT_TRUE(w->wait_published(kLongWait));
+    uint32_t consumed = 0;
+    std::vector<FaceObservation> list;
+    EXPECT_TRUE(w->take_new(consumed, list));
+    EXPECT_LE(list.size(), size_t(kMaxObservations));
+  }
+}
+
 }  // namespace
 }  // namespace face
