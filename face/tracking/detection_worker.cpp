@@ -50,6 +50,7 @@ bool DetectionWorker::submit(std::vector<uint8_t> rgba, int32_t width, int32_t h
   if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
   {
     std::lock_guard<std::mutex> g(lock_);
+    if (pending_) return false;
     pending_pixels_.swap(rgba);
     pending_width_ = width;
     pending_height_ = height;

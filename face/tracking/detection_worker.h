@@ -36,8 +36,8 @@ class DetectionWorker {
 
   // A frame was handed over and its detection is not yet published: no new readback should start.
   bool busy() const;
-  // Hands over one read-back frame: RGBA, 4 bytes per pixel, bottom row first. Replaces any frame not
-  // yet taken; false (nothing changes) when the size does not match the bytes.
+  // Hands over one read-back frame: RGBA, 4 bytes per pixel, bottom row first. At most one frame is in
+  // flight: false (nothing changes) while one is pending or when the size does not match the bytes.
   bool submit(std::vector<uint8_t> rgba, int32_t width, int32_t height);
   // Waits until the handed-over frame is published, the worker is not running, or timeout_ns pass;
   // true when nothing is pending any more.

@@ -129,10 +129,12 @@ TEST(DetectionWorker, BusyUntilPublishedAndTheWaitIsBounded) {
   ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
   fake.wait_entered(1);
   EXPECT_TRUE(worker.busy());
+  EXPECT_FALSE(worker.submit(frame(32, 32), 32, 32));  // one frame in flight at a time
   EXPECT_FALSE(worker.wait_published(1000000));
   fake.set_hold(false);
   EXPECT_TRUE(worker.wait_published(kLongWait));
   EXPECT_FALSE(worker.busy());
+  EXPECT_EQ(fake.width, 64);
 }
 
 TEST(DetectionWorker, WaitingNeverHangsWithoutARunningWorker) {
