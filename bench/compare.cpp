@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -35,12 +36,24 @@ using Detector = std::function<std::vector<ScoredBox>(const BgrImage&)>;
 struct Row {
   std::string name;
   int width, height;
-  double ms;
+  double ms;      // wall clock
+  double cpu_ms;  // this thread's processor time: what the detector itself costs on a busy machine
   Evaluation eval;
 };
 
 double now_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double thread_cpu_ms() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 std::vector<Picture> stretched(const std::vector<Picture>& originals, int w, int h) {
@@ -61,19 +74,19 @@ std::vector<Picture> stretched(const std::vector<Picture>& originals, int w, int
 Row measure(const std::string& name, const Detector& detect, const std::vector<Picture>& pictures, int repeats,
             float threshold) {
   Evaluator eval(threshold);
-  std::vector<double> times;
+  std::vector<double> wall, cpu;
   for (const Picture& p : pictures) {
     std::vector<ScoredBox> faces;
     for (int r = 0; r < repeats; ++r) {
-      const double t0 = now_ms();
+      const double w0 = now_ms(), c0 = thread_cpu_ms();
       faces = detect(p.image);
-      times.push_back(now_ms() - t0);
+      cpu.push_back(thread_cpu_ms() - c0);
+      wall.push_back(now_ms() - w0);
     }
     eval.add(p.labels, faces);
   }
-  std::sort(times.begin(), times.end());
   const Picture& first = pictures.front();
-  return {name, first.image.width, first.image.height, times[times.size() / 2], eval.result()};
+  return {name, first.image.width, first.image.height, median(wall), median(cpu), eval.result()};
 }
 
 std::vector<ScoredBox> ours(const BgrImage& img) {
@@ -87,7 +100,7 @@ std::vector<ScoredBox> ours(const BgrImage& img) {
 }
 
 void print(const Row& r) {
-  std::printf("%-34s %5dx%-5d %9.2f", r.name.c_str(), r.width, r.height, r.ms);
+  std::printf("%-34s %5dx%-5d %9.2f %9.2f", r.name.c_str(), r.width, r.height, r.ms, r.cpu_ms);
   for (const RangeResult& range : r.eval.ranges) std::printf(" %8.3f", range.ap);
   std::printf(" %8.3f\n", r.eval.ranges[0].recall);
 }
@@ -156,25 +169,25 @@ int main(int argc, char** argv) {
   std::printf("%zu pictures from %s stretched to each size; one thread; median of %d runs per picture.\n",
               originals.size(), folder.c_str(), repeats);
   std::printf("Machine shared with other work while measuring: compare ratios from this run only.\n\n");
-  std::printf("%-34s %11s %9s %8s %8s %8s %8s %8s\n", "detector", "size", "ms/image", "AP all", "AP 64+",
-              "AP 32-64", "AP 16-32", "recall");
+  std::printf("%-34s %11s %9s %9s %8s %8s %8s %8s %8s\n", "detector", "size", "wall ms", "cpu ms", "AP all",
+              "AP 64+", "AP 32-64", "AP 16-32", "recall");
   const Row mine = measure("Tarn Vistara CNN", ours, at640, repeats, 0.45f);
   const Row dlib_row = measure("dlib HOG frontal face", dlib_hog, at640, repeats, 0.f);
   const Row haar_row = measure("OpenCV Haar frontalface_default", opencv_haar, at640, repeats, -1e30f);
   for (const Row* r : {&mine, &dlib_row, &haar_row}) print(*r);
   std::printf("\n");
   const int sizes[5][2] = {{368, 207}, {640, 360}, {960, 540}, {1280, 720}, {1920, 1080}};
-  double gflops_640 = 0;
+  auto gflops = [](int w, int h, double ms) { return 2.0 * double(network_macs(w, h)) / (ms * 1e6); };
   for (const auto& s : sizes) {
     const Row r = measure("Tarn Vistara CNN", ours, stretched(originals, s[0], s[1]), repeats, 0.45f);
     print(r);
-    const double gflops = 2.0 * double(network_macs(s[0], s[1])) / (r.ms * 1e6);
-    std::printf("%-34s %11s %9s GFLOP/s %.1f (%.1f M multiply-adds)\n", "", "", "", gflops,
-                double(network_macs(s[0], s[1])) / 1e6);
-    if (s[0] == 640) gflops_640 = gflops;
+    std::printf("%-34s %11s GFLOP/s %.1f wall, %.1f cpu (%.1f M multiply-adds)\n", "", "", gflops(s[0], s[1], r.ms),
+                gflops(s[0], s[1], r.cpu_ms), double(network_macs(s[0], s[1])) / 1e6);
   }
-  std::printf("\nAt 640x360: dlib HOG / ours = %.2fx, OpenCV Haar / ours = %.2fx; ours %.1f GFLOP/s\n",
-              dlib_row.ms / mine.ms, haar_row.ms / mine.ms, gflops_640);
+  std::printf("\nAt 640x360, wall clock: dlib HOG / ours = %.2fx, OpenCV Haar / ours = %.2fx; ours %.1f GFLOP/s\n",
+              dlib_row.ms / mine.ms, haar_row.ms / mine.ms, gflops(640, 360, mine.ms));
+  std::printf("At 640x360, cpu time:   dlib HOG / ours = %.2fx, OpenCV Haar / ours = %.2fx; ours %.1f GFLOP/s\n",
+              dlib_row.cpu_ms / mine.cpu_ms, haar_row.cpu_ms / mine.cpu_ms, gflops(640, 360, mine.cpu_ms));
   std::printf("AP: faces >= 16 px count, smaller ones and ignore regions are don't-care (tarn-detect --help).\n"
               "Recall: ours at 0.45 (the plugin's threshold), dlib at its default 0, OpenCV all detections.\n");
   return 0;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 #include "detector/row_pipeline.h"
