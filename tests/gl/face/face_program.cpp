@@ -69,7 +69,7 @@ FaceProgram::FaceProgram(const std::string& text) : params_(face_parameter_objec
 FaceProgram::~FaceProgram() {
   quad_.release();
   if (program_) glDeleteProgram(program_);
-  if (input_) glDeleteTextures(1, &input_);
+  glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
   glUseProgram(0);
 }
 
@@ -102,18 +102,21 @@ void FaceProgram::set_vec4s(const char* uniform, const std::vector<Vec4>& values
   glUniform4fv(glGetUniformLocation(program_, uniform), static_cast<GLsizei>(values.size()), values[0].data());
 }
 
-void FaceProgram::input(int width, int height, const std::vector<std::array<unsigned char, 4>>& texels) {
-  if (input_) glDeleteTextures(1, &input_);
+void FaceProgram::texture(const char* sampler, int unit, int width, int height,
+                          const std::vector<std::array<unsigned char, 4>>& texels) {
+  GLuint texture = 0;
   glActiveTexture(kScratchUnit);
-  glGenTextures(1, &input_);
-  glBindTexture(GL_TEXTURE_2D, input_);
+  glGenTextures(1, &texture);
+  textures_.push_back(texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, input_);
-  set_int("inputTexture", 0);
+  set_int(sampler, unit);
 }
 
 std::vector<Vec4> FaceProgram::draw(int width, int height) {

@@ -35,8 +35,10 @@ class FaceProgram {
   void set(const char* uniform, float x, float y);
   void set_int(const char* uniform, int x);
   void set_vec4s(const char* uniform, const std::vector<Vec4>& values);
-  // An RGBA8 input (rows bottom first) bound as inputTexture with maxUV 1.
-  void input(int width, int height, const std::vector<std::array<unsigned char, 4>>& texels);
+  // An RGBA8 texture (rows bottom first, nearest filtering) bound on unit for the named sampler;
+  // inputTexture takes unit 0 and is read with maxUV 1.
+  void texture(const char* sampler, int unit, int width, int height,
+               const std::vector<std::array<unsigned char, 4>>& texels);
 
   // Draws a width x height frame and reads it back, rows bottom first. The test sets resolution.
   std::vector<Vec4> draw(int width, int height);
@@ -44,7 +46,7 @@ class FaceProgram {
  private:
   std::vector<std::unique_ptr<ffglqs::Param>> params_;
   GLuint program_ = 0;
-  GLuint input_ = 0;
+  std::vector<GLuint> textures_;
   ffglex::FFGLScreenQuad quad_;
   std::string error_;
 };

@@ -1,6 +1,6 @@
 // Surveillance and Crowd Color with faces: box outline, corner brackets, the built-in "IDID CC"
-// digit label, the scan line and the face pop, compared pixel by pixel with a CPU rendering of
-// the same rules. Box edges sit a quarter pixel off pixel centres so no hard edge is a coin toss.
+// digit label or the font label bar, the scan line and the face pop, compared pixel by pixel with
+// a CPU rendering of the same rules (the bar held still: no zoom, sway or noise). Box edges sit a quarter pixel off pixel centres so no hard edge is a coin toss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +39,7 @@ struct Settings {
   int style = 0;
   float lineWidth = 2, labelSize = 0.5f, scan = 0, facePop = 1, tint = 1, scanlines = 0.4f;
   bool labels = true;
+  bool fontLabels = false;
   std::vector<Face4> faces;
   int faceCount = 0;
 };
@@ -110,7 +111,20 @@ Vec4 reference(const Settings& s, int x, int y) {
     const float corner =
         outer * (std::min(cdx, cdy) <= 3 * lw ? 1.0f : 0.0f) * (std::max(cdx, cdy) <= std::min(szx, szy) * 0.22f ? 1.0f : 0.0f);
     paint(kAccent, std::max(ol, corner) * a, O);
-    if (s.labels) {
+    if (s.labels && s.fontLabels) {
+      // The whole label texture (left half ink, right half none) as the face's label.
+      const float lh = std::max(16 * px * s.labelSize, szy * 0.16f);
+      const float tw = lh * std::max(1024.0f / 1152.0f, 0.5f);
+      const float qx = Px - (lox + hix) * 0.5f, qy = Py - (hiy + 3 * lw + lh * 0.62f);
+      const float tqx = qx / (tw + lh * 0.5f) + 0.5f, tqy = qy / lh + 0.5f;
+      if (tqx >= 0 && tqx <= 1 && tqy >= 0 && tqy <= 1) {
+        const float ttx = qx / tw + 0.5f;
+        const float ink = ttx >= 0 && ttx <= 1 && ttx < 0.5f ? 1.0f : 0.0f;
+        paint({mixf(kAccent[0], kLabelText[0], ink), mixf(kAccent[1], kLabelText[1], ink),
+               mixf(kAccent[2], kLabelText[2], ink)},
+              a, O);
+      }
+    } else if (s.labels) {
       const float lh = std::max(16 * px * s.labelSize, szy * 0.16f);
       const float l0x = lox - 3 * lw, l0y = hiy + 3 * lw, cw = lh * 0.62f;
       const float l1x = std::max(hix + 3 * lw, l0x + cw * 7.6f), l1y = l0y + lh;
@@ -154,10 +168,11 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) texels.push_back(input_texel(x, y));
   }
-  program.input(kWidth, kHeight, texels);
+  program.texture("inputTexture", 0, kWidth, kHeight, texels);
+  program.texture("labelTex", 7, 2, 1, {{255, 0, 0, 255}, {0, 0, 0, 255}});
+  program.set_vec4s("labelUV", std::vector<Vec4>(2, Vec4{0, 0, 1, 1}));
   program.set("resolution", static_cast<float>(kWidth), static_cast<float>(kHeight));
-  program.param("Grain", 0);
-  program.set("fontLabels", 0);
+  for (const char* still : {"Grain", "Text_Zoom", "Text_Sway", "Text_Noise"}) program.param(still, 0);
 
   const Face4 main{box_at(20.25f, 10.25f, 44.25f, 28.25f), {1, 0, 1.0f, 0}};  // label "1EEF 99"
   const Face4 other{box_at(56.25f, 4.25f, 72.25f, 20.25f), {1, 5, 0.456f, 0}};
@@ -191,6 +206,12 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
   scanning.faces[1].info[3] = 2.0f;
   scanning.facePop = 0.5f;
   add("scan line", scanning);
+  Settings font = base;
+  font.fontLabels = true;
+  add("font label bars", font);
+  font.faces[0].info[0] = 0.4f;
+  font.style = 1;
+  add("crowd, translucent font label bar", font);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,6 +222,7 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
     program.param("Scan", s.scan);
     program.param("Face_Pop", s.facePop);
     program.param("Labels", s.labels ? 1.0f : 0.0f);
+    program.set("fontLabels", s.fontLabels ? 1.0f : 0.0f);
     std::vector<Vec4> boxes, infos;
     for (const Face4& f : s.faces) {
       boxes.push_back(f.box);
