@@ -2,19 +2,58 @@
 // brand text parameter and font, and the text lines drawn beside the effect.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "brand/brand_atlas.h"
 #include "brand/brand_params.h"
+#include "brand/brand_state.h"
 #include "ffgl/param.h"
+#include "platform/platform.h"
+#include "text/font_catalogue.h"
 
 template <class Base>
 class Branded : public Base {
  public:
   // The lines the brand layer draws: the brand text parameter's value split into lines.
   virtual std::vector<std::string> brandTextLines() { return brand::split_brand_lines(this->paramText(textParam_)); }
+
+  // The brand lines into the atlas, the logo resolved, both bound with the brand uniforms.
+  void bindBrandUniforms(GLuint program) override {
+    brand::BrandFrame frame;
+    frame.lines = brandTextLines();
+    if (frame.lines.size() > brand::kBrandRows) frame.lines.resize(brand::kBrandRows);
+    if (std::any_of(frame.lines.begin(), frame.lines.end(), [](const std::string& line) {
+          return line.find("{TIME}") != std::string::npos || line.find("{DATE}") != std::string::npos;
+        })) {
+      const auto seconds = static_cast<std::time_t>(platform::system_clock_ns() / 1000000000);
+      brand::expand_time_fields(frame.lines, platform::local_time(seconds));
+    }
+    const text::FontCatalogue& fonts = text::font_catalogue();
+    const long last = static_cast<long>(fonts.size()) - 1;
+    frame.font = &fonts[static_cast<size_t>(std::clamp(this->optionIndex("Font", 0), 0L, std::max(last, 0L)))];
+    frame.logoValue = this->paramText("Logo");
+    frame.now = this->hostTime();
+    frame.place = static_cast<float>(this->optionIndex("Logo_Place", 0));
+    frame.opacity = this->paramValue("Logo_Opacity", 1.0f);
+    frame.x = this->paramValue("Logo_X", 0.0f);
+    frame.y = this->paramValue("Logo_Y", 0.0f);
+    frame.size = this->paramValue("Logo_Size", 1.0f);
+    brand::bind_brand_uniforms(brandState_, program, frame);
+  }
+  void unbindBrandUniforms(GLuint) override { brand::unbind_brand_uniforms(brandState_); }
+
+  // The atlas and the logo go first; the framework then frees its own objects.
+  void releaseGL() override {
+    brand::release_brand(brandState_);
+    Base::releaseGL();
+  }
+
+  const brand::BrandState& brandState() const { return brandState_; }
 
  protected:
   // Called from the effect's constructor before setupEffect. A text parameter or Font that the
@@ -34,4 +73,5 @@ class Branded : public Base {
 
  private:
   std::string textParam_;
+  brand::BrandState brandState_;
 };

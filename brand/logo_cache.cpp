@@ -1,0 +1,107 @@
+#include "brand/logo_cache.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "brand/logo_image.h"
+
+namespace brand {
+
+namespace {
+
+constexpr GLenum kLogoUnit = GL_TEXTURE13;
+
+struct LogoCache {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<LogoTexture>> records;
+};
+
+LogoCache& cache() {
+  static LogoCache* instance = new LogoCache;  // outlives every instance, even at process exit
+  return *instance;
+}
+
+// Makes the texture on the logo's unit and puts back what the host had bound there.
+GLuint upload(const std::optional<LogoImage>& image) {
+  static const unsigned char kTransparent[4] = {0, 0, 0, 0};
+  GLint activeUnit = 0, previousTexture = 0, previousAlignment = 4, previousUnpackBuffer = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+  glActiveTexture(kLogoUnit);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previousUnpackBuffer);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLsizei width = image ? image->width : 1, height = image ? image->height : 1;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image ? image->pixels.data() : kTransparent);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previousUnpackBuffer));
+  glActiveTexture(static_cast<GLenum>(activeUnit));
+  return texture;
+}
+
+}  // namespace
+
+LogoTexture* acquire_logo(const std::string& path, int64_t stamp) {
+  const void* context = gl::current_context_key();
+  LogoCache& c = cache();
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (const auto& record : c.records) {
+      if (record->context == context && record->path == path && record->stamp == stamp &&
+          glIsTexture(record->texture)) {
+        ++record->useCount;
+        return record.get();
+      }
+    }
+  }
+  // Reading and decoding can take a while: other contexts' threads keep using the cache meanwhile.
+  const std::optional<LogoImage> image = stamp != 0 ? read_logo(path) : std::nullopt;
+  auto record = std::make_unique<LogoTexture>();
+  record->context = context;
+  record->path = path;
+  record->stamp = stamp;
+  record->texture = upload(image);
+  if (image) {
+    record->height = image->height;
+    record->aspect = image->aspect;
+    record->loaded = true;
+  }
+  record->useCount = 1;
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.records.push_back(std::move(record));
+  return c.records.back().get();
+}
+
+void release_logo(LogoTexture*& logo) {
+  if (!logo) return;
+  LogoCache& c = cache();
+  std::unique_ptr<LogoTexture> last;
+  {
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (--logo->useCount == 0) {
+      auto it = std::find_if(c.records.begin(), c.records.end(), [&](const auto& r) { return r.get() == logo; });
+      last = std::move(*it);
+      c.records.erase(it);
+    }
+  }
+  if (last) glDeleteTextures(1, &last->texture);
+  logo = nullptr;
+}
+
+}  // namespace brand
