@@ -43,7 +43,7 @@ void resolve_logo(BrandState& state, const std::string& logoValue, double now, c
   state.logoParamPath = path;
   state.nextCheck = now + kLogoCheckInterval;
 
-  LogoCandidate candidate = path.empty() ? find_default_logo(folders()) : logo_candidate(path, {});
+  LogoCandidate candidate = path.empty() ? find_default_logo(folders()) : LogoCandidate{path, logo_file_stamp(path)};
   if (state.logo && candidate.path == state.resolvedPath && candidate.stamp == state.resolvedStamp) return;
   state.resolvedPath = std::move(candidate.path);
   state.resolvedStamp = candidate.stamp;

@@ -31,9 +31,4 @@ LogoCandidate find_default_logo(const std::vector<std::string>& folders) {
   return {};
 }
 
-LogoCandidate logo_candidate(const std::string& cleanedPath, const std::vector<std::string>& folders) {
-  if (cleanedPath.empty()) return find_default_logo(folders);
-  return {cleanedPath, logo_file_stamp(cleanedPath)};
-}
-
 }  // namespace brand

@@ -30,7 +30,4 @@ struct LogoCandidate {
 // Each folder ends in a path separator.
 LogoCandidate find_default_logo(const std::vector<std::string>& folders);
 
-// The cleaned Logo value with its stamp, or the default logo of folders when the value is empty.
-LogoCandidate logo_candidate(const std::string& cleanedPath, const std::vector<std::string>& folders);
-
 }  // namespace brand
