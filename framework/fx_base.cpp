@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ffgl/scoped_bindings.h"
 #include "framework/assembly/program_text.h"
 #include "framework/framework_params.h"
+#include "framework/pipeline/effect_uniforms.h"
 #include "platform/platform.h"
 
 using namespace ffgl;
@@ -59,20 +61,177 @@ ffglqs::ClockStep FXBase::advanceClock() {
   return {clock_.time, clock_.deltaTime};
 }
 
+FFUInt32 FXBase::setupGL() {
+  const std::string state = useState ? pipeline::complete_effect_text(*this, stateText_) : std::string();
+  const std::string pre = usePrePass ? pipeline::complete_effect_text(*this, prePassText_) : std::string();
+  return pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
+}
+
+void FXBase::releaseGL() { pipeline::release_pipeline(pipeline_); }
+
+pipeline::Switches FXBase::pipelineSwitches() const {
+  pipeline::Switches s;
+  s.usePrePass = usePrePass;
+  s.preSize = {preSize.width, preSize.height};
+  s.preScale = preScale;
+  s.prePixelBudget = prePixelBudget;
+  s.useState = useState;
+  s.stateScale = stateScale;
+  s.stateIterations = stateIterations;
+  s.historyFrames = std::clamp<int32_t>(historyFrames, 0, 4);
+  s.historyScale = historyScale;
+  s.historyDelay = historyDelay;
+  s.branded = branded;
+  s.motionFields = motionFields;
+  s.genericInertia = genericInertia;
+  return s;
+}
+
+pipeline::FrameValues FXBase::frameValues() const {
+  pipeline::FrameValues v;
+  v.motionMode = paramValue("Motion_Mode", v.motionMode);
+  v.motion = paramValue("Motion", v.motion);
+  v.motionSens = paramValue("Motion_Sens", v.motionSens);
+  v.motionDecay = paramValue("Motion_Decay", v.motionDecay);
+  v.edgeSmooth = paramValue("Edge_Smooth", v.edgeSmooth);
+  v.inertia = paramValue("Inertia", v.inertia);
+  v.scope = paramValue("Scope", v.scope);
+  v.maskSource = paramValue("Mask_Source", v.maskSource);
+  v.lumaKey = paramValue("Luma_Key", v.lumaKey);
+  v.renderScale = paramValue("Render_Scale", v.renderScale);
+  return v;
+}
+
+float FXBase::historyInterval() const {
+  return hasParam("Delay") ? std::max(0.02f, paramValue("Delay")) : historyDelay;
+}
+
 FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
+  using namespace pipeline;
   if (frame.numInputTextures < 1 || !frame.inputTextures || !frame.inputTextures[0]) return FF_FAIL;
-  const FFGLTextureStruct& input = *frame.inputTextures[0];
-  if (input.HardwareWidth == 0 || input.HardwareHeight == 0) return FF_FAIL;
+  const FFGLTextureStruct& texture = *frame.inputTextures[0];
+  // Without a hardware size there is no image to sample (and maxUV would divide by zero).
+  if (texture.HardwareWidth == 0 || texture.HardwareHeight == 0) return FF_FAIL;
+  const FrameInput input{texture.Handle, static_cast<int>(texture.Width), static_cast<int>(texture.Height),
+                         static_cast<int>(texture.HardwareWidth), static_cast<int>(texture.HardwareHeight)};
+  const Switches switches = pipelineSwitches();
+  const FrameValues values = frameValues();
+  PipelineState& ps = pipeline_;
 
+  // Fields follow the stored viewport.
+  if (!ensure_fields(ps.fields, switches, field_size(viewport().width, viewport().height))) return FF_FAIL;
+
+  // The output follows the GL viewport the host set.
+  GLint hostViewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, hostViewport);
+  const Size view{hostViewport[2], hostViewport[3]};
+  const float scale = render_scale(rnd(values.renderScale), view.width, view.height);
+  const Size scaled = scaled_size(view.width, view.height, scale);
+  const bool bigOutput = switches.genericInertia && big_output(scaled.width, scaled.height);
+
+  const FrameFactors factors = frame_factors(values, switches.motionFields, ps.fields.clock.fieldDt);
+  GLuint source = input.texture;
+  if (factors.stabilise) {
+    StabiliserInputs stab;
+    stab.hostTexture = input.texture;
+    stab.hardwareWidth = input.hardwareWidth;
+    stab.hardwareHeight = input.hardwareHeight;
+    stab.scale = scale;
+    stab.scaled = scaled;
+    stab.reveal = factors.reveal;
+    stab.amin = 1 - factors.edgeKeep;
+    stab.threshold = 0.14f - 0.11f * values.motionSens;
+    stab.decay = factors.motionDecay;
+    source = run_stabiliser(ps.stabiliser, ps.programs, stab, quad());
+  } else {
+    pause_stabiliser(ps.stabiliser);
+  }
+
+  FieldPassInputs fields;
+  fields.source = source;
+  fields.maxU = input.maxU();
+  fields.maxV = input.maxV();
+  fields.factors = factors;
+  fields.lumaKey = values.lumaKey;
+  fields.edgeSmooth = values.edgeSmooth;
+  fields.motionSens = values.motionSens;
+  fields.inertia = values.inertia;
+  fields.hostTime = hostTime();
+  fields.inertiaPreFilter = bigOutput && values.inertia > 0;
+  fields.aspYX = static_cast<float>(view.height) / static_cast<float>(std::max(1, view.width));
+  run_field_passes(ps.fields, ps.programs, switches, fields, quad());
+  afterFieldPasses();
+
+  MemoryInputs memory;
+  memory.source = source;
+  memory.maxU = input.maxU();
+  memory.maxV = input.maxV();
+  memory.viewport = view;
+  memory.scaled = scaled;
+  memory.scale = scale;
+  memory.now = hostTime();
+  memory.maskField = ps.fields.smoothed.newest().texture;
+  memory.motionField = ps.fields.motion.newest().texture;
+  memory.physField = ps.fields.physics.newest().texture;
+  memory.field = ps.fields.size;
+  memory.beatClock = beat_clock(ps.bars, barPhase());
+  memory.setEffectUniforms = [this](GLuint program) { set_effect_uniforms(*this, program); };
+  if (switches.historyFrames > 0) run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
+  if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
+  if (switches.useState) run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
+
+  // Below full scale the main pass draws into a pooled target and is scaled up afterwards.
+  const RenderTarget* offscreen = nullptr;
+  if (scale < 0.999f && ensure_copy_program(ps.programs) &&
+      hold_pooled_target(ps.scaled, scaled.width, scaled.height, kPicture)) {
+    offscreen = ps.scaled.target;
+  } else {
+    drop_pooled_target(ps.scaled);
+  }
+
+  MainPassInputs main;
+  main.source = source;
+  main.maxU = input.maxU();
+  main.maxV = input.maxV();
+  main.offscreen = offscreen != nullptr;
+  if (offscreen) main.target = {offscreen->width, offscreen->height};
+  main.barPhase = barPhase();
+  main.now = hostTime();
+  main.bigOutput = bigOutput;
+  drawMainPass(switches, offscreen, main);
+
+  if (offscreen) {
+    // Linear filtering does the upscale.
+    const GLuint copy = ps.programs.copy;
+    ffglex::ScopedShaderProgramActivation active(copy);
+    BoundUnits units;
+    units.bind(copy, "src", 0, offscreen->texture);
+    quad().draw();
+  }
+  return FF_SUCCESS;
+}
+
+void FXBase::drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
+                          const pipeline::MainPassInputs& in) {
+  std::optional<ffglex::ScopedFBOBinding> framebuffer;
+  std::optional<ffglex::ScopedViewport> view;
+  if (offscreen) {
+    pipeline::clear_target(*offscreen);
+    framebuffer.emplace(offscreen->framebuffer);
+    view.emplace(0, 0, offscreen->width, offscreen->height);
+  }
   const GLuint program = mainProgram();
-  glUniform2f(glGetUniformLocation(program, "maxUV"),
-              static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth),
-              static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight));
-  glUniform1i(glGetUniformLocation(program, "inputTexture"), 0);
+  pipeline::BoundUnits units;
+  pipeline::bind_main_pass(units, program, pipeline_, switches, in);
 
-  ffglex::ScopedTextureBinding source(0, input.Handle);
+  // The hooks find unit 1 active and leave it so; the host's active unit comes back after.
+  GLint hostUnit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &hostUnit);
+  glActiveTexture(GL_TEXTURE1);
+  if (branded) bindBrandUniforms(program);
   bindEffectUniforms(program);
   quad().draw();
   unbindEffectUniforms(program);
-  return FF_SUCCESS;
+  if (branded) unbindBrandUniforms(program);
+  glActiveTexture(static_cast<GLenum>(hostUnit));
 }

@@ -9,6 +9,7 @@
 
 #include "ffgl/qs_plugin.h"
 #include "framework/effect_clock.h"
+#include "framework/pipeline/pipeline.h"
 
 // A fixed target size; a width of 0 or less means "sized automatically".
 struct FXSize {
@@ -18,8 +19,21 @@ struct FXSize {
 
 class FXBase : public ffglqs::Effect {
  public:
-  // Answers failure without an input texture or with a null first input; draws nothing then.
+  // Compiles the framework's pass programs (and the pre-pass and state programs when switched
+  // on); the first failure fails the instantiation. Makes no render target.
+  ffgl::FFUInt32 setupGL() override;
+  // The frame pipeline: stabiliser and reveal, the field and physics passes, history, pre-pass
+  // and state, then the main pass into the host's framebuffer or a scaled target. Answers
+  // failure, drawing nothing, without an input texture, with a null first input or when the
+  // fields cannot be made.
   ffgl::FFUInt32 renderFrame(const ffgl::ProcessOpenGLStruct& frame) override;
+  // Frees every framework program and target and resets the pipeline, so a later setupGL and
+  // frame rebuild everything.
+  void releaseGL() override;
+
+  // The pipeline's programs and targets as the last frame left them, for effects and tests that
+  // read them back.
+  const pipeline::PipelineState& pipelineState() const { return pipeline_; }
 
   // Hooks the frame calls with the main program current.
   virtual void bindEffectUniforms(GLuint program) { (void)program; }
@@ -77,6 +91,14 @@ class FXBase : public ffglqs::Effect {
   // Host index of the named parameter; paramCount() when there is none.
   ffgl::FFUInt32 findParam(std::string_view name) const;
 
+  pipeline::Switches pipelineSwitches() const;
+  pipeline::FrameValues frameValues() const;
+  // Seconds between history captures: the effect's Delay parameter (at least 0.02) if it has one.
+  float historyInterval() const;
+  void drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
+                    const pipeline::MainPassInputs& in);
+
   fx::EffectClock clock_;
   std::string mainText_, prePassText_, stateText_;
+  pipeline::PipelineState pipeline_;
 };

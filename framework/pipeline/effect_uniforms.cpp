@@ -9,8 +9,8 @@ using namespace ffgl;
 namespace pipeline {
 namespace {
 
-// A colour group is announced as consecutive records; the first carries the group's name.
-bool is_group_start(FFUInt32 type) { return type == FF_TYPE_RED || type == FF_TYPE_HUE; }
+// A colour group is announced as consecutive records; the first (red or hue) carries the group's
+// name and stands for the whole group, the others declare nothing of their own.
 bool is_group_member(FFUInt32 type) {
   return type == FF_TYPE_GREEN || type == FF_TYPE_BLUE || type == FF_TYPE_SATURATION || type == FF_TYPE_BRIGHTNESS ||
          type == FF_TYPE_ALPHA;

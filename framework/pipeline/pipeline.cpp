@@ -53,8 +53,8 @@ void bind_main_pass(BoundUnits& units, GLuint program, PipelineState& s, const S
     set_int_uniform(program, "echoCount", switches.historyFrames);
   }
   if (switches.genericInertia) {
-    if (in.inertiaPreFilter) units.bind(program, "inertiaField", 15, f.inertia.texture);
-    set_uniform(program, "fxInertiaPre", in.inertiaPreFilter ? 1.0f : 0.0f);
+    if (in.bigOutput) units.bind(program, "inertiaField", 15, f.inertia.texture);
+    set_uniform(program, "fxInertiaPre", in.bigOutput ? 1.0f : 0.0f);
   }
 }
 

@@ -32,7 +32,7 @@ struct MainPassInputs {
   Size target;  // the offscreen target's size (sets `resolution`)
   float barPhase = 0;
   double now = 0;  // host time, for the ages of the history frames
-  bool inertiaPreFilter = false;
+  bool bigOutput = false;  // generic inertia above 4,000,000 output pixels: the pre-filtered field
 };
 
 // Binds every framework texture and uniform of the main pass onto the current main program.

@@ -6,7 +6,11 @@ namespace pipeline {
 
 bool create_target(RenderTarget& target, int width, int height, GLenum format) {
   free_target(target);
-  if (width <= 0 || height <= 0) return false;
+  // Sizes the implementation cannot hold are refused before GL sees them: some drivers do not
+  // fail such an allocation cleanly.
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (width <= 0 || height <= 0 || width > largest || height > largest) return false;
   const GLenum type = format == kPicture ? GL_UNSIGNED_BYTE : GL_FLOAT;
 
   glGenTextures(1, &target.texture);

@@ -1,0 +1,176 @@
+// What the frame pipeline costs at 1920 x 1080: the whole frame of a pass-through effect (fields,
+// physics, main pass) as a ratio to one plain copy draw of the same frame, with the stabiliser on
+// (Scope "Person", Edge_Smooth 0.8) and off (Edge_Smooth 0), and the CPU time the render thread
+// spends inside each frame call. Every figure comes from this one run.
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/headless/gl_context.h"
+#include "ffgl/dispatcher.h"
+#include "ffgl/mixed.h"
+#include "ffgl/program_cache.h"
+#include "ffgl/quad.h"
+#include "ffgl/scoped_bindings.h"
+#include "framework/fx_base.h"
+#include "framework/pipeline/pass_draw.h"
+#include "framework/shaders/passes/passes.h"
+
+namespace {
+
+using namespace ffgl;
+
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 40, kWarmup = 5;
+
+class PassThrough : public FXBase {
+ public:
+  PassThrough() { setupEffect("void main() { fragColor = texture(inputTexture, i_uv); }\n", false, 0, 0); }
+  FFUInt32 index(const std::string& name) const {
+    for (FFUInt32 i = 0; i < paramCount(); ++i) {
+      if (paramRecord(i)->name == name) return i;
+    }
+    return paramCount();
+  }
+};
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Cost {
+  double wallMs = 0;  // per frame, until the GPU finished
+  double cpuMs = 0;   // render-thread CPU per frame call
+};
+
+// Median over the frames after a warm-up.
+Cost measure(const std::function<void()>& frame) {
+  std::vector<double> wall, cpu;
+  for (int i = 0; i < kWarmup + kFrames; ++i) {
+    const double w0 = wall_ms(), c0 = thread_cpu_ms();
+    frame();
+    const double c1 = thread_cpu_ms();
+    glFinish();
+    const double w1 = wall_ms();
+    if (i >= kWarmup) {
+      wall.push_back(w1 - w0);
+      cpu.push_back(c1 - c0);
+    }
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+// A person-like picture: an opaque figure with a textured inside on a transparent background.
+std::vector<unsigned char> picture() {
+  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float dx = (x - kWidth * 0.5f) / (kHeight * 0.25f), dy = (y - kHeight * 0.45f) / (kHeight * 0.4f);
+      if (dx * dx + dy * dy > 1) continue;
+      unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+      p[0] = static_cast<unsigned char>(128 + 100 * std::sin(x * 0.05f));
+      p[1] = static_cast<unsigned char>(128 + 100 * std::cos(y * 0.04f));
+      p[2] = 90;
+      p[3] = 255;
+    }
+  }
+  return pixels;
+}
+
+struct Texture {
+  GLuint texture = 0, framebuffer = 0;
+  explicit Texture(const void* pixels) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  ~Texture() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+};
+
+}  // namespace
+
+int main() {
+  std::string error;
+  auto context = headless::GLContext::create(&error);
+  if (!context) {
+    std::fprintf(stderr, "pipeline_cost: no GL context: %s\n", error.c_str());
+    return 1;
+  }
+  gl::load_entry_points();
+  const std::vector<unsigned char> pixels = picture();
+  Texture input(pixels.data()), output(nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+  glViewport(0, 0, kWidth, kHeight);
+
+  // The yardstick: one full-screen copy of the input into the output.
+  ffglex::FFGLScreenQuad quad;
+  quad.initialise();
+  const GLuint copy = acquire_program(framework::pass_vertex_text(), framework::pass_fragment_text(framework::Pass::Copy));
+  const Cost plain = measure([&] {
+    ffglex::ScopedShaderProgramActivation active(copy);
+    pipeline::BoundUnits units;
+    units.bind(copy, "src", 0, input.texture);
+    quad.draw();
+  });
+
+  PluginDescription description;
+  description.info.APIMajorVersion = 2;
+  std::memcpy(description.info.PluginUniqueID, "BNCH", 4);
+  description.factory = [] { return std::unique_ptr<CFFGLPlugin>(new PassThrough); };
+  Dispatcher dispatcher{description};
+  FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  const FFInstanceID id = dispatcher.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
+  auto* effect = static_cast<PassThrough*>(static_cast<CFFGLPlugin*>(id));
+  FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, input.texture};
+  FFGLTextureStruct* inputs[1] = {&texture};
+  ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
+  double now = 0;
+  auto run = [&](float edgeSmooth) {
+    SetParameterStruct s{effect->index("Edge_Smooth"), {}};
+    std::memcpy(&s.NewParameterValue, &edgeSmooth, sizeof edgeSmooth);
+    dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id);
+    return measure([&] {
+      now += 1.0 / 60;
+      dispatcher.call(FF_SET_TIME, mixed_pointer(&now), id);
+      dispatcher.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id);
+    });
+  };
+  const Cost stabilised = run(0.8f);
+  const Cost unstabilised = run(0.0f);
+
+  std::printf("pipeline at %d x %d, median of %d frames\n", kWidth, kHeight, kFrames);
+  std::printf("  plain copy draw          %8.2f ms  (render thread CPU %6.2f ms)\n", plain.wallMs, plain.cpuMs);
+  std::printf("  pipeline, stabiliser on  %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
+              stabilised.wallMs, stabilised.wallMs / plain.wallMs, stabilised.cpuMs);
+  std::printf("  pipeline, stabiliser off %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
+              unstabilised.wallMs, unstabilised.wallMs / plain.wallMs, unstabilised.cpuMs);
+
+  dispatcher.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
+  release_program(copy);
+  quad.release();
+  return 0;
+}
