@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "ffgl/abi.h"
 #include "framework/pipeline/target_pool.h"
@@ -181,6 +182,56 @@ TEST_F(Frames, FieldsTooTallForTheImplementationFailEveryFrameAndDrawNothing) {
   while (glGetError() != GL_NO_ERROR) {
   }
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+}
+
+// Frames at given host times into a 1 x 1 float framebuffer; answers what the effect drew.
+std::vector<std::array<float, 4>> frames_at(const PipeOptions& options, GLuint input, const std::vector<double>& times) {
+  Dispatcher d{pipe_description(options)};
+  TestHost host{d};
+  host.input = {4, 4, 4, 4, input};
+  FFInstanceID id = host.instantiate(480, 16);
+  EXPECT_NE(id, nullptr);
+  FloatTarget target(1, 1);
+  std::vector<std::array<float, 4>> drawn;
+  for (double t : times) {
+    host.set_time(id, t);
+    EXPECT_EQ(host.process(id, target), FF_SUCCESS);
+    drawn.push_back(target.pixel(0));
+  }
+  EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  return drawn;
+}
+
+TEST_F(Frames, HistoryKeepsFramesNewestFirstWithTheirAgesAndRefillsAfterAPause) {
+  PipeOptions options;
+  options.historyFrames = 2;
+  options.text = "void main() { fragColor = vec4(echoAge.xy, float(echoCount), echoAt(0, fxUV0).r); }\n";
+  // Captures every 0.1 s: at 1.0 both slots fill (a reset), 1.2 writes slot 0, 3.0 is a pause.
+  const std::vector<std::array<float, 4>> drawn = frames_at(options, input, {1.0, 1.05, 1.2, 1.25, 3.0});
+  const float ages[5][2] = {{0, 0}, {0.05f, 0.05f}, {0, 0.2f}, {0.05f, 0.25f}, {0, 0}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(drawn[i][0], ages[i][0], 1e-5) << "frame " << i;
+    EXPECT_NEAR(drawn[i][1], ages[i][1], 1e-5) << "frame " << i;
+    EXPECT_EQ(drawn[i][2], 2.0f);
+    EXPECT_NEAR(drawn[i][3], 200.0f / 255, 1e-3) << "the captured input";
+  }
+}
+
+TEST_F(Frames, StateMemoryFeedsItselfAndStartsEmptyAfterAPause) {
+  PipeOptions options;
+  options.useState = true;
+  options.text = R"(
+vec4 fxState(vec2 uv) { return stateCell(uv) + vec4(stateDt, 1.0, 0.0, 0.0); }
+void main() { fragColor = stateAt(fxUV0); }
+)";
+  // 1.0 starts empty at 1/60 s; 1.02 steps 0.02; 1.021 is held to 1/240; 2.5 follows a pause.
+  const std::vector<std::array<float, 4>> drawn = frames_at(options, input, {1.0, 1.02, 1.021, 2.5});
+  const float sums[4] = {1.0f / 60, 1.0f / 60 + 0.02f, 1.0f / 60 + 0.02f + 1.0f / 240, 1.0f / 60};
+  const float counts[4] = {1, 2, 3, 1};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(drawn[i][0], sums[i], 1e-4) << "frame " << i;
+    EXPECT_EQ(drawn[i][1], counts[i]) << "frame " << i;
+  }
 }
 
 // GL objects alive on the context, counted by name.
