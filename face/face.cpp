@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "face/face_shader.h"
+#include "face/face_uniforms_gl.h"
 #include "face/parameters.h"
+#include "face/tracking/detection_gate.h"
+#include "platform/platform.h"
 #include "text/font_catalogue.h"
 
 Face::Face() {
@@ -30,3 +33,66 @@ long Face::labelMode() const { return optionIndex("Label_Mode"); }
 bool Face::strictFaces() const { return paramValue("Strict_Faces") > 0.5f; }
 
 std::string Face::names() const { return paramText("Names"); }
+
+face::TrackerSettings Face::trackerSettings() const {
+  face::TrackerSettings s;
+  s.strict = strictFaces();
+  s.min_confidence = paramValue("Min_Confidence", s.min_confidence);
+  s.max_box = paramValue("Max_Box_Size", s.max_box);
+  s.smooth = paramValue("Smooth", s.smooth);
+  return s;
+}
+
+ffgl::FFUInt32 Face::setupGL() {
+  const ffgl::FFUInt32 result = Branded<FXBase>::setupGL();
+  if (result != ffgl::FF_SUCCESS) return result;
+  if (!readback_.compile() || !worker_.start()) return ffgl::FF_FAIL;
+  return result;
+}
+
+ffgl::FFUInt32 Face::renderFrame(const ffgl::ProcessOpenGLStruct& frame) {
+  if (frame.numInputTextures >= 1 && frame.inputTextures && frame.inputTextures[0]) {
+    const ffgl::FFGLTextureStruct& texture = *frame.inputTextures[0];
+    face::ReadbackInput input;
+    input.texture = texture.Handle;
+    input.width = static_cast<int32_t>(texture.Width);
+    input.height = static_cast<int32_t>(texture.Height);
+    input.hardware_width = static_cast<int32_t>(texture.HardwareWidth);
+    input.hardware_height = static_cast<int32_t>(texture.HardwareHeight);
+    face::ReadbackSettings settings;
+    settings.viewport_width = static_cast<int32_t>(viewport().width);
+    settings.viewport_height = static_cast<int32_t>(viewport().height);
+    settings.detection = paramValue("Detection", settings.detection);
+    settings.sync = face::face_sync_enabled();
+    readback_.step(worker_, input, settings, quad());
+    face::tracker_step(tracker_, worker_, trackerSettings());
+  }
+  return Branded<FXBase>::renderFrame(frame);
+}
+
+void Face::releaseGL() {
+  worker_.stop();
+  readback_.release();
+  text::release_atlas(labelAtlas_);
+  Branded<FXBase>::releaseGL();
+}
+
+void Face::bindEffectUniforms(GLuint program) {
+  face::FaceParams p;
+  p.Box_Pad = paramValue("Box_Pad", p.Box_Pad);
+  p.Label_Mode = paramValue("Label_Mode", p.Label_Mode);
+  p.Font = paramValue("Font", p.Font);
+  p.Style = paramValue("Style", p.Style);
+  p.Card_Spacing = paramValue("Card_Spacing", p.Card_Spacing);
+  p.Card_Size = paramValue("Card_Size", p.Card_Size);
+  p.Card_Aspect = paramValue("Card_Aspect", p.Card_Aspect);
+  p.Names = names();
+  const text::FontCatalogue& fonts = text::font_catalogue();
+  const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;
+  face::FaceFrame faces = face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
+                                              static_cast<int32_t>(viewport().width),
+                                              static_cast<int32_t>(viewport().height), now);
+  face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
+}
+
+void Face::unbindEffectUniforms(GLuint) { face::unbind_label_texture(); }

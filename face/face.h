@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "brand/branded.h"
+#include "face/readback.h"
+#include "face/tracking/detection_worker.h"
+#include "face/tracking/face_tracker.h"
+#include "face/tracking/labels.h"
 #include "framework/fx_base.h"
+#include "text/text_atlas.h"
 
 class Face : public Branded<FXBase> {
  public:
@@ -13,6 +18,16 @@ class Face : public Branded<FXBase> {
 
   // Face shows the logo only, beside its labels or on screen: no brand text lines.
   std::vector<std::string> brandTextLines() override { return {}; }
+
+  // The framework's setup, then the readback's copy program and the detection worker.
+  ffgl::FFUInt32 setupGL() override;
+  // Readback and tracker step (with an input texture), then the framework's frame.
+  ffgl::FFUInt32 renderFrame(const ffgl::ProcessOpenGLStruct& frame) override;
+  // The worker stops first, so nothing is handed over while the GL objects go.
+  void releaseGL() override;
+  // The per-face block, labels and card offsets; unit 7 carries the label atlas.
+  void bindEffectUniforms(GLuint program) override;
+  void unbindEffectUniforms(GLuint program) override;
 
   // Parameter values as the CPU side reads them, looked up at each call. Option indices are
   // rounded, halves away from zero.
@@ -22,4 +37,16 @@ class Face : public Branded<FXBase> {
   long labelMode() const;
   bool strictFaces() const;
   std::string names() const;
+
+  const face::Tracker& tracker() const { return tracker_; }
+
+ private:
+  face::TrackerSettings trackerSettings() const;
+
+  face::Readback readback_;
+  face::Tracker tracker_;
+  face::LabelState labels_;
+  text::TextAtlas labelAtlas_;
+  // Declared last so it is stopped and joined before any other member goes.
+  face::DetectionWorker worker_;
 };

@@ -1,0 +1,116 @@
+#include "face/readback.h"
+
+#include <cstring>
+#include <vector>
+
+#include "face/tracking/detection_input.h"
+#include "ffgl/program_cache.h"
+#include "ffgl/scoped_bindings.h"
+#include "framework/shaders/passes/passes.h"
+#include "platform/platform.h"
+
+extern const unsigned char tv_face_readback_glsl[];
+
+namespace face {
+
+namespace {
+
+// A frame analysed at most 25 times a second leaves the worker and the bus room outside sync mode.
+constexpr int64_t kReadbackSpacingNs = 40000000;
+constexpr uint64_t kSyncFenceTimeoutNs = 5000000000ull;
+constexpr int64_t kSyncPublishTimeoutNs = 5000000000ll;
+
+}  // namespace
+
+bool Readback::compile() {
+  if (program_ == 0) {
+    program_ = ffgl::acquire_program(framework::pass_vertex_text(),
+                                     reinterpret_cast<const char*>(tv_face_readback_glsl));
+  }
+  return program_ != 0;
+}
+
+void Readback::release() {
+  if (program_ != 0) ffgl::release_program(program_);
+  program_ = 0;
+  pipeline::free_target(target_);
+  if (fence_) glDeleteSync(fence_);
+  fence_ = nullptr;
+  if (pack_buffer_ != 0) glDeleteBuffers(1, &pack_buffer_);
+  pack_buffer_ = 0;
+  pack_size_ = 0;
+  in_flight_width_ = in_flight_height_ = 0;
+}
+
+void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
+                    const ffglex::FFGLScreenQuad& quad) {
+  const bool busy = worker.busy();
+  const int64_t now = platform::steady_clock_ns();
+  if (fence_) {
+    // A read is in flight: its bytes are taken only once the GPU is done, never waited for.
+    if (!busy) collect(worker, 0);
+    return;
+  }
+  if (busy || program_ == 0) return;
+  if (!settings.sync && now - last_start_ns_ < kReadbackSpacingNs) return;
+  if (!start(input, settings, quad)) return;
+  last_start_ns_ = now;
+  if (settings.sync && collect(worker, kSyncFenceTimeoutNs)) worker.wait_published(kSyncPublishTimeoutNs);
+}
+
+bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad) {
+  // Without a hardware size there is nothing to sample.
+  if (input.texture == 0 || input.hardware_width <= 0 || input.hardware_height <= 0) return false;
+  const DetectionSize size = detection_size(settings.viewport_width, settings.viewport_height, settings.detection);
+  if (!target_.made() || target_.width != size.width || target_.height != size.height) {
+    if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
+  }
+
+  if (pack_buffer_ == 0) glGenBuffers(1, &pack_buffer_);
+  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, pack_buffer_);
+  const int64_t bytes = int64_t(size.width) * size.height * 4;
+  if (pack_size_ != bytes) {
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
+    pack_size_ = bytes;
+  }
+
+  {
+    ffglex::ScopedFBOBinding framebuffer(target_.framebuffer);
+    ffglex::ScopedViewport view(0, 0, size.width, size.height);
+    ffglex::ScopedShaderProgramActivation program(program_);
+    ffglex::ScopedTextureBinding texture(0, input.texture);
+    glUniform1i(glGetUniformLocation(program_, "inputTexture"), 0);
+    glUniform2f(glGetUniformLocation(program_, "maxUV"),
+                static_cast<float>(input.width) / static_cast<float>(input.hardware_width),
+                static_cast<float>(input.height) / static_cast<float>(input.hardware_height));
+    quad.draw();
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  }
+  fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  in_flight_width_ = size.width;
+  in_flight_height_ = size.height;
+  return true;
+}
+
+bool Readback::collect(DetectionWorker& worker, uint64_t timeout_ns) {
+  const GLenum waited = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns);
+  if (waited == GL_TIMEOUT_EXPIRED) return false;
+  glDeleteSync(fence_);
+  fence_ = nullptr;
+  if (waited == GL_WAIT_FAILED) return false;
+
+  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, pack_buffer_);
+  const size_t bytes = size_t(in_flight_width_) * size_t(in_flight_height_) * 4;
+  const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
+  if (!mapped) return false;
+  std::vector<uint8_t> pixels(bytes);
+  std::memcpy(pixels.data(), mapped, bytes);
+  glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  return worker.submit(std::move(pixels), in_flight_width_, in_flight_height_);
+}
+
+}  // namespace face
