@@ -44,7 +44,8 @@ void resolve_logo(BrandState& state, const std::string& logoValue, double now, c
   state.nextCheck = now + kLogoCheckInterval;
 
   LogoCandidate candidate = path.empty() ? find_default_logo(folders()) : LogoCandidate{path, logo_file_stamp(path)};
-  if (state.logo && candidate.path == state.resolvedPath && candidate.stamp == state.resolvedStamp) return;
+  const bool held = state.logo && glIsTexture(state.logo->texture);
+  if (held && candidate.path == state.resolvedPath && candidate.stamp == state.resolvedStamp) return;
   state.resolvedPath = std::move(candidate.path);
   state.resolvedStamp = candidate.stamp;
   release_logo(state.logo);

@@ -63,11 +63,14 @@ LogoTexture* acquire_logo(const std::string& path, int64_t stamp) {
   {
     std::lock_guard<std::mutex> lock(c.mutex);
     for (const auto& record : c.records) {
-      if (record->context == context && record->path == path && record->stamp == stamp &&
-          glIsTexture(record->texture)) {
+      if (record->context != context || record->path != path || record->stamp != stamp) continue;
+      if (glIsTexture(record->texture)) {
         ++record->useCount;
         return record.get();
       }
+      // Deleted behind the cache's back: GL may hand the name out again, so the record's last
+      // release must not delete it.
+      record->texture = 0;
     }
   }
   // Reading and decoding can take a while: other contexts' threads keep using the cache meanwhile.

@@ -45,7 +45,7 @@ void write_picture(const std::string& path, int width, int height, const std::fu
   if (extension == ".png") ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4);
   if (extension == ".bmp") ok = stbi_write_bmp(path.c_str(), width, height, 4, rgba.data());
   if (extension == ".tga") ok = stbi_write_tga(path.c_str(), width, height, 4, rgba.data());
-  if (extension == ".jpg") ok = stbi_write_jpg(path.c_str(), width, height, 4, rgba.data(), 95);
+  if (extension == ".jpg" || extension == ".jpeg") ok = stbi_write_jpg(path.c_str(), width, height, 4, rgba.data(), 95);
   if (!ok) throw std::runtime_error("cannot write " + path);
 }
 

@@ -29,7 +29,7 @@ class TempFolder {
 };
 
 // Writes a width x height picture (top row first) in the format of the path's extension: png, bmp,
-// tga or jpg.
+// tga or jpg (jpeg).
 void write_picture(const std::string& path, int width, int height, const std::function<Rgba(int x, int y)>& pixel);
 void write_solid(const std::string& path, int width, int height, Rgba colour);
 

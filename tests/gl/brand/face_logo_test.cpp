@@ -1,0 +1,91 @@
+// The "With Text" logo in Face's Surveillance style: beside each face's label and nowhere else;
+// other placements put nothing beside the labels. Face's main program is drawn with one face and
+// the brand uniforms bound by the brand layer itself.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "brand/brand_state.h"
+#include "face/face.h"
+#include "tests/gl/face/face_program.h"
+#include "tests/gl/support/gl_test.h"
+#include "tests/unit/brand/logo_files.h"
+#include "text/font_catalogue.h"
+
+namespace {
+
+using face_test::FaceProgram;
+using face_test::Vec4;
+
+constexpr int kWidth = 80, kHeight = 48;
+constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
+
+bool blue(const Vec4& p) { return p[2] > 0.9f && p[0] < 0.1f && p[1] < 0.1f && p[3] > 0.9f; }
+
+class FaceLogo : public tv_test::GLTest {};
+
+TEST_F(FaceLogo, WithTextSitsLeftOfTheLabelAndOtherPlacementsLeaveTheLabelAlone) {
+  brand_test::TempFolder temp;
+  const std::string logo = temp.file("logo.png");
+  brand_test::write_solid(logo, 8, 8, {0, 0, 255, 255});
+
+  FaceProgram program(Face().mainProgramText());
+  ASSERT_EQ(program.error(), "");
+  program.texture("inputTexture", 0, 1, 1, {{128, 128, 128, 255}});
+  program.set("resolution", static_cast<float>(kWidth), static_cast<float>(kHeight));
+  for (const char* still : {"Grain", "Text_Zoom", "Text_Sway", "Text_Noise", "Scan"}) program.param(still, 0);
+  program.param("Style", 0);  // Surveillance
+  program.param("Labels", 1);
+  program.param("Label_Size", 0.5f);
+  program.param("Line_Width", 2);
+  program.set("fontLabels", 0.0f);
+  // One face, pixels 50..74 x 10..28: its digit label starts at (44, 34), 8 pixels tall.
+  const float px = 1.0f / kHeight;
+  program.set_vec4s("faceBox", {{50 * px / kAspect, 10 * px, 74 * px / kAspect, 28 * px}});
+  program.set_vec4s("faceInfo", {{1, 3, 0.5f, 0}});
+  program.set_int("faceCount", 1);
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+
+  brand::BrandState state;
+  brand::BrandFrame frame;
+  frame.font = &text::font_catalogue()[0];
+  frame.logoValue = logo;
+  // Logo 1.25 x 8 = 10 pixels square, its right edge 0.35 x 8 pixels before the label.
+  const int besideX0 = 44 - 13, besideX1 = 44 - 3, besideY0 = 33, besideY1 = 43;
+  auto inBeside = [&](int x, int y) { return x >= besideX0 && x < besideX1 && y >= besideY0 && y < besideY1; };
+
+  for (int place = 0; place <= 6; ++place) {
+    SCOPED_TRACE(place);
+    frame.place = static_cast<float>(place);
+    brand::bind_brand_uniforms(state, static_cast<GLuint>(current), frame);
+    ASSERT_TRUE(state.logoLoaded);
+    const std::vector<Vec4> image = program.draw(kWidth, kHeight);
+    int besideBlue = 0, elsewhereBlue = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (!blue(image[static_cast<size_t>(y) * kWidth + x])) continue;
+        ++(inBeside(x, y) ? besideBlue : elsewhereBlue);
+      }
+    }
+    if (place == 1) {
+      // The box spans 31.2 .. 41.2 x 33 .. 43: every one of its 10 x 10 pixel centres.
+      EXPECT_EQ(besideBlue, 100);
+      EXPECT_EQ(elsewhereBlue, 0);
+    } else {
+      EXPECT_EQ(besideBlue, 0);
+      // Placements from Top Left on draw a screen logo about 8 pixels square, clear of the label.
+      if (place == 0) {
+        EXPECT_EQ(elsewhereBlue, 0);
+      } else {
+        EXPECT_GE(elsewhereBlue, 49);
+      }
+    }
+    brand::unbind_brand_uniforms(state);
+  }
+  brand::release_brand(state);
+}
+
+}  // namespace
