@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace tv {
 
 namespace {
@@ -36,7 +38,7 @@ struct BlockCache {
 thread_local BlockCache* cache = nullptr;
 
 BlockCache::~BlockCache() {
-  for (const Block& b : blocks) std::free(b.data);
+  for (const Block& b : blocks) platform::free_aligned(b.data);
   cache = nullptr;
 }
 
@@ -68,7 +70,7 @@ void* acquire(size_t bytes) {
       }
     }
   }
-  return std::aligned_alloc(128, bytes);
+  return platform::allocate_aligned(128, bytes);
 }
 
 void release(void* p, size_t bytes) {
@@ -78,7 +80,7 @@ void release(void* p, size_t bytes) {
     cache->total += bytes;
     return;
   }
-  std::free(p);
+  platform::free_aligned(p);
 }
 
 size_t blob_bytes(const Blob& b) { return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channel_step)); }

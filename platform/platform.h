@@ -2,6 +2,7 @@
 // Paths are UTF-8 everywhere; the Windows side converts to UTF-16 at the call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -14,12 +15,23 @@ namespace platform {
 // Value of an environment variable, or nothing when it is not set (an empty value is a value).
 std::optional<std::string> env(const char* name);
 
+// Sets an environment variable of this process unless it is set already.
+void set_env_default(const char* name, const char* value);
+
+// Makes a write to a pipe whose reader has gone fail with an error instead of ending the process.
+void ignore_broken_pipes();
+
 // Wall-clock time in nanoseconds since the epoch.
 int64_t system_clock_ns();
 // Monotonic time in nanoseconds from an arbitrary origin.
 int64_t steady_clock_ns();
 // Broken-down local time of a wall-clock second count.
 std::tm local_time(std::time_t seconds);
+
+// Memory aligned to `alignment` bytes (a power of two dividing `bytes`), or null; release it with
+// free_aligned, never with free.
+void* allocate_aligned(size_t alignment, size_t bytes);
+void free_aligned(void* memory);
 
 // Asks the scheduler to favour other threads over the calling one.
 void lower_current_thread_priority();
@@ -52,7 +64,9 @@ std::string join_path(const std::string& folder, const std::string& name);
 // Folders holding installed fonts, system-wide first, then the user's, in scan order.
 std::vector<std::string> font_folders();
 
-// The user's documents folder as the system names it, or nothing.
-std::optional<std::string> user_documents_folder();
+// The folders searched for the user's TarnFX files, each ending in a path separator, best first.
+// Built on the first call that finds the list empty, then kept for the process; the folders are
+// neither created nor tested, and one may occur twice.
+std::vector<std::string> documents_folders();
 
 }  // namespace platform

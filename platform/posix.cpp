@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 
 namespace platform {
 
@@ -18,6 +20,10 @@ std::optional<std::string> env(const char* name) {
   if (!value) return std::nullopt;
   return std::string(value);
 }
+
+void set_env_default(const char* name, const char* value) { setenv(name, value, 0); }
+
+void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
 
 int64_t system_clock_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -36,6 +42,10 @@ std::tm local_time(std::time_t seconds) {
   localtime_r(&seconds, &out);
   return out;
 }
+
+void* allocate_aligned(size_t alignment, size_t bytes) { return std::aligned_alloc(alignment, bytes); }
+
+void free_aligned(void* memory) { std::free(memory); }
 
 void lower_current_thread_priority() {
   // On Linux a thread's nice value is per thread; a small raise keeps the host's render thread ahead.
@@ -88,10 +98,18 @@ std::vector<std::string> font_folders() {
   return folders;
 }
 
-std::optional<std::string> user_documents_folder() {
-  if (auto docs = env("XDG_DOCUMENTS_DIR"); docs && !docs->empty()) return docs;
-  if (auto home = env("HOME"); home && !home->empty()) return *home + "/Documents";
-  return std::nullopt;
+std::vector<std::string> documents_folders() {
+  static std::mutex mutex;
+  static std::vector<std::string> folders;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (folders.empty()) {
+    if (auto docs = env("XDG_DOCUMENTS_DIR"); docs && !docs->empty()) {
+      folders.push_back(*docs + "/TarnFX/");
+    } else if (auto home = env("HOME"); home && !home->empty()) {
+      folders.push_back(*home + "/Documents/TarnFX/");
+    }
+  }
+  return folders;
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ packages=(
   ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   python3-skimage
   python3-torch python3-numpy python3-opencv
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
 )
 
 missing=()

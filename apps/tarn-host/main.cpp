@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <signal.h>
-#include <stdlib.h>
 #include <stdexcept>
 
 #include "apps/tarn-host/demo_scene.h"
@@ -14,6 +12,7 @@
 #include "apps/tarn-host/plugin.h"
 #include "apps/tarn-host/render.h"
 #include "apps/tarn-host/report.h"
+#include "platform/platform.h"
 
 namespace tarn_host {
 namespace {
@@ -25,8 +24,8 @@ int run(const Options& options) {
   // Effects of the FX family follow the host's clock, and wait for each frame's face detection,
   // only when asked. An offline render must do both: it then follows --fps and comes out the same
   // however fast the machine renders.
-  setenv("FX_DEMO_CLOCK", "1", 0);
-  setenv("FX_FACE_SYNC", "1", 0);
+  platform::set_env_default("FX_DEMO_CLOCK", "1");
+  platform::set_env_default("FX_FACE_SYNC", "1");
   const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
   if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-host: give --plugin PATH");
   const Plugin plugin(plugin_path);
@@ -71,7 +70,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   // A helper that exits early must surface as a write error, not kill the host.
-  signal(SIGPIPE, SIG_IGN);
+  platform::ignore_broken_pipes();
   try {
     tarn_host::Options options;
     if (const std::optional<int> exit_code = tarn_host::parse_options(argc, argv, &options)) return *exit_code;

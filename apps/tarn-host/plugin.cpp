@@ -1,8 +1,9 @@
 #include "apps/tarn-host/plugin.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <stdexcept>
+
+#include "apps/tarn-host/plugin_library.h"
 
 namespace tarn_host {
 
@@ -43,14 +44,10 @@ std::string text_of(FFMixed value) {
 }
 
 Plugin::Plugin(const std::string& path) : path_(path) {
-  // A bare name would make dlopen search the library path instead of opening the file given.
-  const std::string open_path = path.find('/') == std::string::npos ? "./" + path : path;
-  library_.reset(dlopen(open_path.c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (!library_) {
-    const char* reason = dlerror();
-    throw std::runtime_error("cannot load plugin: " + std::string(reason ? reason : path));
-  }
-  plug_main_ = reinterpret_cast<ffgl::PlugMainFn>(dlsym(library_.get(), "plugMain"));
+  std::string reason;
+  library_.reset(open_plugin_library(path, &reason));
+  if (!library_) throw std::runtime_error("cannot load plugin: " + reason);
+  plug_main_ = reinterpret_cast<ffgl::PlugMainFn>(plugin_library_symbol(library_.get(), "plugMain"));
   if (!plug_main_) throw std::runtime_error("'" + path + "' is not an FFGL plugin: it has no plugMain");
 
   const FFMixed answer = call(ffgl::FF_GET_INFO, mixed_uint(0));
@@ -70,7 +67,7 @@ Plugin::~Plugin() {
   if (initialised_) call_uint(ffgl::FF_DEINITIALISE, 0);
 }
 
-void Plugin::Unload::operator()(void* library) const { dlclose(library); }
+void Plugin::Unload::operator()(void* library) const { close_plugin_library(library); }
 
 FFMixed Plugin::call(FFUInt32 code, FFMixed input, ffgl::FFInstanceID instance) const {
   return plug_main_(code, input, instance);

@@ -1,4 +1,5 @@
-// An FFGL 2 plugin library as a host sees it: loaded with dlopen and reached only through plugMain.
+// An FFGL 2 plugin library as a host sees it: loaded by the system's loader and reached only through
+// plugMain.
 #pragma once
 
 #include <memory>

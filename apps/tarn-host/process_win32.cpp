@@ -1,0 +1,23 @@
+// Windows: tarn-host renders images and folders of images; video, which goes through ffmpeg helper
+// programs, is left to the Linux build.
+#include <stdexcept>
+
+#include "apps/tarn-host/process.h"
+
+namespace tarn_host {
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, Pipe) {
+  throw std::runtime_error("video needs " + argv[0] + ", which tarn-host runs only on Linux; use images");
+}
+
+ChildProcess::~ChildProcess() = default;
+
+bool ChildProcess::read_exact(void*, size_t) { return false; }
+
+std::string ChildProcess::read_all() { return std::string(); }
+
+bool ChildProcess::write_all(const void*, size_t) { return false; }
+
+bool ChildProcess::finish() { return false; }
+
+}  // namespace tarn_host

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows DLL, tarn-host.exe and the Windows tests with mingw-w64 in build-win/, then
+# runs that suite under wine inside one Xvfb display (OpenGL through Mesa).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${TV_WIN_BUILD_DIR:-build-win}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DTV_BUILD_BENCH=OFF
+cmake --build "$build" -j2
+
+# One display and one wine server for the whole run: wineserver -p keeps the server (and its
+# desktop) alive between the test programs, and -k ends it before the display goes away.
+export WINEPREFIX="$PWD/$build/wine-prefix"
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+  set -u
+  bash tests/win/wine-run.sh --init
+  wineserver -p
+  ctest --test-dir "$0" --output-on-failure -j2
+  status=$?
+  wineserver -k
+  exit $status' "$build"
