@@ -28,7 +28,7 @@ namespace {
 
 using namespace ffgl;
 
-constexpr int kWidth = 1920, kHeight = 1080, kFrames = 40, kWarmup = 5;
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 21, kWarmup = 3;
 
 class PassThrough : public FXBase {
  public:
@@ -56,23 +56,30 @@ struct Cost {
   double cpuMs = 0;   // render-thread CPU per frame call
 };
 
-// Median over the frames after a warm-up.
-Cost measure(const std::function<void()>& frame) {
-  std::vector<double> wall, cpu;
+// Runs the cases in turns, one frame each per round, so a machine shared with other work slows
+// them alike; answers each case's median after a warm-up.
+std::vector<Cost> measure(const std::vector<std::function<void()>>& cases) {
+  std::vector<std::vector<double>> wall(cases.size()), cpu(cases.size());
   for (int i = 0; i < kWarmup + kFrames; ++i) {
-    const double w0 = wall_ms(), c0 = thread_cpu_ms();
-    frame();
-    const double c1 = thread_cpu_ms();
-    glFinish();
-    const double w1 = wall_ms();
-    if (i >= kWarmup) {
-      wall.push_back(w1 - w0);
-      cpu.push_back(c1 - c0);
+    for (size_t c = 0; c < cases.size(); ++c) {
+      const double w0 = wall_ms(), c0 = thread_cpu_ms();
+      cases[c]();
+      const double c1 = thread_cpu_ms();
+      glFinish();
+      const double w1 = wall_ms();
+      if (i >= kWarmup) {
+        wall[c].push_back(w1 - w0);
+        cpu[c].push_back(c1 - c0);
+      }
     }
   }
-  std::sort(wall.begin(), wall.end());
-  std::sort(cpu.begin(), cpu.end());
-  return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+  std::vector<Cost> out;
+  for (size_t c = 0; c < cases.size(); ++c) {
+    std::sort(wall[c].begin(), wall[c].end());
+    std::sort(cpu[c].begin(), cpu[c].end());
+    out.push_back({wall[c][wall[c].size() / 2], cpu[c][cpu[c].size() / 2]});
+  }
+  return out;
 }
 
 // A person-like picture: an opaque figure with a textured inside on a transparent background.
@@ -130,12 +137,12 @@ int main() {
   ffglex::FFGLScreenQuad quad;
   quad.initialise();
   const GLuint copy = acquire_program(framework::pass_vertex_text(), framework::pass_fragment_text(framework::Pass::Copy));
-  const Cost plain = measure([&] {
+  auto plain = [&] {
     ffglex::ScopedShaderProgramActivation active(copy);
     pipeline::BoundUnits units;
     units.bind(copy, "src", 0, input.texture);
     quad.draw();
-  });
+  };
 
   PluginDescription description;
   description.info.APIMajorVersion = 2;
@@ -149,25 +156,28 @@ int main() {
   FFGLTextureStruct* inputs[1] = {&texture};
   ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
   double now = 0;
-  auto run = [&](float edgeSmooth) {
-    SetParameterStruct s{effect->index("Edge_Smooth"), {}};
-    std::memcpy(&s.NewParameterValue, &edgeSmooth, sizeof edgeSmooth);
-    dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id);
-    return measure([&] {
+  // Edge_Smooth 0.8 runs the stabiliser (Scope is "Person"); 0 leaves it off.
+  auto pipeline_frame = [&](float edgeSmooth) {
+    return [&, edgeSmooth] {
+      SetParameterStruct s{effect->index("Edge_Smooth"), {}};
+      std::memcpy(&s.NewParameterValue, &edgeSmooth, sizeof edgeSmooth);
+      dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id);
       now += 1.0 / 60;
       dispatcher.call(FF_SET_TIME, mixed_pointer(&now), id);
       dispatcher.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id);
-    });
+    };
   };
-  const Cost stabilised = run(0.8f);
-  const Cost unstabilised = run(0.0f);
+  const std::vector<Cost> costs = measure({plain, pipeline_frame(0.8f), pipeline_frame(0.0f)});
+  const Cost& copied = costs[0];
+  const Cost& stabilised = costs[1];
+  const Cost& unstabilised = costs[2];
 
-  std::printf("pipeline at %d x %d, median of %d frames\n", kWidth, kHeight, kFrames);
-  std::printf("  plain copy draw          %8.2f ms  (render thread CPU %6.2f ms)\n", plain.wallMs, plain.cpuMs);
+  std::printf("pipeline at %d x %d, median of %d frames each, cases in turns\n", kWidth, kHeight, kFrames);
+  std::printf("  plain copy draw          %8.2f ms  (render thread CPU %6.2f ms)\n", copied.wallMs, copied.cpuMs);
   std::printf("  pipeline, stabiliser on  %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
-              stabilised.wallMs, stabilised.wallMs / plain.wallMs, stabilised.cpuMs);
+              stabilised.wallMs, stabilised.wallMs / copied.wallMs, stabilised.cpuMs);
   std::printf("  pipeline, stabiliser off %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
-              unstabilised.wallMs, unstabilised.wallMs / plain.wallMs, unstabilised.cpuMs);
+              unstabilised.wallMs, unstabilised.wallMs / copied.wallMs, unstabilised.cpuMs);
 
   dispatcher.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
   release_program(copy);
