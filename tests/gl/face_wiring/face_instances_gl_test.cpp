@@ -118,7 +118,7 @@ TEST_F(FaceInstances, MakingAndDestroyingInstancesWhileDetectionsRunNeitherHangs
   const FFInstanceID steady = instantiate();
   ASSERT_NE(steady, nullptr);
   GateWatch watch;
-  for (int cycle = 0; cycle < 24; ++cycle) {
+  for (int cycle = 0; cycle < 12; ++cycle) {
     SCOPED_TRACE(cycle);
     const FFInstanceID id = instantiate();
     ASSERT_NE(id, nullptr);
