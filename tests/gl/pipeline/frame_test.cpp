@@ -234,6 +234,51 @@ void main() { fragColor = stateAt(fxUV0); }
   }
 }
 
+TEST_F(Frames, TheHostsGLStateIsKeptThroughEveryPass) {
+  PipeOptions options;
+  options.text = R"(
+vec4 fxPre(vec2 uv) { return vec4(uv, 0.0, 1.0); }
+vec4 fxState(vec2 uv) { return stateAt(uv) * 0.5 + preAt(uv) * 0.5; }
+void main() { fragColor = texture(inputTexture, i_uv) * 0.5 + echoAt(1, fxUV) * 0.25 + stateAt(fxUV) * 0.25; }
+)";
+  options.usePrePass = true;
+  options.useState = true;
+  options.historyFrames = 2;
+  Dispatcher d{pipe_description(options)};
+  TestHost host = host_for(d);
+  FFInstanceID id = host.instantiate(480, 16);
+  ASSERT_NE(id, nullptr);
+  set(d, id, "Render_Scale", 3);
+  set(d, id, "Motion_Mode", 1);  // the reveal runs too
+
+  FloatTarget target(48, 32);
+  target.bind();
+  glViewport(2, 3, 40, 24);
+  const GLuint other = tv_test::make_input_texture(1, 1, {{1, 2, 3, 4}});
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE5, GL_TEXTURE9, GL_TEXTURE15}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, other);
+  }
+  glActiveTexture(GL_TEXTURE3);
+  const tv_test::GLState before = tv_test::capture_gl_state();
+  FFGLTextureStruct* inputs[1] = {&host.input};
+  ProcessOpenGLStruct frame{1, inputs, target.framebuffer};
+  for (int i = 0; i < 3; ++i) {
+    host.set_time(id, 1.0 + 0.2 * i);
+    ASSERT_EQ(d.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(tv_test::capture_gl_state(), before) << "frame " << i;
+  }
+  ASSERT_NE(effect(id).pipelineState().scaled.target, nullptr);
+  ASSERT_TRUE(effect(id).pipelineState().stabiliser.reveal.made());
+  EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE5, GL_TEXTURE9, GL_TEXTURE15}) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glDeleteTextures(1, &other);
+}
+
 // GL objects alive on the context, counted by name.
 int live_gl_objects() {
   int count = 0;
