@@ -6,6 +6,7 @@
 
 #include <stb/stb_image.h>
 
+#include "brand/jpeg_guard.h"
 #include "platform/platform.h"
 
 namespace brand {
@@ -43,7 +44,7 @@ LogoImage reduce_logo(const unsigned char* rgba, int32_t width, int32_t height) 
 }
 
 std::optional<LogoImage> decode_logo(const unsigned char* bytes, size_t size) {
-  if (size == 0 || size > INT_MAX) return std::nullopt;
+  if (size == 0 || size > INT_MAX || !jpeg_tables_fit(bytes, size)) return std::nullopt;
   const int length = static_cast<int>(size);
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return std::nullopt;
