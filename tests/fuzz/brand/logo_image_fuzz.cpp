@@ -4,9 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <stb/stb_image.h>
+
 #include "brand/logo_image.h"
 
+// Pictures claiming more pixels than this are skipped: decoding tens of millions of pixels under
+// the sanitizers takes seconds, and the refusal of huge pictures is covered by the unit tests.
+constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 22;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int width = 0, height = 0, channels = 0;
+  if (size > 0 && size < (1u << 30) &&
+      stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
+      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kFuzzMaxPixels) {
+    return 0;
+  }
   const auto image = brand::decode_logo(data, size);
   if (!image) return 0;
   if (image->width < 1 || image->height < 1 || image->width > brand::kMaxLogoSide ||
