@@ -67,7 +67,10 @@ FFUInt32 FXBase::setupGL() {
   return pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
 }
 
-void FXBase::releaseGL() { pipeline::release_pipeline(pipeline_); }
+void FXBase::releaseGL() {
+  pipeline::release_pipeline(pipeline_);
+  debris::release_debris(debris_);
+}
 
 pipeline::Switches FXBase::pipelineSwitches() const {
   pipeline::Switches s;
@@ -100,6 +103,22 @@ pipeline::FrameValues FXBase::frameValues() const {
   v.lumaKey = paramValue("Luma_Key", v.lumaKey);
   v.renderScale = paramValue("Render_Scale", v.renderScale);
   return v;
+}
+
+debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches) const {
+  const pipeline::Fields& fields = pipeline_.fields;
+  debris::StepInputs in;
+  in.dt = fields.clock.fieldDt;
+  in.amount = paramValue("Debris");
+  in.inertia = paramValue("Inertia", 1);
+  in.collide = paramValue("Collide", 1);
+  in.ground = paramValue("Ground", 1);
+  in.row = debris::material_row(optionIndex("Material"), autoMaterialPreset);
+  in.physTex = fields.physics.newest().texture;
+  in.fieldTex = fields.smoothed.newest().texture;
+  in.useMotion = switches.motionFields;
+  in.motionTex = switches.motionFields ? fields.motion.newest().texture : in.fieldTex;
+  return in;
 }
 
 float FXBase::historyInterval() const {
@@ -180,10 +199,16 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
   if (switches.useState) run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
 
-  // Below full scale the main pass draws into a pooled target and is scaled up afterwards.
+  // With debris the main pass draws offscreen and the debris step composites it with the pieces;
+  // below full scale it draws into a pooled target and is scaled up afterwards.
   const RenderTarget* offscreen = nullptr;
-  if (scale < 0.999f && ensure_copy_program(ps.programs) &&
-      hold_pooled_target(ps.scaled, scaled.width, scaled.height, kPicture)) {
+  const bool debris = optionIndex("Material") != 0 && paramValue("Debris") > 0.001f &&
+                      debris::debris_prepare(debris_, scaled.width, scaled.height);
+  if (debris) {
+    offscreen = &debris_.outputTarget();
+    drop_pooled_target(ps.scaled);
+  } else if (scale < 0.999f && ensure_copy_program(ps.programs) &&
+             hold_pooled_target(ps.scaled, scaled.width, scaled.height, kPicture)) {
     offscreen = ps.scaled.target;
   } else {
     drop_pooled_target(ps.scaled);
@@ -200,7 +225,9 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   main.bigOutput = bigOutput;
   drawMainPass(switches, offscreen, main);
 
-  if (offscreen) {
+  if (debris) {
+    debris::debris_step(debris_, debrisInputs(switches), quad());
+  } else if (offscreen) {
     // Linear filtering does the upscale.
     const GLuint copy = ps.programs.copy;
     ffglex::ScopedShaderProgramActivation active(copy);

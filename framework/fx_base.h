@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ffgl/qs_plugin.h"
+#include "framework/debris/debris.h"
 #include "framework/effect_clock.h"
 #include "framework/pipeline/pipeline.h"
 
@@ -23,9 +24,9 @@ class FXBase : public ffglqs::Effect {
   // on); the first failure fails the instantiation. Makes no render target.
   ffgl::FFUInt32 setupGL() override;
   // The frame pipeline: stabiliser and reveal, the field and physics passes, history, pre-pass
-  // and state, then the main pass into the host's framebuffer or a scaled target. Answers
-  // failure, drawing nothing, without an input texture, with a null first input or when the
-  // fields cannot be made.
+  // and state, then the main pass into the host's framebuffer, a scaled target or the debris
+  // step, which composites it with the pieces. Answers failure, drawing nothing, without an
+  // input texture, with a null first input or when the fields cannot be made.
   ffgl::FFUInt32 renderFrame(const ffgl::ProcessOpenGLStruct& frame) override;
   // Frees every framework program and target and resets the pipeline, so a later setupGL and
   // frame rebuild everything.
@@ -34,6 +35,7 @@ class FXBase : public ffglqs::Effect {
   // The pipeline's programs and targets as the last frame left them, for effects and tests that
   // read them back.
   const pipeline::PipelineState& pipelineState() const { return pipeline_; }
+  const debris::DebrisState& debrisState() const { return debris_; }
 
   // Hooks the frame calls with the main program current.
   virtual void bindEffectUniforms(GLuint program) { (void)program; }
@@ -95,10 +97,12 @@ class FXBase : public ffglqs::Effect {
   pipeline::FrameValues frameValues() const;
   // Seconds between history captures: the effect's Delay parameter (at least 0.02) if it has one.
   float historyInterval() const;
+  debris::StepInputs debrisInputs(const pipeline::Switches& switches) const;
   void drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
                     const pipeline::MainPassInputs& in);
 
   fx::EffectClock clock_;
   std::string mainText_, prePassText_, stateText_;
   pipeline::PipelineState pipeline_;
+  debris::DebrisState debris_;
 };

@@ -204,6 +204,16 @@ TEST_F(Simulation, ASlowLandingStaysDownAndSlidesToRest) {
   EXPECT_GT(p[0][0], 0.3f);
 }
 
+TEST_F(Simulation, AfterACompileFailureNothingIsTriedUntilRelease) {
+  debris::release_debris(state);
+  state.compileFailed = true;
+  EXPECT_FALSE(debris::debris_prepare(state, kW, kH));
+  EXPECT_EQ(state.simulation, 0u);
+  EXPECT_EQ(state.output.target, nullptr);
+  debris::release_debris(state);
+  EXPECT_TRUE(debris::debris_prepare(state, kW, kH));
+}
+
 TEST_F(Simulation, ASizeChangeKeepsThePiecesAndAReleaseKillsThem) {
   put(0, seeded(0.3f, 0.5f, 0.1f, 0.1f, 1));
   put(95, seeded(0.7f, 0.4f, -0.1f, 0.2f, 1));
