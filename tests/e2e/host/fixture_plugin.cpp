@@ -1,7 +1,7 @@
 // A minimal FFGL 2 effect for testing tarn-host itself: one parameter of each kind the host sets,
 // a log line on stdout for every call that changes state, and a solid colour made from the
-// parameter values so a test can see what arrived. Built with FIXTURE_FAIL_INSTANTIATE it refuses
-// to instantiate.
+// parameter values so a test can see what arrived; with Copy_Input on it copies the input picture
+// unchanged instead. Built with FIXTURE_FAIL_INSTANTIATE it refuses to instantiate.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +30,7 @@ Param params[] = {
     {"Caption", "Caption", "", FF_TYPE_TEXT, 0.0f, 0.0f, "hello"},
     {"Picture", "Picture", "Extras", FF_TYPE_FILE, 0.0f, 0.0f, ""},
     {"Two_Words", "Two Words", "Extras", FF_TYPE_STANDARD, 34.0f, 0.0f, ""},
+    {"Copy_Input", "Copy Input", "", FF_TYPE_BOOLEAN, 0.0f, 0.0f, ""},
 };
 constexpr FFUInt32 kParamCount = sizeof params / sizeof params[0];
 const char* const kModes[] = {"Alpha", "Beta", "Gamma"};
@@ -69,10 +70,27 @@ FFMixed copy_string(FFMixed input, const char* Param::*field) {
   return uint_answer(FF_SUCCESS);
 }
 
+// The image part of the input texture, pixel for pixel, into the host framebuffer.
+void copy_input(const FFGLTextureStruct& input, GLuint host_framebuffer) {
+  GLuint source = 0;
+  glGenFramebuffers(1, &source);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, input.Handle, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, host_framebuffer);
+  const GLint w = static_cast<GLint>(input.Width), h = static_cast<GLint>(input.Height);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, host_framebuffer);
+  glDeleteFramebuffers(1, &source);
+}
+
 FFMixed process(const ProcessOpenGLStruct* frame) {
   if (frame->numInputTextures < 1 || !frame->inputTextures[0]) return uint_answer(FF_FAIL);
   const FFGLTextureStruct* t = frame->inputTextures[0];
   std::printf("process %ux%u hardware %ux%u\n", t->Width, t->Height, t->HardwareWidth, t->HardwareHeight);
+  if (params[6].value != 0.0f) {
+    copy_input(*t, frame->HostFBO);
+    return uint_answer(FF_SUCCESS);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, frame->HostFBO);
   glClearColor(params[0].value, params[1].value / 2.0f, params[2].value, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -1,6 +1,7 @@
 // tarn-host driving a small fixture plugin: what it shows, the calls it makes and in which order,
 // how parameters and frames reach the plugin.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ TEST(HostWithFixture, ListParamsShowsEveryFieldOfEveryKindInOrder) {
       {"3", "Caption", "Caption", "", "text", "\"hello\"", "0..1", "yes", "0", ""},
       {"4", "Picture", "Picture", "Extras", "file", "\"\"", "0..1", "no", "0", "png; jpg"},
       {"5", "Two_Words", "Two Words", "Extras", "range", "34", "0..40", "yes", "0", ""},
+      {"6", "Copy_Input", "Copy Input", "", "bool", "0", "0..1", "yes", "0", ""},
   };
   EXPECT_EQ(rows, expected);
 }
@@ -93,6 +95,35 @@ TEST(HostWithFixture, ParameterValuesReachThePluginByKind) {
     EXPECT_EQ(image.rgba[i + 1], 255);
     EXPECT_EQ(image.rgba[i + 2], 255);
     EXPECT_EQ(image.rgba[i + 3], 255);
+  }
+}
+
+TEST(HostWithFixture, AnImageRoundTripsThroughAPluginThatCopiesItsInput) {
+  struct Case {
+    const char* what;
+    bool with_alpha;
+    const char* pad;
+  };
+  for (const Case& c : {Case{"opaque", false, "0"}, Case{"opaque, padded texture", false, "11"},
+                        Case{"translucent, padded texture", true, "3"}}) {
+    const std::string folder = scratch_folder();
+    const Image input = pattern_image(37, 23, c.with_alpha);
+    write_png(folder + "/in.png", input);
+    const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/in.png", "--output",
+                                     folder + "/out.png", "--pad", c.pad, "--param", "Copy_Input=1"});
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    const Image output = read_png(folder + "/out.png");
+    ASSERT_EQ(output.width, input.width) << c.what;
+    ASSERT_EQ(output.height, input.height) << c.what;
+    // Alpha comes back exactly; colour goes through premultiplication and back, which may move
+    // it by one step where alpha is below 1.
+    int worst_colour = 0, worst_alpha = 0;
+    for (size_t i = 0; i < input.rgba.size(); ++i) {
+      int& worst = i % 4 == 3 ? worst_alpha : worst_colour;
+      worst = std::max(worst, std::abs(output.rgba[i] - input.rgba[i]));
+    }
+    EXPECT_EQ(worst_colour, c.with_alpha ? 1 : 0) << c.what;
+    EXPECT_EQ(worst_alpha, 0) << c.what;
   }
 }
 
