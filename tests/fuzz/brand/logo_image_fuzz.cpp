@@ -6,6 +6,7 @@
 
 #include <stb/stb_image.h>
 
+#include "brand/jpeg_guard.h"
 #include "brand/logo_image.h"
 
 // Pictures claiming more pixels than this are skipped: decoding tens of millions of pixels under
@@ -14,7 +15,8 @@ constexpr uint64_t kFuzzMaxPixels = uint64_t{1} << 22;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0, height = 0, channels = 0;
-  if (size > 0 && size < (1u << 30) &&
+  // The size question goes to stb_image too, so it gets the same guard as decode_logo.
+  if (size > 0 && size < (1u << 30) && brand::jpeg_tables_fit(data, size) &&
       stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
       static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kFuzzMaxPixels) {
     return 0;
