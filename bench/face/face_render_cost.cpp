@@ -1,0 +1,177 @@
+// What face detection costs the host's render thread at 1920 x 1080: two Face instances render the
+// same picture in turns, one frame each per round, one detecting in the background as a host would
+// run it, the other with the readback and tracker skipped. Reports, from this one run, the median
+// and 99th percentile of the render thread's CPU time and of the wall time of each frame call (a
+// wait on the detector would show in the wall time), and their ratios.
+#include <stb_image.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/headless/gl_context.h"
+#include "face/face.h"
+#include "ffgl/dispatcher.h"
+#include "ffgl/mixed.h"
+
+namespace {
+
+using namespace ffgl;
+
+constexpr int kWidth = 1920, kHeight = 1080, kWarmup = 5;
+const char* const kPicture = TV_FACES_VAL_DIR "/images/6--Funeral/6_Funeral_Funeral_6_627.jpg";
+
+// Face with its detection switched off: straight to the framework's frame.
+class FaceWithoutDetection : public Face {
+ public:
+  FFUInt32 renderFrame(const ProcessOpenGLStruct& frame) override { return Branded<FXBase>::renderFrame(frame); }
+};
+
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wall_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// The face-set picture stretched to the frame (nearest texel), bottom row first; a plain grey
+// frame when the face set is absent.
+std::vector<unsigned char> frame_picture(bool* faces) {
+  std::vector<unsigned char> out(static_cast<size_t>(kWidth) * kHeight * 4, 128);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(kPicture, &w, &h, &n, 4);
+  *faces = data != nullptr;
+  if (!data) return out;
+  for (int y = 0; y < kHeight; ++y) {
+    const int sy = (kHeight - 1 - y) * h / kHeight;
+    for (int x = 0; x < kWidth; ++x) {
+      std::memcpy(&out[(static_cast<size_t>(y) * kWidth + x) * 4], data + (static_cast<size_t>(sy) * w + x * w / kWidth) * 4, 4);
+    }
+  }
+  stbi_image_free(data);
+  return out;
+}
+
+struct Target {
+  GLuint texture = 0, framebuffer = 0;
+  explicit Target(const void* pixels) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  ~Target() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+};
+
+struct Samples {
+  std::vector<double> cpu, wall;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
+  if (std::getenv("FX_FACE_SYNC")) {
+    std::fprintf(stderr, "face_render_cost: unset FX_FACE_SYNC; it makes every frame wait for its detection\n");
+    return 1;
+  }
+  std::string error;
+  auto context = headless::GLContext::create(&error);
+  if (!context) {
+    std::fprintf(stderr, "face_render_cost: no GL context: %s\n", error.c_str());
+    return 1;
+  }
+  gl::load_entry_points();
+  bool faces = false;
+  const std::vector<unsigned char> pixels = frame_picture(&faces);
+  Target input(pixels.data()), output(nullptr);
+
+  Face* detecting = nullptr;
+  auto description = [](std::function<std::unique_ptr<CFFGLPlugin>()> factory) {
+    PluginDescription d;
+    d.info.APIMajorVersion = 2;
+    std::memcpy(d.info.PluginUniqueID, "BNCH", 4);
+    d.factory = std::move(factory);
+    return d;
+  };
+  Dispatcher on{description([&] {
+    auto face = std::make_unique<Face>();
+    detecting = face.get();
+    return std::unique_ptr<CFFGLPlugin>(std::move(face));
+  })};
+  Dispatcher off{description([] { return std::unique_ptr<CFFGLPlugin>(new FaceWithoutDetection); })};
+  FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  const FFInstanceID onId = on.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
+  const FFInstanceID offId = off.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
+  if (reinterpret_cast<uintptr_t>(onId) == FF_FAIL || reinterpret_cast<uintptr_t>(offId) == FF_FAIL) {
+    std::fprintf(stderr, "face_render_cost: instantiation failed\n");
+    return 1;
+  }
+
+  FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, input.texture};
+  FFGLTextureStruct* inputs[1] = {&texture};
+  ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
+  double now = 0;
+  Samples samples[2];
+  for (int i = 0; i < kWarmup + frames; ++i) {
+    now += 1.0 / 60;
+    for (int c = 0; c < 2; ++c) {
+      Dispatcher& d = c == 0 ? on : off;
+      const FFInstanceID id = c == 0 ? onId : offId;
+      d.call(FF_SET_TIME, mixed_pointer(&now), id);
+      glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+      glViewport(0, 0, kWidth, kHeight);
+      const double w0 = wall_ms(), c0 = thread_cpu_ms();
+      d.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id);
+      const double c1 = thread_cpu_ms(), w1 = wall_ms();
+      // The GPU's share stays out of both figures: each frame starts on an idle GPU.
+      glFinish();
+      if (i >= kWarmup) {
+        samples[c].cpu.push_back(c1 - c0);
+        samples[c].wall.push_back(w1 - w0);
+      }
+    }
+  }
+
+  const Samples& a = samples[0];
+  const Samples& b = samples[1];
+  std::printf("Face at %d x %d, %d frames each, in turns; picture %s\n", kWidth, kHeight, frames,
+              faces ? "with faces from the face set" : "without faces (face set absent)");
+  std::printf("  detections published during the run: %u, faces tracked at the end: %zu\n",
+              detecting->tracker().consumed_generation, detecting->tracker().tracks.size());
+  std::printf("                          median CPU   p99 CPU   median wall   p99 wall   (ms per frame call)\n");
+  std::printf("  detection running      %9.2f %9.2f %12.2f %10.2f\n", percentile(a.cpu, 0.5), percentile(a.cpu, 0.99),
+              percentile(a.wall, 0.5), percentile(a.wall, 0.99));
+  std::printf("  detection off          %9.2f %9.2f %12.2f %10.2f\n", percentile(b.cpu, 0.5), percentile(b.cpu, 0.99),
+              percentile(b.wall, 0.5), percentile(b.wall, 0.99));
+  std::printf("  ratio running / off    %9.3f %9.3f %12.3f %10.3f\n", percentile(a.cpu, 0.5) / percentile(b.cpu, 0.5),
+              percentile(a.cpu, 0.99) / percentile(b.cpu, 0.99), percentile(a.wall, 0.5) / percentile(b.wall, 0.5),
+              percentile(a.wall, 0.99) / percentile(b.wall, 0.99));
+
+  on.call(FF_DEINSTANTIATE_GL, mixed_uint(0), onId);
+  off.call(FF_DEINSTANTIATE_GL, mixed_uint(0), offId);
+  return 0;
+}
