@@ -192,8 +192,8 @@ TEST_F(Simulation, LightNeverCollides) {
 TEST_F(Simulation, ASlowLandingStaysDownAndSlidesToRest) {
   const float size = 0.02f, floorY = 0.03f + size * 0.5f;
   put(5, seeded(0.3f, floorY + 0.0005f, 0.3f, -0.05f, 4.9f, size));
-  for (int f = 0; f < 60; ++f) {
-    step(inputs_for(kSolid, 1.0f / 30));
+  for (int f = 0; f < 120; ++f) {
+    step(inputs_for(kSolid));
     const Piece p = piece(5);
     ASSERT_NEAR(p[0][1], floorY, 1e-5f) << "step " << f;
     ASSERT_EQ(p[0][3], 0.0f) << "step " << f;
