@@ -125,7 +125,7 @@ def landmark_errors(results, landmarks):
 def evaluate(net, items):
     net.eval()
     results, landmarks = [], []
-    false_pos, single_ok, single_total = 0, 0, 0
+    false_pos, single_ok, single_total, large_once, large_total = 0, 0, 0, 0, 0
     for path, rows in items:
         img = cv2.imread(path, cv2.IMREAD_COLOR)
         boxes, lms, lm_valid, positive = split_faces(rows)
@@ -138,16 +138,22 @@ def evaluate(net, items):
             ious = box_iou(np.array([f["box"] for f in shown]), boxes) if len(boxes) else np.zeros((len(shown), 0))
             false_pos += int(((ious.max(1) if ious.shape[1] else np.zeros(len(shown))) < 0.5).sum())
         heights = boxes[:, 3] - boxes[:, 1]
-        if (heights >= 64).sum() == 1 and (heights >= 24).sum() == 1:
-            # one large face and nothing else of note: exactly one shown face expected
+        if len(boxes) == 1 and heights[0] >= 64:
             single_total += 1
             single_ok += int(len(shown) == 1)
+        for g in np.nonzero(heights >= 64)[0]:
+            large_total += 1
+            hits = box_iou(np.array([f["box"] for f in shown]).reshape(-1, 4), boxes[g:g + 1])[:, 0] if shown else []
+            large_once += int(np.sum(np.asarray(hits) >= 0.3) == 1)
     errs = landmark_errors(results, landmarks)
     report = {name: band_ap(results, lo, hi) for name, (lo, hi) in BANDS.items()}
     report["landmark_nme_median"] = float(np.median(errs)) if errs else float("nan")
     report["landmark_faces"] = len(errs)
     report["fp_per_image"] = false_pos / max(len(items), 1)
+    # pictures whose only labelled face is >= 64 px: exactly one face shown
     report["single_face_ok"] = f"{single_ok}/{single_total}"
+    # faces >= 64 px shown exactly once (no duplicate, not missed)
+    report["large_faces_once"] = f"{large_once}/{large_total}"
     return report
 
 
