@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "face/face.h"
+#include "face/tracking/detection_gate.h"
 #include "face/tracking/face_tracker.h"
 #include "tests/gl/face_wiring/picture.h"
 #include "tests/gl/host/host_harness.h"
@@ -62,7 +63,13 @@ std::vector<float> uniform_floats(GLuint program, const char* name, int count) {
   return values;
 }
 
-class FaceFrame : public tv_test::GLTest {};
+class FaceFrame : public tv_test::GLTest {
+ protected:
+  void SetUp() override {
+    tv_test::GLTest::SetUp();
+    ASSERT_TRUE(face::face_sync_enabled()) << "these tests need FX_FACE_SYNC set (ctest sets it)";
+  }
+};
 
 TEST_F(FaceFrame, EachFrameTracksTheLabelledFaceOfAFaceSetPicture) {
   std::optional<face_wiring::Picture> picture = face_wiring::load_val_picture(kPicture);
