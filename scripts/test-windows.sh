@@ -9,13 +9,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DTV_BUILD_BENCH=OFF
 cmake --build "$build" -j2
 
-# One display and one wine server for the whole run: wineserver -p keeps the server (and its
-# desktop) alive between the test programs, and -k ends it before the display goes away.
+# One display and one wine session for the whole run: wineserver -p keeps the server and its system
+# processes alive between the test programs, and -k ends them before the display goes away.
 export WINEPREFIX="$PWD/$build/wine-prefix"
+mkdir -p "$WINEPREFIX"
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   set -u
-  bash tests/win/wine-run.sh --init
   wineserver -p
+  bash tests/win/wine-run.sh --init
   ctest --test-dir "$0" --output-on-failure -j2
   status=$?
   wineserver -k

@@ -32,14 +32,14 @@ void remove_tree(const std::wstring& path) {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder() {
+ScratchFolder::ScratchFolder(const std::wstring& label) {
   wchar_t temp[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
   if (length == 0) throw std::runtime_error("no temporary folder");
   std::wstring base(temp, length);
   if (base.back() == L'\\') base.pop_back();
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {
-    const std::wstring candidate = base + L"\\tv \u263A\u65E5\u672C " +
+    const std::wstring candidate = base + L"\\" + label + L" " +
                                    std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
       path_ = platform::wide_to_utf8(candidate);

@@ -1,5 +1,5 @@
 // A fresh folder under the system's temporary folder, removed with everything in it at the end of
-// the test; its name holds characters outside every ANSI code page.
+// the test; by default its name holds characters outside every ANSI code page.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@ namespace tv_test {
 
 class ScratchFolder {
  public:
-  ScratchFolder();
+  explicit ScratchFolder(const std::wstring& label = L"tv \u263A\u65E5\u672C");
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

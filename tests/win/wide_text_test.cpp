@@ -84,7 +84,7 @@ TEST(WidePaths, FilesAndFoldersWithNonAsciiNames) {
 
 TEST(WidePaths, AnsiEncodedPathsReachTheSameFile) {
   ASSERT_EQ(GetACP(), 1252u) << "the ANSI bytes below are Windows-1252";
-  tv_test::ScratchFolder scratch;
+  tv_test::ScratchFolder scratch(L"tv ansi");
   const std::string utf8 = platform::join_path(scratch.path(), "caf\xC3\xA9.txt");
   const std::string ansi = platform::join_path(scratch.path(), "caf\xE9.txt");
   ASSERT_TRUE(tv_test::write_file(utf8, "x", 1));

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one Windows program of the cross build under wine: the CTest emulator of the mingw build.
-#   wine-run.sh PROGRAM.exe [ARGS...]   or   wine-run.sh --init (only makes the wine prefix)
+#   wine-run.sh PROGRAM.exe [ARGS...]   or   wine-run.sh --init (only starts the session)
 # Needs an X display (scripts/test-windows.sh runs the whole suite inside one Xvfb). The wine prefix
 # is $WINEPREFIX, or wine-prefix in the build folder holding the program; it is made on first use.
 set -uo pipefail
@@ -24,15 +24,20 @@ export LANG=C.UTF-8
 # No .NET or HTML engine: their installers would ask to download them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# Starts the wine session (making the prefix on first use) with its system processes detached from
+# this script's output: they outlive the program, and a pipe they held open would never end.
+start_session() {
   mkdir -p "$WINEPREFIX"
   (
     flock 9
-    [ -f "$WINEPREFIX/system.reg" ] || /usr/bin/wine wineboot --init >/dev/null 2>&1
-    /usr/bin/wineserver --wait
+    /usr/bin/wine wineboot </dev/null >/dev/null 2>&1
   ) 9>"$WINEPREFIX.lock"
+}
+if [ "$1" = --init ]; then
+  start_session
+  exit 0
 fi
-[ "$1" = --init ] && exit 0
+[ -f "$WINEPREFIX/system.reg" ] || start_session
 
 # Windows programs write CRLF line ends; the tools reading this output expect LF.
 /usr/bin/wine "$@" | tr -d '\r'

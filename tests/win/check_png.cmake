@@ -1,0 +1,13 @@
+# cmake -D PNG=path -D WIDTH=w -D HEIGHT=h -P check_png.cmake: the file is a PNG of that size.
+file(READ ${PNG} header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 0 16 signature)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "${PNG} is not a PNG (${signature})")
+endif()
+string(SUBSTRING "${header}" 32 8 width_hex)
+string(SUBSTRING "${header}" 40 8 height_hex)
+math(EXPR width "0x${width_hex}")
+math(EXPR height "0x${height_hex}")
+if(NOT width EQUAL WIDTH OR NOT height EQUAL HEIGHT)
+  message(FATAL_ERROR "${PNG} is ${width} x ${height}, expected ${WIDTH} x ${HEIGHT}")
+endif()
