@@ -28,8 +28,11 @@ bool definition_fits(Reader r) {
 }  // namespace
 
 bool jpeg_tables_fit(const unsigned char* bytes, size_t size) {
-  if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) return true;
-  for (size_t i = 2; i + 1 < size; ++i) {
+  // The decoder takes any run of FF fill bytes before the start marker.
+  size_t start = 0;
+  while (start < size && bytes[start] == 0xFF) ++start;
+  if (start == 0 || start == size || bytes[start] != 0xD8) return true;
+  for (size_t i = start + 1; i + 1 < size; ++i) {
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xC4 && !definition_fits({bytes, size, i + 2})) return false;
   }
   return true;

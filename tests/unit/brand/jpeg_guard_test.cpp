@@ -44,8 +44,12 @@ TEST(JpegGuard, TablesOfUpTo256CodesPassAndLargerOnesAnywhereInTheDefinitionFail
   EXPECT_FALSE(fits(definition({small, over})));
   // A table kind the decoder rejects ends its reading before any counts are used.
   EXPECT_TRUE(fits(definition({over}, 0x20)));
+  // Fill bytes before the start marker still make a JPEG to the decoder.
+  EXPECT_FALSE(fits("\xFF\xFF\xFF" + definition({over})));
   // Not a JPEG: left to the other decoders.
   EXPECT_TRUE(fits(definition({over}).substr(2)));
+  EXPECT_TRUE(fits("\x89PNG" + definition({over})));
+  EXPECT_TRUE(fits(std::string(5, '\xFF')));
   // A definition cut off by the end of the file reads zeros, as the decoder does.
   EXPECT_TRUE(fits(std::string("\xFF\xD8\xFF\xC4", 4)));
   EXPECT_FALSE(fits(definition({over}).substr(0, 30)));
