@@ -1,14 +1,17 @@
 // The distinctive rules of the styles, each against a CPU computation or a rendering that must
-// come out the same: which faces count, clamped choices, Eye Clone's copies and counts, Circuit's
+// come out the same: which faces count, clamped choices, Surveillance's moving label bar, Eye
+// Clone's copies and counts, Circuit's
 // mirror and holes, Panels' crops, Eye Band's stripes, Mesh's wireframe and rim fade, Feature
 // Hack's parts and switches, Flower Veil's density, Face Card's tilt and header.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "tests/gl/face_styles/style_scene.h"
+#include "tests/gl/shaderlib/reference.h"
 #include "tests/gl/support/gl_test.h"
 
 namespace {
@@ -54,17 +57,20 @@ SceneFace centred_face() {
 
 class FaceStyleRules : public tv_test::GLTest {
  protected:
+  // The scene needs the context GLTest makes current.
   void SetUp() override {
     tv_test::GLTest::SetUp();
-    ASSERT_EQ(scene.error(), "");
-    scene.faces(two_faces());
-    scene.clone_table(1.5f, 3.2f);
+    if (HasFatalFailure()) return;
+    scene = std::make_unique<StyleScene>();
+    ASSERT_EQ(scene->error(), "");
+    scene->faces(two_faces());
+    scene->clone_table(1.5f, 3.2f);
   }
   std::vector<Vec4> style(float s) {
-    scene.program().set("Style", s);
-    return scene.draw();
+    scene->program().set("Style", s);
+    return scene->draw();
   }
-  StyleScene scene;
+  std::unique_ptr<StyleScene> scene;
 };
 
 TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
@@ -72,9 +78,9 @@ TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
   for (SceneFace& f : faint) f.info[0] = 0.03f;
   for (int s = 0; s <= 10; ++s) {
     SCOPED_TRACE(s);
-    scene.faces(faint);
+    scene->faces(faint);
     const std::vector<Vec4> drawn = style(static_cast<float>(s));
-    scene.faces(faint, 0);
+    scene->faces(faint, 0);
     const std::vector<Vec4> none = style(static_cast<float>(s));
     if (s <= 1) {
       EXPECT_GT(mismatches(drawn, none, 1e-4f), 0);
@@ -88,19 +94,75 @@ TEST_F(FaceStyleRules, StyleAndPaletteOutsideTheirRangesAreClamped) {
   const std::vector<Vec4> surveillance = style(0);
   EXPECT_EQ(mismatches(style(11), surveillance, 0), 0);
   EXPECT_EQ(mismatches(style(-3), surveillance, 0), 0);
-  scene.program().set("Palette", 3);
+  scene->program().set("Palette", 3);
   const std::vector<Vec4> mono = style(0);
-  scene.program().set("Palette", 9);
+  scene->program().set("Palette", 9);
   EXPECT_EQ(mismatches(style(0), mono, 0), 0);
-  scene.program().set("Palette", 0);
+  scene->program().set("Palette", 0);
   const std::vector<Vec4> red = style(0);
-  scene.program().set("Palette", -4);
+  scene->program().set("Palette", -4);
   EXPECT_EQ(mismatches(style(0), red, 0), 0);
+}
+
+TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
+  namespace ref = shaderlib_test::ref;
+  auto& p = scene->program();
+  p.set("fontLabels", 1);
+  p.param("Scan", 0);
+  for (const char* moving : {"Text_Zoom", "Text_Sway", "Text_Noise"}) p.param(moving, 1);
+  const SceneFace f = two_faces()[0];
+  const float px = 1.0f / kHeight, lw = 2 * px, id = f.info[1];
+  const float lh = std::max(16 * px, (f.box[3] - f.box[1]) * 0.16f), tw = lh * (1024.0f / 1152.0f);
+  const float accent[3] = {1.0f, 26 / 255.0f, 26 / 255.0f}, text[3] = {20 / 255.0f, 0, 0};
+  // A label of 64 texels, ink in every other one, fine enough for the split copy to show; the
+  // texture repeats beyond its ends.
+  std::vector<std::array<unsigned char, 4>> stripes;
+  for (int k = 0; k < 64; ++k) stripes.push_back({static_cast<unsigned char>(k % 2 == 0 ? 255 : 0), 0, 0, 255});
+  p.texture("labelTex", 7, 64, 1, stripes);
+  auto ink_at = [](float u) { return static_cast<int>(std::floor(fract(u) * 64)) % 2 == 0 ? 1.0f : 0.0f; };
+  auto near_edge = [](float v, float margin) { return fract(v) < margin || fract(v) > 1 - margin; };
+  int checked = 0, split_frames = 0, jumps = 0;
+  for (float t : {0.37f, 2.75f, 5.55f, 8.25f, 40.04f, 77.7f}) {  // 2.75 and 8.25 split the text
+    SCOPED_TRACE(t);
+    p.set("time", t);
+    const std::vector<Vec4> image = style(0);
+    const float ph = id * 1.7f, nk = std::floor(t * 14);
+    const float zs = 1 + 0.09f * std::sin(t * 1.9f + ph), sw = 0.07f * std::sin(t * 1.3f + ph * 2.1f);
+    const float c0x = (f.box[0] + f.box[2]) * 0.5f * kAspect + lh * 0.18f * std::sin(t * 0.9f + ph);
+    const float c0y = f.box[3] + 3 * lw + lh * 0.62f;
+    const float split = 0.004f * (ref::hash21(nk, id) >= 0.85f ? 1.0f : 0.0f);
+    split_frames += split > 0;
+    if (ref::hash21(nk * 1.3f, id) >= 0.9f) continue;  // a flickering frame: the bar is translucent
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const float dx = Px_of(x) - c0x, dy = Py_of(y) - c0y;
+        float qx = (dx * std::cos(sw) - dy * std::sin(sw)) / zs, qy = (dx * std::sin(sw) + dy * std::cos(sw)) / zs;
+        const float band = std::floor((qy / lh + 0.5f) * 6);
+        if (near_edge((qy / lh + 0.5f) * 6, 0.05f)) continue;
+        if (ref::hash21(nk, band + id) < 0.35f) {
+          qx += (ref::hash21(band, nk + 3) - 0.5f) * lh;
+          ++jumps;
+        }
+        const float tqx = qx / (tw + lh * 0.5f) + 0.5f, tqy = qy / lh + 0.5f, ttx = qx / tw + 0.5f;
+        if (tqx < 0.03f || tqx > 0.97f || tqy < 0.03f || tqy > 0.97f) continue;
+        if (std::abs(ttx) < 0.03f || std::abs(ttx - 1) < 0.03f) continue;
+        if (near_edge(ttx * 64, 0.1f) || near_edge((ttx + split) * 64, 0.1f)) continue;
+        const float ink = ttx >= 0 && ttx <= 1 ? std::max(ink_at(ttx), 0.6f * ink_at(ttx + split)) : 0.0f;
+        for (int ch = 0; ch < 3; ++ch) {
+          ASSERT_NEAR(at(image, x, y)[ch], accent[ch] + (text[ch] - accent[ch]) * ink, 1e-4f) << x << "," << y;
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(split_frames, 0);
+  EXPECT_GT(jumps, 0);
 }
 
 TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   auto clones = [this](float n) {
-    scene.program().set("Clones", n);
+    scene->program().set("Clones", n);
     return style(2);
   };
   const std::vector<Vec4> forty = clones(40);
@@ -109,7 +171,7 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
 
   // Clones 0: only the green source boxes around the eyes differ from the plain grey frame.
   const std::vector<Vec4> boxes = clones(0);
-  scene.faces(two_faces(), 0);
+  scene->faces(two_faces(), 0);
   const std::vector<Vec4> plain = clones(0);
   const float lw = 2.0f / kHeight;
   for (int y = 0; y < kHeight; ++y) {
@@ -129,9 +191,9 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   EXPECT_GT(mismatches(boxes, plain, 1e-4f), 20);
 
   // One face, one copy, no number: the copy's pixels are the eye's grey, magnified about its centre.
-  scene.faces(two_faces(), 1);
-  scene.program().param("Labels", 0);
-  const std::vector<Vec4> table = scene.clone_table(1.5f, 3.2f);
+  scene->faces(two_faces(), 1);
+  scene->program().param("Labels", 0);
+  const std::vector<Vec4> table = scene->clone_table(1.5f, 3.2f);
   const std::vector<Vec4> one = clones(1);
   const Vec4 t = table[0];
   const SceneFace face = two_faces()[0];
@@ -161,8 +223,8 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
 
 TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
   const SceneFace face = centred_face();
-  scene.faces({face});
-  scene.program().set("Line_Width", 1.0f);
+  scene->faces({face});
+  scene->program().set("Line_Width", 1.0f);
   const std::vector<Vec4> image = style(3);
   // Bright core pixels (neon x 1.2, clamped) form a pattern symmetric about the face's middle.
   auto core = [&image](int x, int y) {
@@ -201,7 +263,7 @@ TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
 TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
   for (int count : {1, 2}) {
     SCOPED_TRACE(count);
-    scene.faces(two_faces(), count);
+    scene->faces(two_faces(), count);
     const std::vector<Vec4> image = style(4);
     const float slotW = kAspect / count;
     for (int i = 0; i < count; ++i) {
@@ -226,10 +288,10 @@ TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
 }
 
 TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
-  scene.faces(two_faces(), 1);  // face A, eyes level
-  scene.program().param("Tint", 0.5f);
-  scene.program().param("Band_Length", 0.4f);
-  scene.program().set("time", 0.3f);
+  scene->faces(two_faces(), 1);  // face A, eyes level
+  scene->program().param("Tint", 0.5f);
+  scene->program().param("Band_Length", 0.4f);
+  scene->program().set("time", 0.3f);
   const std::vector<Vec4> image = style(5);
   const float EBC[6][3] = {{1.000f, 0.257f, 0.317f}, {0.419f, 0.383f, 0.962f}, {0.999f, 0.449f, 0.933f},
                            {0.397f, 0.775f, 1.000f}, {0.135f, 1.000f, 1.000f}, {1.000f, 0.121f, 1.000f}};
@@ -272,16 +334,16 @@ TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
 
 TEST_F(FaceStyleRules, MeasureDrawsItsCropsAndTagsWithLabelsOff) {
   const std::vector<Vec4> on = style(6);
-  scene.program().param("Labels", 0);
+  scene->program().param("Labels", 0);
   const std::vector<Vec4> off = style(6);
   EXPECT_EQ(mismatches(on, off, 0), 0);
-  scene.faces(two_faces(), 0);
+  scene->faces(two_faces(), 0);
   EXPECT_GT(mismatches(style(6), off, 1e-3f), 1000);
 }
 
 TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
-  scene.faces(two_faces(), 1);
-  scene.program().param("Tint", 0);
+  scene->faces(two_faces(), 1);
+  scene->program().param("Tint", 0);
   const std::vector<Vec4> image = style(7);
   const SceneFace f = two_faces()[0];
   const float fcx = (f.box[0] + f.box[2]) * 0.5f * kAspect, fcy = (f.box[1] + f.box[3]) * 0.5f;
@@ -319,8 +381,8 @@ TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
 }
 
 TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
-  scene.faces(two_faces(), 1);
-  auto& p = scene.program();
+  scene->faces(two_faces(), 1);
+  auto& p = scene->program();
   for (const char* off : {"Jaw", "Slices", "Zoom", "Offset", "Labels"}) p.param(off, 0);
   // Without labels, jaw or slices, and with the cut-outs unmagnified and in place, only the
   // cut-outs' opaque alpha shows.
@@ -340,6 +402,11 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
   const SceneFace f = two_faces()[0];
   const float ed = (f.eyes[2] - f.eyes[0]) * kAspect;
   auto pixel = [](float Px, float Py) { return std::array<int, 2>{static_cast<int>(Px / kAspect * kWidth), static_cast<int>(Py * kHeight)}; };
+  // Slices 1: every tick repeats the face in shifted bands.
+  p.param("Slices", 1);
+  EXPECT_GT(mismatches(style(8), plain, 0.05f), 100);
+  p.param("Slices", 0);
+
   // Under the jaw's centre.
   const auto jaw = pixel(f.nm[2] * kAspect, f.nm[3] - ed * 0.1f - ed * 0.65f);
   EXPECT_NEAR(at(plain, jaw[0], jaw[1])[0], input_pm(jaw[0], jaw[1])[0], 1e-5f);
@@ -369,30 +436,30 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
 }
 
 TEST_F(FaceStyleRules, FlowerVeilWithoutDensityLeavesThePicture) {
-  scene.program().param("Density", 0);
+  scene->program().param("Density", 0);
   std::vector<Vec4> bare;
   // Several moments of the sway, so stray blossoms have their chances.
   for (float t : {0.0f, 0.7f, 3.2f, 11.1f, 86.4f}) {
-    scene.program().set("time", t);
-    scene.faces(two_faces());
+    scene->program().set("time", t);
+    scene->faces(two_faces());
     bare = style(9);
-    scene.faces(two_faces(), 0);
+    scene->faces(two_faces(), 0);
     EXPECT_EQ(mismatches(bare, style(9), 1e-6f), 0) << "time " << t;
   }
-  scene.faces(two_faces());
-  scene.program().param("Density", 1);
+  scene->faces(two_faces());
+  scene->program().param("Density", 1);
   EXPECT_GT(mismatches(bare, style(9), 0.05f), 500);
 }
 
 TEST_F(FaceStyleRules, FaceCardTiltsAlikeForEitherEyeOrderAndHasAHeaderOnlyWithFontLabels) {
-  auto& p = scene.program();
+  auto& p = scene->program();
   p.param("Card_Tilt", 1);
   const std::vector<Vec4> card = style(10);
   std::vector<SceneFace> swapped = two_faces();
   for (SceneFace& f : swapped) f.eyes = {f.eyes[2], f.eyes[3], f.eyes[0], f.eyes[1]};
-  scene.faces(swapped);
+  scene->faces(swapped);
   EXPECT_EQ(mismatches(style(10), card, 1e-6f), 0);
-  scene.faces(two_faces());
+  scene->faces(two_faces());
 
   // Digit labels or Labels off: no header, no rule. Font labels: a header.
   p.set("fontLabels", 0);
