@@ -5,14 +5,14 @@
 #
 #   scripts/debris_sheet.sh [OUTPUT.png]
 #
-# OUTPUT defaults to out/debris_sheet.png. FRAMES (default 45 at 30 fps) sets the sequence length;
+# OUTPUT defaults to out/debris_sheet.png. FRAMES (default 24 at 30 fps) sets the sequence length;
 # TV_BUILD_DIR picks the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 output=${1:-out/debris_sheet.png}
 build=${TV_BUILD_DIR:-build}
-frames=${FRAMES:-45}
+frames=${FRAMES:-24}
 materials=("Fragment" "Solid" "Leaf Paper" "Water" "Viscous" "Gas Fire" "Light" "Sparks" "Sand Dust" "Digital")
 
 cmake --build "$build" -j2 --target tarn-host TarnVistara >/dev/null
@@ -26,7 +26,7 @@ import math, sys
 from PIL import Image, ImageDraw
 
 folder, frames = sys.argv[1], int(sys.argv[2])
-w, h = 480, 270
+w, h = 320, 180
 for f in range(frames):
     image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)

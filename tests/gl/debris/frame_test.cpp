@@ -72,5 +72,44 @@ TEST_F(Frames, DebrisStepsOnlyWhenWantedAndAddsNothingWithoutPieces) {
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
 }
 
+// A disc swinging left and right through every material: no GL error, valid premultiplied output.
+TEST_F(Frames, EveryMaterialRendersASwingingDiscWithoutGLErrors) {
+  std::vector<GLuint> discs;
+  for (int k = 0; k < 4; ++k) {
+    std::vector<std::array<unsigned char, 4>> texels(32 * 18, {0, 0, 0, 0});
+    for (int y = 0; y < 18; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const float dx = x + 0.5f - (10 + 4 * k), dy = y + 0.5f - 9;
+        if (dx * dx + dy * dy < 36) texels[static_cast<size_t>(y * 32 + x)] = {180, 120, 60, 255};
+      }
+    }
+    discs.push_back(tv_test::make_input_texture(32, 18, texels));
+  }
+  Dispatcher d{pipeline_test::pipe_description({})};
+  TestHost host{d};
+  FFInstanceID id = host.instantiate(kW, kH);
+  ASSERT_NE(id, nullptr);
+  FloatTarget target(kW, kH);
+  set(d, id, "Debris", 1);
+  double now = 1;
+  for (int material = 2; material <= 11; ++material) {
+    SCOPED_TRACE(material);
+    set(d, id, "Material", static_cast<float>(material));
+    for (int f = 0; f < 6; ++f) {
+      host.input = {32, 18, 32, 18, discs[static_cast<size_t>(f % 6 < 4 ? f % 6 : 6 - f % 6)]};
+      host.set_time(id, now += 1.0 / 30);
+      ASSERT_EQ(host.process(id, target), FF_SUCCESS);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const auto& p : pixels(target)) {
+      ASSERT_TRUE(p[3] >= 0 && p[3] <= 1 && p[0] >= 0 && p[0] <= p[3] && p[1] >= 0 && p[1] <= p[3] && p[2] >= 0 &&
+                  p[2] <= p[3]);
+    }
+  }
+  EXPECT_EQ(effect(id).debrisState().steps, 60u);
+  EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  glDeleteTextures(static_cast<GLsizei>(discs.size()), discs.data());
+}
+
 }  // namespace
 }  // namespace debris_test
