@@ -1,5 +1,5 @@
-// The "With Text" logo in Face's Surveillance style: beside each face's label and nowhere else;
-// other placements put nothing beside the labels. Face's main program is drawn with one face and
+// The "With Text" logo in Face's styles: beside a Surveillance label and in a Face Card's header,
+// nowhere else; other placements put nothing there. Face's main program is drawn with one face and
 // the brand uniforms bound by the brand layer itself.
 #include <gtest/gtest.h>
 
@@ -83,6 +83,74 @@ TEST_F(FaceLogo, WithTextSitsLeftOfTheLabelAndOtherPlacementsLeaveTheLabelAlone)
         EXPECT_GE(elsewhereBlue, 49);
       }
     }
+    brand::unbind_brand_uniforms(state);
+  }
+  brand::release_brand(state);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FaceLogo, WithTextSitsInFaceCardHeadersAndNowhereElse) {
+  constexpr int kW = 160, kH = 96;
+  brand_test::TempFolder temp;
+  const std::string logo = temp.file("logo.png");
+  brand_test::write_solid(logo, 8, 8, {0, 0, 255, 255});
+
+  FaceProgram program(Face().mainProgramText());
+  ASSERT_EQ(program.error(), "");
+  program.texture("inputTexture", 0, 1, 1, {{128, 128, 128, 255}});
+  program.texture("labelTex", 7, 2, 1, {{255, 0, 0, 255}, {0, 0, 0, 255}});
+  program.set_vec4s("labelUV", {{0, 0, 1, 1}});
+  program.set("resolution", static_cast<float>(kW), static_cast<float>(kH));
+  for (const char* still : {"Grain", "Text_Noise", "Card_Tilt", "Box_Pad"}) program.param(still, 0);
+  program.param("Style", 10);  // Face Card
+  program.param("Labels", 1);
+  program.param("Label_Size", 1);
+  program.param("Card_Size", 0.8f);
+  program.param("Card_Aspect", 0.8f);
+  program.set("fontLabels", 1.0f);
+  // One face, pixels 65..95 x 25..55: its card spans about 54..106 x 15..79.
+  const float u = 1.0f / kW, v = 1.0f / kH;
+  program.set_vec4s("faceBox", {{65 * u, 25 * v, 95 * u, 55 * v}});
+  program.set_vec4s("faceInfo", {{1, 3, 0.9f, 0}});
+  program.set_vec4s("faceEyes", {{73 * u, 45 * v, 87 * u, 45 * v}});
+  program.set_vec4s("faceNM", {{80 * u, 38 * v, 80 * u, 31 * v}});
+  program.set_int("faceCount", 1);
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+
+  brand::BrandState state;
+  brand::BrandFrame frame;
+  frame.font = &text::font_catalogue()[0];
+  frame.logoValue = logo;
+  for (int place : {0, 1, 2}) {
+    SCOPED_TRACE(place);
+    frame.place = static_cast<float>(place);
+    brand::bind_brand_uniforms(state, static_cast<GLuint>(current), frame);
+    const std::vector<Vec4> image = program.draw(kW, kH);
+    int header = 0, corner = 0, elsewhere = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (!blue(image[static_cast<size_t>(y) * kW + x])) continue;
+        if (x >= 54 && x < 106 && y >= 60 && y < 80) {
+          ++header;
+        } else if (x < 30 && y >= 70) {
+          ++corner;
+        } else {
+          ++elsewhere;
+        }
+      }
+    }
+    EXPECT_EQ(elsewhere, 0);
+    // With Text: a logo of about six pixels square in front of the card's label.
+    if (place == 1) {
+      EXPECT_GE(header, 20);
+    } else {
+      EXPECT_EQ(header, 0);
+    }
+    EXPECT_EQ(corner > 0, place == 2) << corner;
     brand::unbind_brand_uniforms(state);
   }
   brand::release_brand(state);
