@@ -1,6 +1,6 @@
 // What debris costs at 1920 x 1080: whole frames of a pass-through effect on a figure that
-// moves back and forth, with `Material` "None" and then with pieces ("Fragment" and "Sparks",
-// `Debris` 1), as ratios to the frame without debris. Every figure comes from this one run.
+// moves back and forth, with `Material` "None" and then with "Fragment" pieces (`Debris` 1), as a
+// ratio to the frame without debris. Every figure comes from this one run.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,7 +20,7 @@ namespace {
 
 using namespace ffgl;
 
-constexpr int kWidth = 1920, kHeight = 1080, kFrames = 12, kWarmup = 12;
+constexpr int kWidth = 1920, kHeight = 1080, kFrames = 3, kWarmup = 5;
 
 class PassThrough : public FXBase {
  public:
@@ -135,13 +135,11 @@ int main() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     for (int i = 0; i < debris::kPieces; ++i) alive += life[static_cast<size_t>(4 * i)] > 0;
   }
-  const double sparks = run(9);
 
   std::printf("debris at %d x %d on this GL, median of %d frames\n", kWidth, kHeight, kFrames);
   std::printf("  frame without debris     %8.2f ms\n", none);
   std::printf("  frame with Fragment      %8.2f ms  = %5.2f x without (%d pieces alive)\n", fragment, fragment / none,
               alive);
-  std::printf("  frame with Sparks        %8.2f ms  = %5.2f x without\n", sparks, sparks / none);
   std::printf("  debris step (Fragment)   %8.2f ms  = %5.2f x the frame without debris\n", fragment - none,
               (fragment - none) / none);
 
