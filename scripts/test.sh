@@ -9,3 +9,6 @@ build=${TV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2
+
+# The Windows DLL, cross-built and tested under wine.
+bash scripts/test-windows.sh
