@@ -7,6 +7,7 @@
 #include "ffgl/scoped_bindings.h"
 #include "framework/assembly/program_text.h"
 #include "framework/framework_params.h"
+#include "framework/perf/pass_timing.h"
 #include "framework/pipeline/effect_uniforms.h"
 #include "platform/platform.h"
 
@@ -70,6 +71,7 @@ FFUInt32 FXBase::setupGL() {
 void FXBase::releaseGL() {
   pipeline::release_pipeline(pipeline_);
   debris::release_debris(debris_);
+  perf::release_frame_perf(perf_);
 }
 
 pipeline::Switches FXBase::pipelineSwitches() const {
@@ -143,10 +145,12 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   // The output follows the GL viewport the host set.
   GLint hostViewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, hostViewport);
+  perf::frame_perf_begin(perf_);
   const Size view{hostViewport[2], hostViewport[3]};
   const float scale = render_scale(rnd(values.renderScale), view.width, view.height);
   const Size scaled = scaled_size(view.width, view.height, scale);
   const bool bigOutput = switches.genericInertia && big_output(scaled.width, scaled.height);
+  perf::pass_mark(perf::kMarkStab);
 
   const FrameFactors factors = frame_factors(values, switches.motionFields, ps.fields.clock.fieldDt);
   GLuint source = input.texture;
@@ -178,7 +182,9 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   fields.hostTime = hostTime();
   fields.inertiaPreFilter = bigOutput && values.inertia > 0;
   fields.aspYX = static_cast<float>(view.height) / static_cast<float>(std::max(1, view.width));
+  perf::pass_mark(perf::kMarkFields);
   run_field_passes(ps.fields, ps.programs, switches, fields, quad());
+  perf::pass_mark(perf::kMarkHist);
   afterFieldPasses();
 
   MemoryInputs memory;
@@ -196,11 +202,14 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   memory.beatClock = beat_clock(ps.bars, barPhase());
   memory.setEffectUniforms = [this](GLuint program) { set_effect_uniforms(*this, program); };
   if (switches.historyFrames > 0) run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
+  perf::pass_mark(perf::kMarkPre);
   if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
+  perf::pass_mark(perf::kMarkState);
   if (switches.useState) run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
 
   // With debris the main pass draws offscreen and the debris step composites it with the pieces;
   // below full scale it draws into a pooled target and is scaled up afterwards.
+  perf::pass_mark(perf::kMarkMain);
   const RenderTarget* offscreen = nullptr;
   const bool debris = optionIndex("Material") != 0 && paramValue("Debris") > 0.001f &&
                       debris::debris_prepare(debris_, scaled.width, scaled.height);
@@ -224,10 +233,9 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   main.now = hostTime();
   main.bigOutput = bigOutput;
   drawMainPass(switches, offscreen, main);
+  perf::pass_mark(perf::kMarkBlit);
 
-  if (debris) {
-    debris::debris_step(debris_, debrisInputs(switches), quad());
-  } else if (offscreen) {
+  if (offscreen && !debris) {
     // Linear filtering does the upscale.
     const GLuint copy = ps.programs.copy;
     ffglex::ScopedShaderProgramActivation active(copy);
@@ -235,6 +243,11 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
     units.bind(copy, "src", 0, offscreen->texture);
     quad().draw();
   }
+  perf::pass_mark(perf::kMarkDebris);
+  if (debris) debris::debris_step(debris_, debrisInputs(switches), quad());
+
+  perf::frame_perf_end(perf_, view.width, view.height, scale);
+  perf::pass_frame_end();
   return FF_SUCCESS;
 }
 

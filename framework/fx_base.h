@@ -10,6 +10,7 @@
 #include "ffgl/qs_plugin.h"
 #include "framework/debris/debris.h"
 #include "framework/effect_clock.h"
+#include "framework/perf/frame_perf.h"
 #include "framework/pipeline/pipeline.h"
 
 // A fixed target size; a width of 0 or less means "sized automatically".
@@ -105,4 +106,5 @@ class FXBase : public ffglqs::Effect {
   std::string mainText_, prePassText_, stateText_;
   pipeline::PipelineState pipeline_;
   debris::DebrisState debris_;
+  perf::FramePerf perf_;
 };

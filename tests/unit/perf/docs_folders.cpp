@@ -1,0 +1,50 @@
+#include "docs_folders.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace perf_test {
+
+DocsFolders::DocsFolders(bool create) {
+  std::string pattern = (fs::temp_directory_path() / "tv-perf-XXXXXX").string();
+  root_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  for (const char* name : {"docs", "onedrive", "profile"}) {
+    const fs::path folder = fs::path(root_) / name / "TarnFX";
+    if (create) fs::create_directories(folder);
+    folders_.push_back(folder.string() + "/");
+  }
+}
+
+DocsFolders::~DocsFolders() {
+  std::error_code ignored;
+  if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+void DocsFolders::add_marker_file(size_t folder) const { std::ofstream(folders_.at(folder) + "perf_on"); }
+
+void DocsFolders::add_marker_folder(size_t folder) const { fs::create_directories(folders_.at(folder) + "perf_on"); }
+
+std::vector<std::string> DocsFolders::log_lines(size_t folder) const {
+  std::vector<std::string> lines;
+  std::ifstream in(folders_.at(folder) + "perf.log");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> DocsFolders::files() const {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (!entry.is_directory()) found.push_back(fs::relative(entry.path(), root_).string());
+  }
+  return found;
+}
+
+perf::PerfSources DocsFolders::sources(const bool* variable) const {
+  return {[variable] { return *variable; }, [folders = folders_] { return folders; }};
+}
+
+}  // namespace perf_test
