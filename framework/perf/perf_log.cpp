@@ -33,7 +33,7 @@ PerfFigures window_figures(const PerfWindow& w, double now, const LogOutput& out
 void append_line(const std::string& folder, const std::string& line) {
   // Without a folder the path would fall back to the host's working directory.
   if (folder.empty()) return;
-  FILE* file = platform::open_file(folder + "perf.log", "ab");
+  FILE* file = platform::open_file(folder + "perf.log", "a");
   if (!file) return;
   std::fwrite(line.data(), 1, line.size(), file);
   std::fclose(file);

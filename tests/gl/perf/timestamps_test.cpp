@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,22 @@ using perf_test::GpuWork;
 
 class Timestamps : public tv_test::GLTest {
  protected:
+  // The work needs the context GLTest makes.
+  void SetUp() override {
+    GLTest::SetUp();
+    work.emplace();
+  }
   void TearDown() override { perf::release_timestamps(ring); }
 
   void timed_frame() {
     perf::stamp_frame_begin(ring, window);
-    work.run();
+    work->run();
     perf::stamp_frame_end(ring);
   }
 
   perf::TimestampRing ring;
   perf::PerfWindow window;
-  GpuWork work;
+  std::optional<GpuWork> work;
 };
 
 TEST_F(Timestamps, FinishedPairsAreReadAtTheNextBegin) {
@@ -77,12 +83,16 @@ TEST_F(Timestamps, ReleaseDeletesTheQueriesAndTheNextFrameMakesThem) {
 
 class FrameLog : public tv_test::GLTest {
  protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    work.emplace();
+  }
   void TearDown() override { perf::release_frame_perf(perf); }
 
   // A frame of 60 fps on the test's clock; glFinish lets every timestamp come back in time.
   void frame(const perf::PerfSources& sources) {
     perf::frame_perf_begin(perf, now, switches, sources);
-    work.run();
+    work->run();
     perf::frame_perf_end(perf, now + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
     glFinish();
     now += 1.0 / 60.0;
@@ -91,7 +101,7 @@ class FrameLog : public tv_test::GLTest {
   perf::FramePerf perf;
   perf::PerfSwitches switches;
   double now = 500.0;
-  GpuWork work;
+  std::optional<GpuWork> work;
 };
 
 TEST_F(FrameLog, WritesMeasuredGpuTimeIntoTheLine) {
