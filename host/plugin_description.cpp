@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "face/face.h"
+#include "framework/perf/frame_perf.h"
 
 namespace host {
 namespace {
@@ -15,6 +16,7 @@ ffgl::PluginDescription make_description() {
   std::memcpy(d.info.PluginUniqueID, "QKV2", 4);
   const char name[] = "Tarn Vistara";
   std::memcpy(d.info.PluginName, name, std::min(sizeof name - 1, sizeof d.info.PluginName));
+  perf::set_log_plugin_name(name);
   d.info.PluginType = ffgl::FF_EFFECT;
   d.extendedInfo.PluginMajorVersion = 1;
   d.extendedInfo.PluginMinorVersion = 0;
