@@ -39,8 +39,8 @@ vec4 veilBlossoms(vec2 q, float sc, float l, float fid, float cs, float halfW, f
             // Shaded as a sphere lit from above; open flowers get a cream centre.
             vec3 n = vec3(fq, sqrt(max(1.0 - r * r, 0.0)));
             float lit = 0.8 + 0.22 * n.z + 0.18 * n.y;
-            float spec = pow(max(dot(n, normalize(vec3(-0.3, 0.6, 0.75))), 0.0), 22.0);
-            vec3 pc = vec3(clamp(lit * 1.12, 0.0, 1.0) * (0.86 + 0.14 * depth) + spec * 0.4 * depth);
+            float specular = pow(max(dot(n, normalize(vec3(-0.3, 0.6, 0.75))), 0.0), 22.0);
+            vec3 pc = vec3(clamp(lit * 1.12, 0.0, 1.0) * (0.86 + 0.14 * depth) + specular * 0.4 * depth);
             pc = mix(pc, vec3(0.95, 0.9, 0.75), open * (1.0 - smoothstep(0.08, 0.2, r)));
             A = over(A, vec4(clamp(pc, 0.0, 1.0), 1.0) * fl);
             A.rgb *= 1.0 - 0.14 * (1.0 - smoothstep(0.8, 1.4, r)) * (1.0 - fl); // soft grey rim

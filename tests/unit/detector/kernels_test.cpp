@@ -19,8 +19,8 @@ struct Layer {
 
 Layer make_layer(bool pointwise, int in, int out, std::vector<float> weights, std::vector<float> biases) {
   Layer l{std::move(weights), std::move(biases), {}};
-  const LayerSpec spec = {in, out, !pointwise, pointwise, false, l.weights.data(), l.biases.data()};
-  prepare_layers(&spec, 1, &l.conv);
+  const LayerSpec layer_spec = {in, out, !pointwise, pointwise, false, l.weights.data(), l.biases.data()};
+  prepare_layers(&layer_spec, 1, &l.conv);
   return l;
 }
 
