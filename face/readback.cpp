@@ -40,6 +40,7 @@ void Readback::release() {
   pack_buffer_ = 0;
   pack_size_ = 0;
   in_flight_width_ = in_flight_height_ = 0;
+  pixels_ = std::vector<uint8_t>();
 }
 
 void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
@@ -107,10 +108,10 @@ bool Readback::collect(DetectionWorker& worker, uint64_t timeout_ns) {
   const size_t bytes = size_t(in_flight_width_) * size_t(in_flight_height_) * 4;
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
   if (!mapped) return false;
-  std::vector<uint8_t> pixels(bytes);
-  std::memcpy(pixels.data(), mapped, bytes);
+  pixels_.resize(bytes);
+  std::memcpy(pixels_.data(), mapped, bytes);
   glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-  return worker.submit(std::move(pixels), in_flight_width_, in_flight_height_);
+  return worker.submit(std::move(pixels_), in_flight_width_, in_flight_height_);
 }
 
 }  // namespace face

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "face/tracking/detection_worker.h"
 #include "ffgl/quad.h"
@@ -51,6 +52,8 @@ class Readback {
   int64_t pack_size_ = 0;
   GLsync fence_ = nullptr;
   int32_t in_flight_width_ = 0, in_flight_height_ = 0;
+  // The bytes handed to the worker; swapped with the worker's previous buffer so each read reuses one.
+  std::vector<uint8_t> pixels_;
   int64_t last_start_ns_ = 0;
 };
 

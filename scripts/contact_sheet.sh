@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 
 for index in "${!styles[@]}"; do
   echo "${styles[$index]}" >&2
-  "$build/apps/tarn-host/tarn-host" --input "$image" --output "$work/$index.png" --frames "$frames" --fps 30 \
+  "$build/apps/tarn-host/tarn-host" --sync --input "$image" --output "$work/$index.png" --frames "$frames" --fps 30 \
     --param "Style=$index" >/dev/null
 done
 

@@ -9,4 +9,4 @@ bash scripts/setup.sh
 build=${TV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2 --target tarn-host
-"$build/apps/tarn-host/tarn-host"
+"$build/apps/tarn-host/tarn-host" --sync

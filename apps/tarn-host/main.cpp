@@ -21,11 +21,11 @@ constexpr int kDemoWidth = 1280, kDemoHeight = 720;
 constexpr double kDemoSeconds = 10.0, kDefaultFps = 30.0;
 
 int run(const Options& options) {
-  // Effects of the FX family follow the host's clock, and wait for each frame's face detection,
-  // only when asked. An offline render must do both: it then follows --fps and comes out the same
-  // however fast the machine renders.
+  // Effects of the FX family follow the host's clock only when asked. An offline render must: it then
+  // follows --fps however fast the machine renders. Waiting for each frame's face detection is a
+  // choice (--sync): without it faces land as they would in a live host.
   platform::set_env_default("FX_DEMO_CLOCK", "1");
-  platform::set_env_default("FX_FACE_SYNC", "1");
+  if (options.sync) platform::set_env_default("FX_FACE_SYNC", "1");
   const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
   if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-host: give --plugin PATH");
   const Plugin plugin(plugin_path);

@@ -45,6 +45,9 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_option("--param", options->params,
                  "NAME=VALUE, repeatable: numbers for range and bool, element name or index for option, "
                  "text for text and file");
+  app.add_flag("--sync", options->sync,
+               "Each frame waits for its face detection before tracking, so renders come out the same every time "
+               "(sets FX_FACE_SYNC; a live host never waits)");
   app.add_option("--pad", options->pad, "Texels added to both hardware dimensions of the input texture")
       ->check(CLI::Range(0, 4096));
   try {

@@ -11,6 +11,7 @@ struct Options {
   std::string plugin;  // empty: the plugin built beside tarn-host
   bool info = false;
   bool list_params = false;
+  bool sync = false;   // each frame waits for its face detection (FX_FACE_SYNC)
   std::string input;   // empty: the built-in demo scene
   std::string output;  // empty: out/demo.mp4 for the demo
   int width = 0, height = 0;  // 0: the input's size (1280x720 for the demo)

@@ -1,8 +1,12 @@
-// What face detection costs the host's render thread at 1920 x 1080: two Face instances render the
-// same picture in turns, one frame each per round, one detecting in the background as a host would
-// run it, the other with the readback and tracker skipped. Reports, from this one run, the median
-// and 99th percentile of the render thread's CPU time and of the wall time of each frame call (a
-// wait on the detector would show in the wall time), and their ratios.
+// What face detection costs the host's render thread at 1920 x 1080. Three Face instances render in
+// turns, one frame each per round:
+//   running  - the face picture at the default detection size, detecting in the background as a host
+//              would run it;
+//   smallest - detection at its smallest size on a plain picture: no faces to track or label;
+//   skipped  - the face picture with the readback and tracker skipped altogether.
+// Reports, from this one run, the median and 99th percentile of the render thread's CPU time and of
+// the wall time of each frame call (a wait on the detector would show in the wall time), and the
+// ratios of `running` to the other two.
 #include <stb_image.h>
 #include <time.h>
 
@@ -90,6 +94,27 @@ struct Samples {
   std::vector<double> cpu, wall;
 };
 
+void print_row(const char* name, const Samples& s) {
+  std::printf("  %-22s %9.2f %9.2f %12.2f %10.2f\n", name, percentile(s.cpu, 0.5), percentile(s.cpu, 0.99),
+              percentile(s.wall, 0.5), percentile(s.wall, 0.99));
+}
+
+void print_ratio(const char* name, const Samples& a, const Samples& b) {
+  std::printf("  %-22s %9.3f %9.3f %12.3f %10.3f\n", name, percentile(a.cpu, 0.5) / percentile(b.cpu, 0.5),
+              percentile(a.cpu, 0.99) / percentile(b.cpu, 0.99), percentile(a.wall, 0.5) / percentile(b.wall, 0.5),
+              percentile(a.wall, 0.99) / percentile(b.wall, 0.99));
+}
+
+// The host index of the parameter called `name`, or -1.
+int param_index(ffgl::Dispatcher& d, FFInstanceID id, const char* name) {
+  const FFUInt32 count = d.call(FF_GET_NUM_PARAMETERS, mixed_uint(0), nullptr).UIntValue;
+  for (FFUInt32 i = 0; i < count; ++i) {
+    const auto* text = static_cast<const char*>(d.call(FF_GET_PARAMETER_NAME, mixed_uint(i), id).PointerValue);
+    if (text && std::strcmp(text, name) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +132,8 @@ int main(int argc, char** argv) {
   gl::load_entry_points();
   bool faces = false;
   const std::vector<unsigned char> pixels = frame_picture(&faces);
-  Target input(pixels.data()), output(nullptr);
+  const std::vector<unsigned char> plain(pixels.size(), 128);
+  Target input(pixels.data()), plain_input(plain.data()), output(nullptr);
 
   Face* detecting = nullptr;
   auto description = [](std::function<std::unique_ptr<CFFGLPlugin>()> factory) {
@@ -117,30 +143,44 @@ int main(int argc, char** argv) {
     d.factory = std::move(factory);
     return d;
   };
-  Dispatcher on{description([&] {
+  Dispatcher running{description([&] {
     auto face = std::make_unique<Face>();
     detecting = face.get();
     return std::unique_ptr<CFFGLPlugin>(std::move(face));
   })};
-  Dispatcher off{description([] { return std::unique_ptr<CFFGLPlugin>(new FaceWithoutDetection); })};
+  Dispatcher smallest{description([] { return std::unique_ptr<CFFGLPlugin>(new Face); })};
+  Dispatcher skipped{description([] { return std::unique_ptr<CFFGLPlugin>(new FaceWithoutDetection); })};
+  Dispatcher* dispatchers[3] = {&running, &smallest, &skipped};
+  FFInstanceID ids[3] = {};
   FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
-  const FFInstanceID onId = on.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
-  const FFInstanceID offId = off.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
-  if (reinterpret_cast<uintptr_t>(onId) == FF_FAIL || reinterpret_cast<uintptr_t>(offId) == FF_FAIL) {
-    std::fprintf(stderr, "face_render_cost: instantiation failed\n");
+  for (int c = 0; c < 3; ++c) {
+    ids[c] = dispatchers[c]->call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
+    if (reinterpret_cast<uintptr_t>(ids[c]) == FF_FAIL) {
+      std::fprintf(stderr, "face_render_cost: instantiation failed\n");
+      return 1;
+    }
+  }
+  const int detection = param_index(smallest, ids[1], "Detection");
+  SetParameterStruct smallest_size{static_cast<FFUInt32>(detection), mixed_float(0.0f)};
+  if (detection < 0 || smallest.call(FF_SET_PARAMETER, mixed_pointer(&smallest_size), ids[1]).UIntValue != FF_SUCCESS) {
+    std::fprintf(stderr, "face_render_cost: no Detection parameter\n");
     return 1;
   }
 
-  FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, input.texture};
-  FFGLTextureStruct* inputs[1] = {&texture};
-  ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
+  FFGLTextureStruct face_texture{kWidth, kHeight, kWidth, kHeight, input.texture};
+  FFGLTextureStruct plain_texture{kWidth, kHeight, kWidth, kHeight, plain_input.texture};
+  FFGLTextureStruct* face_inputs[1] = {&face_texture};
+  FFGLTextureStruct* plain_inputs[1] = {&plain_texture};
+  const ProcessOpenGLStruct face_frame{1, face_inputs, output.framebuffer};
+  const ProcessOpenGLStruct plain_frame{1, plain_inputs, output.framebuffer};
   double now = 0;
-  Samples samples[2];
+  Samples samples[3];
   for (int i = 0; i < kWarmup + frames; ++i) {
     now += 1.0 / 60;
-    for (int c = 0; c < 2; ++c) {
-      Dispatcher& d = c == 0 ? on : off;
-      const FFInstanceID id = c == 0 ? onId : offId;
+    for (int c = 0; c < 3; ++c) {
+      Dispatcher& d = *dispatchers[c];
+      const FFInstanceID id = ids[c];
+      const ProcessOpenGLStruct& frame = c == 1 ? plain_frame : face_frame;
       d.call(FF_SET_TIME, mixed_pointer(&now), id);
       glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
       glViewport(0, 0, kWidth, kHeight);
@@ -156,22 +196,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  const Samples& a = samples[0];
-  const Samples& b = samples[1];
   std::printf("Face at %d x %d, %d frames each, in turns; picture %s\n", kWidth, kHeight, frames,
               faces ? "with faces from the face set" : "without faces (face set absent)");
   std::printf("  detections published during the run: %u, faces tracked at the end: %zu\n",
               detecting->tracker().consumed_generation, detecting->tracker().tracks.size());
-  std::printf("                          median CPU   p99 CPU   median wall   p99 wall   (ms per frame call)\n");
-  std::printf("  detection running      %9.2f %9.2f %12.2f %10.2f\n", percentile(a.cpu, 0.5), percentile(a.cpu, 0.99),
-              percentile(a.wall, 0.5), percentile(a.wall, 0.99));
-  std::printf("  detection off          %9.2f %9.2f %12.2f %10.2f\n", percentile(b.cpu, 0.5), percentile(b.cpu, 0.99),
-              percentile(b.wall, 0.5), percentile(b.wall, 0.99));
-  std::printf("  ratio running / off    %9.3f %9.3f %12.3f %10.3f\n", percentile(a.cpu, 0.5) / percentile(b.cpu, 0.5),
-              percentile(a.cpu, 0.99) / percentile(b.cpu, 0.99), percentile(a.wall, 0.5) / percentile(b.wall, 0.5),
-              percentile(a.wall, 0.99) / percentile(b.wall, 0.99));
+  std::printf("                           median CPU   p99 CPU   median wall   p99 wall   (ms per frame call)\n");
+  print_row("running", samples[0]);
+  print_row("smallest, no faces", samples[1]);
+  print_row("readback skipped", samples[2]);
+  print_ratio("running / smallest", samples[0], samples[1]);
+  print_ratio("running / skipped", samples[0], samples[2]);
 
-  on.call(FF_DEINSTANTIATE_GL, mixed_uint(0), onId);
-  off.call(FF_DEINSTANTIATE_GL, mixed_uint(0), offId);
+  for (int c = 0; c < 3; ++c) dispatchers[c]->call(FF_DEINSTANTIATE_GL, mixed_uint(0), ids[c]);
   return 0;
 }

@@ -46,7 +46,7 @@ bool DetectionWorker::busy() const {
   return pending_;
 }
 
-bool DetectionWorker::submit(std::vector<uint8_t> rgba, int32_t width, int32_t height) {
+bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
   {
     std::lock_guard<std::mutex> g(lock_);

@@ -38,7 +38,9 @@ class DetectionWorker {
   bool busy() const;
   // Hands over one read-back frame: RGBA, 4 bytes per pixel, bottom row first. At most one frame is in
   // flight: false (nothing changes) while one is pending or when the size does not match the bytes.
-  bool submit(std::vector<uint8_t> rgba, int32_t width, int32_t height);
+  // The bytes are taken by swapping: on success `rgba` holds an earlier frame's buffer, which the
+  // caller refills next time instead of allocating and faulting in a new one on the render thread.
+  bool submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height);
   // Waits until the handed-over frame is published, the worker is not running, or timeout_ns pass;
   // true when nothing is pending any more.
   bool wait_published(int64_t timeout_ns);

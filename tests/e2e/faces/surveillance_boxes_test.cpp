@@ -70,7 +70,7 @@ TEST_P(SurveillanceBoxes, OutlineEveryLargeLabelledFaceAndNothingFarFromAFace) {
   if (!std::filesystem::exists(picture)) GTEST_SKIP() << "the face set is not on this machine";
   const std::string out = e2e::scratch_folder() + "/frame.png";
   // Ten frames: a new face fades in by 18 % of the rest per frame.
-  const e2e::ProgramRun run = e2e::run_host({"--plugin", PLUGIN, "--input", picture, "--output", out, "--frames", "10",
+  const e2e::ProgramRun run = e2e::run_host({"--sync", "--plugin", PLUGIN, "--input", picture, "--output", out, "--frames", "10",
                                              "--param", "Style=Surveillance", "--param", "Grain=0"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const e2e::Image image = e2e::read_png(out);

@@ -61,7 +61,7 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
 
   std::vector<uint8_t> rgba = frame(400, 300);
   rgba[0] = 1, rgba[1] = 2, rgba[2] = 3;  // first pixel read: the bottom-left corner
-  ASSERT_TRUE(worker.submit(rgba, 400, 300));
+  ASSERT_TRUE(worker.submit(std::move(rgba), 400, 300));
   ASSERT_TRUE(worker.wait_published(kLongWait));
   EXPECT_FALSE(worker.busy());
   EXPECT_EQ(fake.width, 400);
