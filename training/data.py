@@ -14,6 +14,11 @@ MIN_FACE = 8.0           # smaller faces are neither positives nor background
 MIN_VISIBLE = 0.6        # faces cut more than this by the crop become ignore regions
 LEVEL_RANGES = ((0.0, 40.0), (28.0, 88.0), (64.0, math.inf))  # face size sqrt(w*h) handled per stride
 CENTRE_RADIUS = 1.5      # positive cells lie within this many strides of the face centre
+# The detector truncates its outputs toward zero: x, y and each landmark lose half a pixel on average,
+# and w, h (truncated from the float differences) another half. Targets sit that far right and down
+# so the truncated outputs land on the labels.
+TRUNCATION_BOX = np.array([0.5, 0.5, 1.0, 1.0], np.float32)
+TRUNCATION_POINT = 0.5
 
 
 def read_labels(root):
@@ -197,8 +202,8 @@ class FaceSet(torch.utils.data.Dataset):
         tlm = np.zeros((n, 10), np.float32)
         tlm_ok = np.zeros(n, bool)
         pos = owner >= 0
-        tbox[pos] = boxes[owner[pos]]
-        tlm[pos] = lms[owner[pos]]
+        tbox[pos] = boxes[owner[pos]] + TRUNCATION_BOX
+        tlm[pos] = lms[owner[pos]] + TRUNCATION_POINT
         tlm_ok[pos] = lm_valid[owner[pos]]
         image = torch.from_numpy(out).permute(2, 0, 1).float()
         return (image, torch.from_numpy(pos), torch.from_numpy(negative), torch.from_numpy(tbox),
