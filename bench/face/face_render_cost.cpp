@@ -8,19 +8,19 @@
 // the wall time of each frame call (a wait on the detector would show in the wall time), and the
 // ratios of `running` to the other two.
 #include <stb_image.h>
-#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/headless/gl_context.h"
+#include "bench/support/frame_target.h"
+#include "bench/support/plugin_calls.h"
+#include "bench/support/timing.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
@@ -28,6 +28,7 @@
 namespace {
 
 using namespace ffgl;
+using bench::percentile;
 
 constexpr int kWidth = 1920, kHeight = 1080, kWarmup = 5;
 const char* const kPicture = TV_FACES_VAL_DIR "/images/6--Funeral/6_Funeral_Funeral_6_627.jpg";
@@ -37,21 +38,6 @@ class FaceWithoutDetection : public Face {
  public:
   FFUInt32 renderFrame(const ProcessOpenGLStruct& frame) override { return Branded<FXBase>::renderFrame(frame); }
 };
-
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
-}
 
 // The face-set picture stretched to the frame (nearest texel), bottom row first; a plain grey
 // frame when the face set is absent.
@@ -71,25 +57,6 @@ std::vector<unsigned char> frame_picture(bool* faces) {
   return out;
 }
 
-struct Target {
-  GLuint texture = 0, framebuffer = 0;
-  explicit Target(const void* pixels) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  ~Target() {
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
-  }
-};
-
 struct Samples {
   std::vector<double> cpu, wall;
 };
@@ -103,16 +70,6 @@ void print_ratio(const char* name, const Samples& a, const Samples& b) {
   std::printf("  %-22s %9.3f %9.3f %12.3f %10.3f\n", name, percentile(a.cpu, 0.5) / percentile(b.cpu, 0.5),
               percentile(a.cpu, 0.99) / percentile(b.cpu, 0.99), percentile(a.wall, 0.5) / percentile(b.wall, 0.5),
               percentile(a.wall, 0.99) / percentile(b.wall, 0.99));
-}
-
-// The host index of the parameter called `name`, or -1.
-int param_index(ffgl::Dispatcher& d, FFInstanceID id, const char* name) {
-  const FFUInt32 count = d.call(FF_GET_NUM_PARAMETERS, mixed_uint(0), nullptr).UIntValue;
-  for (FFUInt32 i = 0; i < count; ++i) {
-    const auto* text = static_cast<const char*>(d.call(FF_GET_PARAMETER_NAME, mixed_uint(i), id).PointerValue);
-    if (text && std::strcmp(text, name) == 0) return static_cast<int>(i);
-  }
-  return -1;
 }
 
 }  // namespace
@@ -133,23 +90,17 @@ int main(int argc, char** argv) {
   bool faces = false;
   const std::vector<unsigned char> pixels = frame_picture(&faces);
   const std::vector<unsigned char> plain(pixels.size(), 128);
-  Target input(pixels.data()), plain_input(plain.data()), output(nullptr);
+  bench::Target input(kWidth, kHeight, pixels.data()), plain_input(kWidth, kHeight, plain.data()),
+      output(kWidth, kHeight, nullptr);
 
   Face* detecting = nullptr;
-  auto description = [](std::function<std::unique_ptr<CFFGLPlugin>()> factory) {
-    PluginDescription d;
-    d.info.APIMajorVersion = 2;
-    std::memcpy(d.info.PluginUniqueID, "BNCH", 4);
-    d.factory = std::move(factory);
-    return d;
-  };
-  Dispatcher running{description([&] {
+  Dispatcher running{bench::bench_description([&] {
     auto face = std::make_unique<Face>();
     detecting = face.get();
     return std::unique_ptr<CFFGLPlugin>(std::move(face));
   })};
-  Dispatcher smallest{description([] { return std::unique_ptr<CFFGLPlugin>(new Face); })};
-  Dispatcher skipped{description([] { return std::unique_ptr<CFFGLPlugin>(new FaceWithoutDetection); })};
+  Dispatcher smallest{bench::bench_description([] { return std::unique_ptr<CFFGLPlugin>(new Face); })};
+  Dispatcher skipped{bench::bench_description([] { return std::unique_ptr<CFFGLPlugin>(new FaceWithoutDetection); })};
   Dispatcher* dispatchers[3] = {&running, &smallest, &skipped};
   FFInstanceID ids[3] = {};
   FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
@@ -160,7 +111,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const int detection = param_index(smallest, ids[1], "Detection");
+  const int detection = bench::param_index(smallest, ids[1], "Detection");
   SetParameterStruct smallest_size{static_cast<FFUInt32>(detection), mixed_float(0.0f)};
   if (detection < 0 || smallest.call(FF_SET_PARAMETER, mixed_pointer(&smallest_size), ids[1]).UIntValue != FF_SUCCESS) {
     std::fprintf(stderr, "face_render_cost: no Detection parameter\n");
@@ -184,9 +135,9 @@ int main(int argc, char** argv) {
       d.call(FF_SET_TIME, mixed_pointer(&now), id);
       glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
       glViewport(0, 0, kWidth, kHeight);
-      const double w0 = wall_ms(), c0 = thread_cpu_ms();
+      const double w0 = bench::wall_ms(), c0 = bench::thread_cpu_ms();
       d.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id);
-      const double c1 = thread_cpu_ms(), w1 = wall_ms();
+      const double c1 = bench::thread_cpu_ms(), w1 = bench::wall_ms();
       // The GPU's share stays out of both figures: each frame starts on an idle GPU.
       glFinish();
       if (i >= kWarmup) {
