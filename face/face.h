@@ -40,11 +40,14 @@ class Face : public Branded<FXBase> {
 
   const face::Tracker& tracker() const { return tracker_; }
 
+ protected:
+  // Open to subclasses that place faces without the detector, as the benchmarks do.
+  face::Tracker tracker_;
+
  private:
   face::TrackerSettings trackerSettings() const;
 
   face::Readback readback_;
-  face::Tracker tracker_;
   face::LabelState labels_;
   text::TextAtlas labelAtlas_;
   // Declared last so it is stopped and joined before any other member goes.

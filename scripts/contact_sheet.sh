@@ -28,29 +28,4 @@ for index in "${!styles[@]}"; do
 done
 
 mkdir -p "$(dirname "$output")"
-/usr/bin/python3 - "$work" "$output" "${styles[@]}" <<'PY'
-import sys
-from PIL import Image, ImageDraw, ImageFont
-
-work, output, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-tiles = [Image.open(f"{work}/{i}.png").convert("RGBA") for i in range(len(names))]
-# Tiles at most 480 wide, four to a row, each over a caption strip; transparency shows as grey.
-scale = min(1.0, 480 / tiles[0].width)
-w, h = round(tiles[0].width * scale), round(tiles[0].height * scale)
-caption = max(18, h // 14)
-columns = 4
-rows = -(-len(tiles) // columns)
-sheet = Image.new("RGB", (columns * w, rows * (h + caption)), (24, 24, 24))
-draw = ImageDraw.Draw(sheet)
-try:
-    font = ImageFont.truetype("DejaVuSans.ttf", caption * 2 // 3)
-except OSError:
-    font = ImageFont.load_default()
-for i, (tile, name) in enumerate(zip(tiles, names)):
-    x, y = (i % columns) * w, (i // columns) * (h + caption)
-    backdrop = Image.new("RGBA", tile.size, (96, 96, 96, 255))
-    sheet.paste(Image.alpha_composite(backdrop, tile).convert("RGB").resize((w, h), Image.LANCZOS), (x, y + caption))
-    draw.text((x + 6, y + caption // 6), f"{i}  {name}", fill=(235, 235, 235), font=font)
-sheet.save(output)
-print(output)
-PY
+/usr/bin/python3 scripts/grid_sheet.py "$work" "$output" 4 0 "${styles[@]}"

@@ -46,28 +46,4 @@ for index in "${!materials[@]}"; do
 done
 
 mkdir -p "$(dirname "$output")"
-/usr/bin/python3 - "$work" "$output" "${materials[@]}" <<'PY'
-import sys
-from PIL import Image, ImageDraw, ImageFont
-
-work, output, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-tiles = [Image.open(f"{work}/{i}.png").convert("RGBA") for i in range(len(names))]
-# Five to a row, each over a caption strip; transparency shows as grey.
-w, h = tiles[0].size
-caption = max(18, h // 12)
-columns = 5
-rows = -(-len(tiles) // columns)
-sheet = Image.new("RGB", (columns * w, rows * (h + caption)), (24, 24, 24))
-draw = ImageDraw.Draw(sheet)
-try:
-    font = ImageFont.truetype("DejaVuSans.ttf", caption * 2 // 3)
-except OSError:
-    font = ImageFont.load_default()
-for i, (tile, name) in enumerate(zip(tiles, names)):
-    x, y = (i % columns) * w, (i // columns) * (h + caption)
-    backdrop = Image.new("RGBA", tile.size, (96, 96, 96, 255))
-    sheet.paste(Image.alpha_composite(backdrop, tile).convert("RGB"), (x, y + caption))
-    draw.text((x + 6, y + caption // 6), f"{i + 2}  {name}", fill=(235, 235, 235), font=font)
-sheet.save(output)
-print(output)
-PY
+/usr/bin/python3 scripts/grid_sheet.py "$work" "$output" 5 2 "${materials[@]}"

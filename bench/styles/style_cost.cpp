@@ -32,8 +32,8 @@ constexpr int kFaceCounts[3] = {0, 1, bench::kPlacedFaces};
 class FaceWithPlacedFaces : public Face {
  public:
   explicit FaceWithPlacedFaces(int faces) {
-    // Face lets nobody outside write its tracker; the tracks stand where the detector's would.
-    const_cast<face::Tracker&>(tracker()).tracks = bench::placed_faces(faces);
+    // The tracks stand where the detector's would.
+    tracker_.tracks = bench::placed_faces(faces);
   }
   FFUInt32 renderFrame(const ProcessOpenGLStruct& frame) override { return Branded<FXBase>::renderFrame(frame); }
 };
