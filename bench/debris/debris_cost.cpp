@@ -1,9 +1,6 @@
 // What debris costs at 1920 x 1080: whole frames of a pass-through effect on a figure that
 // moves back and forth, with `Material` "None" and then with "Fragment" pieces (`Debris` 1), as a
 // ratio to the frame without debris. Every figure comes from this one run.
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -12,6 +9,10 @@
 #include <vector>
 
 #include "apps/headless/gl_context.h"
+#include "bench/support/figure.h"
+#include "bench/support/frame_target.h"
+#include "bench/support/plugin_calls.h"
+#include "bench/support/timing.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "framework/fx_base.h"
@@ -25,53 +26,18 @@ constexpr int kWidth = 1920, kHeight = 1080, kFrames = 3, kWarmup = 5;
 class PassThrough : public FXBase {
  public:
   PassThrough() { setupEffect("void main() { fragColor = texture(inputTexture, i_uv); }\n", false, 0, 0); }
-  FFUInt32 index(const std::string& name) const {
-    for (FFUInt32 i = 0; i < paramCount(); ++i) {
-      if (paramRecord(i)->name == name) return i;
-    }
-    return paramCount();
-  }
 };
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Median wall time per frame, until the GPU finished, after a warm-up that lets pieces be born.
 double measure(const std::function<void(int)>& frame) {
   std::vector<double> wall;
   for (int i = 0; i < kWarmup + kFrames; ++i) {
-    const double w0 = wall_ms();
+    const double w0 = bench::wall_ms();
     frame(i);
     glFinish();
-    if (i >= kWarmup) wall.push_back(wall_ms() - w0);
+    if (i >= kWarmup) wall.push_back(bench::wall_ms() - w0);
   }
-  std::sort(wall.begin(), wall.end());
-  return wall[wall.size() / 2];
-}
-
-// An opaque textured figure centred at cx (in pixels) on a transparent background.
-GLuint figure(float cx) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const float dx = (x - cx) / (kHeight * 0.25f), dy = (y - kHeight * 0.45f) / (kHeight * 0.4f);
-      if (dx * dx + dy * dy > 1) continue;
-      unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-      p[0] = static_cast<unsigned char>(128 + 100 * std::sin(x * 0.05f));
-      p[1] = static_cast<unsigned char>(128 + 100 * std::cos(y * 0.04f));
-      p[2] = 90;
-      p[3] = 255;
-    }
-  }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texture;
+  return bench::percentile(wall, 0.5);
 }
 
 }  // namespace
@@ -85,27 +51,20 @@ int main() {
   }
   gl::load_entry_points();
   // Eight positions of the figure, swept back and forth: about 1 uv/s of body speed at 60 Hz.
-  std::vector<GLuint> positions;
-  for (int k = 0; k < 8; ++k) positions.push_back(figure(kWidth * (0.35f + 0.04f * k)));
-  GLuint output = 0, framebuffer = 0;
-  glGenTextures(1, &output);
-  glBindTexture(GL_TEXTURE_2D, output);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output, 0);
+  std::vector<std::unique_ptr<bench::Target>> positions;
+  for (int k = 0; k < 8; ++k) {
+    const std::vector<unsigned char> pixels = bench::figure_picture(kWidth, kHeight, kWidth * (0.35f + 0.04f * k));
+    positions.push_back(std::make_unique<bench::Target>(kWidth, kHeight, pixels.data()));
+  }
+  const bench::Target output(kWidth, kHeight, nullptr);
   glViewport(0, 0, kWidth, kHeight);
 
-  PluginDescription description;
-  description.info.APIMajorVersion = 2;
-  std::memcpy(description.info.PluginUniqueID, "BDEB", 4);
-  description.factory = [] { return std::unique_ptr<CFFGLPlugin>(new PassThrough); };
-  Dispatcher dispatcher{description};
+  Dispatcher dispatcher{bench::bench_description([] { return std::unique_ptr<CFFGLPlugin>(new PassThrough); })};
   FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
   const FFInstanceID id = dispatcher.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
   auto* effect = static_cast<PassThrough*>(static_cast<CFFGLPlugin*>(id));
   auto set = [&](const char* name, float value) {
-    SetParameterStruct s{effect->index(name), {}};
+    SetParameterStruct s{static_cast<FFUInt32>(bench::param_index(dispatcher, id, name)), {}};
     std::memcpy(&s.NewParameterValue, &value, sizeof value);
     dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id);
   };
@@ -114,9 +73,9 @@ int main() {
     set("Material", material);
     return measure([&](int i) {
       const int k = i % 14 < 7 ? i % 14 : 14 - i % 14;
-      FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, positions[static_cast<size_t>(k)]};
+      FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, positions[static_cast<size_t>(k)]->texture};
       FFGLTextureStruct* inputs[1] = {&texture};
-      ProcessOpenGLStruct frame{1, inputs, framebuffer};
+      ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
       now += 1.0 / 60;
       dispatcher.call(FF_SET_TIME, mixed_pointer(&now), id);
       dispatcher.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id);
@@ -132,7 +91,7 @@ int main() {
     std::vector<float> life(4 * debris::kPieces);
     glBindFramebuffer(GL_FRAMEBUFFER, s.stages[s.current][1].framebuffer);
     glReadPixels(0, 0, debris::kPieces, 1, GL_RGBA, GL_FLOAT, life.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     for (int i = 0; i < debris::kPieces; ++i) alive += life[static_cast<size_t>(4 * i)] > 0;
   }
 
@@ -144,8 +103,5 @@ int main() {
               (fragment - none) / none);
 
   dispatcher.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
-  glDeleteFramebuffers(1, &framebuffer);
-  glDeleteTextures(1, &output);
-  glDeleteTextures(static_cast<GLsizei>(positions.size()), positions.data());
   return 0;
 }

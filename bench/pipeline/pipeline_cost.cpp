@@ -2,11 +2,6 @@
 // physics, main pass) as a ratio to one plain copy draw of the same frame, with the stabiliser on
 // (Scope "Person", Edge_Smooth 0.8) and off (Edge_Smooth 0), and the CPU time the render thread
 // spends inside each frame call. Every figure comes from this one run.
-#include <time.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,6 +10,10 @@
 #include <vector>
 
 #include "apps/headless/gl_context.h"
+#include "bench/support/figure.h"
+#include "bench/support/frame_target.h"
+#include "bench/support/plugin_calls.h"
+#include "bench/support/timing.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "ffgl/program_cache.h"
@@ -33,23 +32,7 @@ constexpr int kWidth = 1920, kHeight = 1080, kFrames = 21, kWarmup = 3;
 class PassThrough : public FXBase {
  public:
   PassThrough() { setupEffect("void main() { fragColor = texture(inputTexture, i_uv); }\n", false, 0, 0); }
-  FFUInt32 index(const std::string& name) const {
-    for (FFUInt32 i = 0; i < paramCount(); ++i) {
-      if (paramRecord(i)->name == name) return i;
-    }
-    return paramCount();
-  }
 };
-
-double thread_cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double wall_ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 struct Cost {
   double wallMs = 0;  // per frame, until the GPU finished
@@ -62,11 +45,11 @@ std::vector<Cost> measure(const std::vector<std::function<void()>>& cases) {
   std::vector<std::vector<double>> wall(cases.size()), cpu(cases.size());
   for (int i = 0; i < kWarmup + kFrames; ++i) {
     for (size_t c = 0; c < cases.size(); ++c) {
-      const double w0 = wall_ms(), c0 = thread_cpu_ms();
+      const double w0 = bench::wall_ms(), c0 = bench::thread_cpu_ms();
       cases[c]();
-      const double c1 = thread_cpu_ms();
+      const double c1 = bench::thread_cpu_ms();
       glFinish();
-      const double w1 = wall_ms();
+      const double w1 = bench::wall_ms();
       if (i >= kWarmup) {
         wall[c].push_back(w1 - w0);
         cpu[c].push_back(c1 - c0);
@@ -75,48 +58,10 @@ std::vector<Cost> measure(const std::vector<std::function<void()>>& cases) {
   }
   std::vector<Cost> out;
   for (size_t c = 0; c < cases.size(); ++c) {
-    std::sort(wall[c].begin(), wall[c].end());
-    std::sort(cpu[c].begin(), cpu[c].end());
-    out.push_back({wall[c][wall[c].size() / 2], cpu[c][cpu[c].size() / 2]});
+    out.push_back({bench::percentile(wall[c], 0.5), bench::percentile(cpu[c], 0.5)});
   }
   return out;
 }
-
-// A person-like picture: an opaque figure with a textured inside on a transparent background.
-std::vector<unsigned char> picture() {
-  std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const float dx = (x - kWidth * 0.5f) / (kHeight * 0.25f), dy = (y - kHeight * 0.45f) / (kHeight * 0.4f);
-      if (dx * dx + dy * dy > 1) continue;
-      unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
-      p[0] = static_cast<unsigned char>(128 + 100 * std::sin(x * 0.05f));
-      p[1] = static_cast<unsigned char>(128 + 100 * std::cos(y * 0.04f));
-      p[2] = 90;
-      p[3] = 255;
-    }
-  }
-  return pixels;
-}
-
-struct Texture {
-  GLuint texture = 0, framebuffer = 0;
-  explicit Texture(const void* pixels) {
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-  }
-  ~Texture() {
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
-  }
-};
 
 }  // namespace
 
@@ -128,8 +73,8 @@ int main() {
     return 1;
   }
   gl::load_entry_points();
-  const std::vector<unsigned char> pixels = picture();
-  Texture input(pixels.data()), output(nullptr);
+  const std::vector<unsigned char> pixels = bench::figure_picture(kWidth, kHeight, kWidth * 0.5f);
+  bench::Target input(kWidth, kHeight, pixels.data()), output(kWidth, kHeight, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
   glViewport(0, 0, kWidth, kHeight);
 
@@ -144,14 +89,10 @@ int main() {
     quad.draw();
   };
 
-  PluginDescription description;
-  description.info.APIMajorVersion = 2;
-  std::memcpy(description.info.PluginUniqueID, "BNCH", 4);
-  description.factory = [] { return std::unique_ptr<CFFGLPlugin>(new PassThrough); };
-  Dispatcher dispatcher{description};
+  Dispatcher dispatcher{bench::bench_description([] { return std::unique_ptr<CFFGLPlugin>(new PassThrough); })};
   FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
   const FFInstanceID id = dispatcher.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
-  auto* effect = static_cast<PassThrough*>(static_cast<CFFGLPlugin*>(id));
+  const auto edge_smooth_index = static_cast<FFUInt32>(bench::param_index(dispatcher, id, "Edge_Smooth"));
   FFGLTextureStruct texture{kWidth, kHeight, kWidth, kHeight, input.texture};
   FFGLTextureStruct* inputs[1] = {&texture};
   ProcessOpenGLStruct frame{1, inputs, output.framebuffer};
@@ -159,7 +100,7 @@ int main() {
   // Edge_Smooth 0.8 runs the stabiliser (Scope is "Person"); 0 leaves it off.
   auto pipeline_frame = [&](float edgeSmooth) {
     return [&, edgeSmooth] {
-      SetParameterStruct s{effect->index("Edge_Smooth"), {}};
+      SetParameterStruct s{edge_smooth_index, {}};
       std::memcpy(&s.NewParameterValue, &edgeSmooth, sizeof edgeSmooth);
       dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id);
       now += 1.0 / 60;
