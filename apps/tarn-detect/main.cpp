@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-detect/detection_size.h"
+#include "detector/detection_size.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
 #include "apps/tarn-detect/labels.h"

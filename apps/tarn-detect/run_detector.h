@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "apps/tarn-detect/detection_size.h"
+#include "detector/detection_size.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
 

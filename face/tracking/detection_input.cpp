@@ -1,24 +1,16 @@
 #include "face/tracking/detection_input.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "detector/detection_size.h"
 #include "face/tracking/rounding.h"
 
 namespace face {
 
 DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection) {
-  int32_t w = std::max(viewport_width, 1);
-  int32_t h = std::max(viewport_height, 1);
   const int32_t index = std::clamp(rnd(detection), 0, 4);
-  const double s = std::sqrt(double(kDetectionBudgets[index]) / (double(w) * double(h)));
-  if (s < 1.0) {
-    w = static_cast<int32_t>(w * s);
-    h = static_cast<int32_t>(h * s);
-  }
-  w = std::max(w, 64) / 4 * 4;
-  h = std::max(h, 64);
-  return {w, h};
+  const tv::Size size = tv::detection_size(viewport_width, viewport_height, kDetectionBudgets[index]);
+  return {size.width, size.height};
 }
 
 void rgba_bottom_up_to_bgr(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>& bgr) {

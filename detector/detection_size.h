@@ -6,7 +6,7 @@ struct Size {
   int width, height;
 };
 
-// The size the plugin's detection worker analyses for a picture of width x height under a pixel
+// The size the detection worker analyses for a picture of width x height under a pixel
 // budget: scaled down (never up) to fit the budget, then at least 64 x 64 with the width rounded
 // down to a multiple of 4.
 Size detection_size(int width, int height, double budget);

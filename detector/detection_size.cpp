@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/detection_size.h"
+#include "detector/detection_size.h"
 
 #include <algorithm>
 #include <cmath>
