@@ -46,6 +46,8 @@ class Plugin : public CFFGLPlugin {
   float time() const { return clock_.time; }
   float deltaTime() const { return clock_.deltaTime; }
   GLuint mainProgram() const { return program_; }
+  // The declared parameters in order: their uniforms serve any further program of the effect.
+  const std::vector<std::unique_ptr<Param>>& params() const { return params_; }
   const ffglex::FFGLScreenQuad& quad() const { return quad_; }
 
  protected:

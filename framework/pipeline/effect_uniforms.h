@@ -1,5 +1,5 @@
 // The pre-pass and state programs are the effect's own text, so they get the same header and
-// parameter uniforms as the main program, built and set from the host's parameter records.
+// parameter uniforms as the main program, declared and set by the parameters themselves.
 #pragma once
 
 #include <string>
