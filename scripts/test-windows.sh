@@ -9,13 +9,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake -DTV_BUILD_BENCH=OFF
 cmake --build "$build" -j2
 
-# One display and one wine session for the whole run: wineserver -p keeps the server and its system
-# processes alive between the test programs, and -k ends them before the display goes away.
+# One display and one wine session for the whole run: --init makes the prefix and keeps the server
+# and its system processes alive between the test programs; -k ends them before the display goes.
 export WINEPREFIX="$PWD/$build/wine-prefix"
-mkdir -p "$WINEPREFIX"
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
   set -u
-  wineserver -p
   bash tests/win/wine-run.sh --init
   # A wine process is now and then killed while exiting on a loaded machine after its work passed;
   # a second run tells that apart from a real failure.

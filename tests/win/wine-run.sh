@@ -24,20 +24,27 @@ export LANG=C.UTF-8
 # No .NET or HTML engine: their installers would ask to download them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
-# Starts the wine session (making the prefix on first use) with its system processes detached from
-# this script's output: they outlive the program, and a pipe they held open would never end.
-start_session() {
+# Makes the prefix and waits until its first session has ended: wineboot returns while the new
+# prefix is still being set up, and a program started then can hang for good.
+make_prefix() {
   mkdir -p "$WINEPREFIX"
   (
     flock 9
-    /usr/bin/wine wineboot </dev/null >/dev/null 2>&1
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      /usr/bin/wine wineboot -i </dev/null >/dev/null 2>&1
+      /usr/bin/wineserver -w
+    fi
   ) 9>"$WINEPREFIX.lock"
 }
+# A session that outlives the programs (ended by wineserver -k), its system processes started now
+# and detached from any output: a program's pipe they inherited would never end.
 if [ "$1" = --init ]; then
-  start_session
+  make_prefix
+  /usr/bin/wineserver -p
+  /usr/bin/wine wineboot </dev/null >/dev/null 2>&1
   exit 0
 fi
-[ -f "$WINEPREFIX/system.reg" ] || start_session
+[ -f "$WINEPREFIX/system.reg" ] || make_prefix
 
 # Windows programs write CRLF line ends; the tools reading this output expect LF.
 /usr/bin/wine "$@" | tr -d '\r'
