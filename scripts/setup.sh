@@ -11,7 +11,7 @@ packages=(
   libstb-dev libcli11-dev nlohmann-json3-dev
   libdlib-dev libopencv-dev opencv-data
   ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  python3-skimage
+  python3-skimage python3-pil
   python3-torch python3-numpy python3-opencv
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
   clang libclang-rt-14-dev
