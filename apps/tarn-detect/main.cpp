@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "detector/detection_size.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
 #include "apps/tarn-detect/labels.h"
 #include "apps/tarn-detect/run_detector.h"
+#include "detector/detection_size.h"
 
 namespace {
 

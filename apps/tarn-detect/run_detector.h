@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "detector/detection_size.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
+#include "detector/detection_size.h"
 
 namespace tv {
 
