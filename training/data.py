@@ -99,6 +99,19 @@ def photometric(img, rng):
     return np.clip(x + 0.5, 0, 255).astype(np.uint8)
 
 
+def degrade(img, rng):
+    """Resampling blur and JPEG blocking of web pictures that were shrunk, stretched and re-saved."""
+    if rng.random() < 0.3:
+        h, w = img.shape[:2]
+        small = (max(1, round(w * rng.uniform(0.4, 0.9))), max(1, round(h * rng.uniform(0.4, 0.9))))
+        img = cv2.resize(cv2.resize(img, small, interpolation=cv2.INTER_AREA), (w, h),
+                         interpolation=cv2.INTER_LINEAR)
+    if rng.random() < 0.3:
+        ok, buf = cv2.imencode(".jpg", img, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 86))])
+        img = cv2.imdecode(buf, cv2.IMREAD_COLOR)
+    return img
+
+
 def augment(img, rows, size, rng):
     """A size x size training image and its faces (boxes, landmarks, lm flags, positive flags, ignore flags)."""
     boxes, lms, lm_valid, positive = split_faces(rows)
@@ -113,7 +126,7 @@ def augment(img, rows, size, rng):
         pts = lms.reshape(-1, 5, 2)[:, list(FLIP_ORDER)].copy()
         pts[:, :, 0] = size - pts[:, :, 0]
         lms = pts.reshape(-1, 10)
-    out = photometric(out, rng)
+    out = degrade(photometric(out, rng), rng)
 
     area = (boxes[:, 2] - boxes[:, 0]) * (boxes[:, 3] - boxes[:, 1])
     clipped = np.clip(boxes, 0, size)
