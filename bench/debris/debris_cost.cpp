@@ -5,12 +5,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "apps/headless/gl_context.h"
 #include "bench/support/figure.h"
 #include "bench/support/frame_target.h"
+#include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
 #include "bench/support/timing.h"
 #include "ffgl/dispatcher.h"
@@ -43,13 +42,8 @@ double measure(const std::function<void(int)>& frame) {
 }  // namespace
 
 int main() {
-  std::string error;
-  auto context = headless::GLContext::create(&error);
-  if (!context) {
-    std::fprintf(stderr, "debris_cost: no GL context: %s\n", error.c_str());
-    return 1;
-  }
-  gl::load_entry_points();
+  const auto context = bench::open_gl("debris_cost");
+  if (!context) return 1;
   // Eight positions of the figure, swept back and forth: about 1 uv/s of body speed at 60 Hz.
   std::vector<std::unique_ptr<bench::Target>> positions;
   for (int k = 0; k < 8; ++k) {

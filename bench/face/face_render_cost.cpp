@@ -14,11 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "apps/headless/gl_context.h"
 #include "bench/support/frame_target.h"
+#include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
 #include "bench/support/timing.h"
 #include "face/face.h"
@@ -80,13 +79,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "face_render_cost: unset FX_FACE_SYNC; it makes every frame wait for its detection\n");
     return 1;
   }
-  std::string error;
-  auto context = headless::GLContext::create(&error);
-  if (!context) {
-    std::fprintf(stderr, "face_render_cost: no GL context: %s\n", error.c_str());
-    return 1;
-  }
-  gl::load_entry_points();
+  const auto context = bench::open_gl("face_render_cost");
+  if (!context) return 1;
   bool faces = false;
   const std::vector<unsigned char> pixels = frame_picture(&faces);
   const std::vector<unsigned char> plain(pixels.size(), 128);

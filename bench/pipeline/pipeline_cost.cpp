@@ -6,12 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "apps/headless/gl_context.h"
 #include "bench/support/figure.h"
 #include "bench/support/frame_target.h"
+#include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
 #include "bench/support/timing.h"
 #include "ffgl/dispatcher.h"
@@ -66,13 +65,8 @@ std::vector<Cost> measure(const std::vector<std::function<void()>>& cases) {
 }  // namespace
 
 int main() {
-  std::string error;
-  auto context = headless::GLContext::create(&error);
-  if (!context) {
-    std::fprintf(stderr, "pipeline_cost: no GL context: %s\n", error.c_str());
-    return 1;
-  }
-  gl::load_entry_points();
+  const auto context = bench::open_gl("pipeline_cost");
+  if (!context) return 1;
   const std::vector<unsigned char> pixels = bench::figure_picture(kWidth, kHeight, kWidth * 0.5f);
   bench::Target input(kWidth, kHeight, pixels.data()), output(kWidth, kHeight, nullptr);
   glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless/gl_context.h"
 #include "bench/styles/placed_faces.h"
 #include "bench/support/frame_target.h"
+#include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
 #include "bench/support/timing.h"
 #include "face/face.h"
@@ -66,13 +66,8 @@ GLint face_count_uniform(const Face& face) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::string error;
-  auto context = headless::GLContext::create(&error);
-  if (!context) {
-    std::fprintf(stderr, "style_cost: no GL context: %s\n", error.c_str());
-    return 1;
-  }
-  gl::load_entry_points();
+  const auto context = bench::open_gl("style_cost");
+  if (!context) return 1;
   const std::vector<unsigned char> pixels = input_picture();
   bench::Target input(kWidth, kHeight, pixels.data()), output(kWidth, kHeight, nullptr);
 
