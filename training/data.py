@@ -108,7 +108,8 @@ def degrade(img, rng):
                          interpolation=cv2.INTER_LINEAR)
     if rng.random() < 0.3:
         ok, buf = cv2.imencode(".jpg", img, [cv2.IMWRITE_JPEG_QUALITY, int(rng.integers(30, 86))])
-        img = cv2.imdecode(buf, cv2.IMREAD_COLOR)
+        if ok:
+            img = cv2.imdecode(buf, cv2.IMREAD_COLOR)
     return img
 
 
