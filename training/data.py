@@ -67,6 +67,19 @@ def choose_crop(shape, boxes, positive, size, rng):
     return size / side, x0, y0
 
 
+def read_list(root, list_file):
+    """[(image path, no faces)] for the pictures a list file names relative to root."""
+    with open(list_file) as f:
+        return [(os.path.join(root, line.strip()), np.zeros((0, 20), np.float32)) for line in f if line.strip()]
+
+
+def split_items(items, root, list_file):
+    """(items not in the list, items in it): the list names pictures relative to root."""
+    with open(list_file) as f:
+        held = {os.path.join(root, line.strip()) for line in f if line.strip()}
+    return [it for it in items if it[0] not in held], [it for it in items if it[0] in held]
+
+
 def crop_resize(img, k, x0, y0, size, fill):
     """The square crop as a size x size image; label coordinate X maps to (X - x0) * k."""
     rx = ry = 1.0
@@ -113,12 +126,25 @@ def degrade(img, rng):
     return img
 
 
-def augment(img, rows, size, rng):
-    """A size x size training image and its faces (boxes, landmarks, lm flags, positive flags, ignore flags)."""
+def plugin_shrink(img, size):
+    """The plugin's readback of a large frame: one bilinear tap at each output pixel's centre, no averaging."""
+    return cv2.resize(img, (size, size), interpolation=cv2.INTER_LINEAR)
+
+
+def augment(img, rows, size, rng, shrink_chance=0.0, shrink_ratios=()):
+    """A size x size training image and its faces (boxes, landmarks, lm flags, positive flags, ignore flags).
+
+    With shrink_chance the crop is first made shrink-ratio times larger, as an HD frame would show it, and
+    brought to size by the plugin's readback filter instead of the area resize.
+    """
     boxes, lms, lm_valid, positive = split_faces(rows)
     k, x0, y0 = choose_crop(img.shape, boxes, positive, size, rng)
     fill = tuple(float(v) for v in (img.reshape(-1, 3).mean(0) if rng.random() < 0.5 else (0, 0, 0)))
-    out = crop_resize(img, k, x0, y0, size, fill)
+    if len(shrink_ratios) and rng.random() < shrink_chance:
+        big = int(round(size * float(rng.choice(shrink_ratios))))
+        out = plugin_shrink(crop_resize(img, k * big / size, x0, y0, big, fill), size)
+    else:
+        out = crop_resize(img, k, x0, y0, size, fill)
     boxes = (boxes - np.array([x0, y0, x0, y0], np.float32)) * k
     lms = (lms - np.tile(np.array([x0, y0], np.float32), 5)) * k
     if rng.random() < 0.5:
@@ -198,8 +224,9 @@ def assign(size, boxes, ignore_boxes):
 class FaceSet(torch.utils.data.Dataset):
     """Items are (index, size, seed) triples from `SizeBatches`; decoding happens per item."""
 
-    def __init__(self, items):
+    def __init__(self, items, shrink_chance=0.0, shrink_ratios=()):
         self.items = items
+        self.shrink_chance, self.shrink_ratios = shrink_chance, tuple(shrink_ratios)
 
     def __len__(self):
         return len(self.items)
@@ -209,7 +236,7 @@ class FaceSet(torch.utils.data.Dataset):
         rng = np.random.default_rng(seed)
         path, rows = self.items[index]
         img = cv2.imread(path, cv2.IMREAD_COLOR)
-        out, boxes, lms, lm_valid, ignore = augment(img, rows, size, rng)
+        out, boxes, lms, lm_valid, ignore = augment(img, rows, size, rng, self.shrink_chance, self.shrink_ratios)
         owner, negative = assign(size, boxes, ignore)
         n = len(owner)
         tbox = np.zeros((n, 4), np.float32)
@@ -225,18 +252,31 @@ class FaceSet(torch.utils.data.Dataset):
 
 
 class SizeBatches(torch.utils.data.Sampler):
-    """Endless batches of (index, size, seed); one input size per batch, items drawn by weight."""
+    """Endless batches of (index, size, seed) from `start` on; one input size per batch.
 
-    def __init__(self, weights, batch, sizes, seed):
+    Items come from two pools drawn by weight: pictures with faces, and face-free pictures (indices after
+    the faces) for `negative_share` of the slots on average. Batch n depends only on the seed and n, so a
+    resumed run draws what the uninterrupted run would have drawn.
+    """
+
+    def __init__(self, weights, batch, sizes, seed, start=0, negative_weights=(), negative_share=0.0):
         self.p = np.asarray(weights, np.float64) / np.sum(weights)
-        self.batch, self.sizes, self.seed = batch, sizes, seed
+        self.q = np.asarray(negative_weights, np.float64)
+        self.q = self.q / self.q.sum() if len(self.q) else self.q
+        self.share = negative_share if len(self.q) else 0.0
+        self.batch, self.sizes, self.seed, self.start = batch, sizes, seed, start
 
     def __iter__(self):
-        rng = np.random.default_rng(self.seed)
+        n = self.start
         while True:
+            rng = np.random.default_rng([self.seed, n])
             size = int(rng.choice(self.sizes))
-            idx = rng.choice(len(self.p), self.batch, p=self.p)
-            yield [(int(i), size, int(rng.integers(1 << 62))) for i in idx]
+            faces = rng.choice(len(self.p), self.batch, p=self.p)
+            negative = rng.random(self.batch) < self.share
+            if negative.any():
+                faces[negative] = len(self.p) + rng.choice(len(self.q), int(negative.sum()), p=self.q)
+            yield [(int(i), size, int(rng.integers(1 << 62))) for i in faces]
+            n += 1
 
     def __len__(self):
         return 1 << 30

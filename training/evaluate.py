@@ -1,22 +1,29 @@
 """Validation of the detector on a labelled set: AP@0.5 per face-height band, landmark error, false positives.
 
-Runs the network at each picture's stored size (width rounded down to a multiple of 4, as the plugin's
-detection size does), decodes exactly like the C++ detector, and matches detections to labelled boxes.
+Runs the network at each picture's detection size under the "Crowd (640)" budget (the plugin's default:
+pictures within it keep their size, width rounded down to a multiple of 4), decodes exactly like the C++
+detector, and matches detections to labelled boxes. On face-free pictures it counts false faces.
+
+    /usr/bin/python3 training/evaluate.py --weights detector/weights/face_detector.bin --split dev
 """
 import argparse
 import json
+import math
+import os
 
 import cv2
 import numpy as np
 import torch
 
 import decode
-from data import read_labels, split_faces
+import paths
+from data import read_labels, read_list, split_faces, split_items
 from model import TarnNet, load_layers, pad_to_32
 import weightfile
 
 BANDS = {">=64": (64, np.inf), "32-64": (32, 64), "16-32": (16, 32), ">=32": (32, np.inf)}
 MIN_CONFIDENCE = 0.45
+DEFAULT_BUDGET = 230400  # pixels of "Crowd (640)"
 
 
 def box_iou(a, b):
@@ -44,11 +51,19 @@ def plausible(face):
             and abs(left[1] - right[1]) <= 0.45 * bh)
 
 
+def detection_size(width, height, budget=DEFAULT_BUDGET):
+    """The picture scaled down (never up) to the budget, at least 64 per side, width a multiple of 4."""
+    w, h = max(width, 1), max(height, 1)
+    s = math.sqrt(budget / (w * h))
+    if s < 1:
+        w, h = int(w * s), int(h * s)
+    return max(w, 64) // 4 * 4, max(h, 64)
+
+
 def detect_image(net, img):
     """Faces of one BGR picture at its detection size, in the picture's pixels."""
     h, w = img.shape[:2]
-    dw = max(w, 64) // 4 * 4
-    dh = max(h, 64)
+    dw, dh = detection_size(w, h)
     run = img if (dw, dh) == (w, h) else cv2.resize(img, (dw, dh), interpolation=cv2.INTER_AREA)
     x = torch.from_numpy(run).permute(2, 0, 1).float()[None]
     with torch.no_grad():
@@ -122,7 +137,28 @@ def landmark_errors(results, landmarks):
     return errs
 
 
-def evaluate(net, items):
+def shown(faces):
+    """The faces the plugin shows at its defaults: confidence 0.45 on the two-decimal score, Strict_Faces on."""
+    return [f for f in faces if int(f["score"] * 100) / 100 >= MIN_CONFIDENCE and plausible(f)]
+
+
+def false_faces(net, items):
+    """Detections per face-free picture at a 0.45 score, and those the plugin would show at its defaults."""
+    net.eval()
+    scored, plugin, fired = 0, 0, 0
+    for path, _ in items:
+        faces = detect_image(net, cv2.imread(path, cv2.IMREAD_COLOR))
+        above = [f for f in faces if f["score"] >= MIN_CONFIDENCE]
+        scored += len(above)
+        fired += int(bool(above))
+        plugin += len(shown(faces))
+    n = max(len(items), 1)
+    return {"false_faces_per_image": scored / n, "false_faces_plugin_defaults": plugin / n,
+            "share_fired": fired / n}
+
+
+def evaluate(net, items, landmark_source=lambda path: True):
+    """Report of a labelled set; landmark error only over pictures for which landmark_source(path) holds."""
     net.eval()
     results, landmarks = [], []
     false_pos, single_ok, single_total, large_once, large_total = 0, 0, 0, 0, 0
@@ -131,19 +167,21 @@ def evaluate(net, items):
         boxes, lms, lm_valid, positive = split_faces(rows)
         faces = detect_image(net, img)
         results.append((boxes, faces))
-        big = (lm_valid & (boxes[:, 3] - boxes[:, 1] >= 32))
+        big = (lm_valid & (boxes[:, 3] - boxes[:, 1] >= 32)) & landmark_source(path)
         landmarks.append((lms, big))
-        shown = [f for f in faces if int(f["score"] * 100) / 100 >= MIN_CONFIDENCE and plausible(f)]
-        if shown:
-            ious = box_iou(np.array([f["box"] for f in shown]), boxes) if len(boxes) else np.zeros((len(shown), 0))
-            false_pos += int(((ious.max(1) if ious.shape[1] else np.zeros(len(shown))) < 0.5).sum())
+        shown_faces = shown(faces)
+        if shown_faces:
+            ious = (box_iou(np.array([f["box"] for f in shown_faces]), boxes) if len(boxes)
+                    else np.zeros((len(shown_faces), 0)))
+            false_pos += int(((ious.max(1) if ious.shape[1] else np.zeros(len(shown_faces))) < 0.5).sum())
         heights = boxes[:, 3] - boxes[:, 1]
         if len(boxes) == 1 and heights[0] >= 64:
             single_total += 1
-            single_ok += int(len(shown) == 1)
+            single_ok += int(len(shown_faces) == 1)
         for g in np.nonzero(heights >= 64)[0]:
             large_total += 1
-            hits = box_iou(np.array([f["box"] for f in shown]).reshape(-1, 4), boxes[g:g + 1])[:, 0] if shown else []
+            hits = (box_iou(np.array([f["box"] for f in shown_faces]).reshape(-1, 4), boxes[g:g + 1])[:, 0]
+                    if shown_faces else [])
             large_once += int(np.sum(np.asarray(hits) >= 0.3) == 1)
     errs = landmark_errors(results, landmarks)
     report = {name: band_ap(results, lo, hi) for name, (lo, hi) in BANDS.items()}
@@ -157,15 +195,45 @@ def evaluate(net, items):
     return report
 
 
+def teacher_labelled(path):
+    """The WIDER pictures carry another labelling convention's landmarks; the rest come from the teacher."""
+    return f"{os.sep}wider{os.sep}" not in path
+
+
+def dev_sets(recipe):
+    """(labelled dev pictures, face-free dev pictures) of a recipe."""
+    faces_root, neg_root = paths.data(recipe["faces"]), paths.data(recipe["negatives"])
+    _, dev = split_items(read_labels(faces_root), faces_root, os.path.join(paths.TRAINING, recipe["dev_split"]))
+    neg_dev = read_list(neg_root, os.path.join(paths.TRAINING, recipe["negatives_dev_split"]))
+    return dev, neg_dev
+
+
+def dev_report(net, recipe):
+    """What chooses checkpoints: the dev split's faces (teacher landmarks) and face-free dev pictures."""
+    dev, neg_dev = dev_sets(recipe)
+    report = evaluate(net, dev, teacher_labelled)
+    report.update(false_faces(net, neg_dev))
+    return report
+
+
 def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--weights", default="detector/weights/face_detector.bin")
-    ap.add_argument("--data", default="../shared/data/faces-val")
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--weights", default=paths.repo("detector", "weights", "face_detector.bin"))
+    ap.add_argument("--split", choices=("dev", "val"), default="dev",
+                    help="dev: the held-out training pictures and face-free pictures that choose weights; "
+                         "val: faces-val, read only to report adopted weights")
+    ap.add_argument("--recipe", default=os.path.join(paths.TRAINING, "recipe.json"))
+    ap.add_argument("--threads", type=int, default=1)
     args = ap.parse_args()
-    torch.set_num_threads(1)
+    torch.set_num_threads(args.threads)
     net = TarnNet()
     load_layers(net, weightfile.read(args.weights))
-    print(json.dumps(evaluate(net, read_labels(args.data)), indent=1))
+    if args.split == "dev":
+        with open(args.recipe) as f:
+            report = dev_report(net, json.load(f))
+    else:
+        report = evaluate(net, read_labels(paths.data("faces-val")))
+    print(json.dumps(report, indent=1))
 
 
 if __name__ == "__main__":

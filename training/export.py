@@ -1,16 +1,18 @@
 """Exports trained weights to the detector's weight file and writes the C++ parity fixture from them.
 
-    /usr/bin/python3 training/export.py --checkpoint /work/tarn-train/best.pt
+    /usr/bin/python3 training/export.py --checkpoint training/run/best.pt
 
 The fixture holds the raw head outputs of three formula-made images, computed in double precision from
 the exported float32 values, so the C++ network can be checked without PyTorch.
 """
 import argparse
+import os
 import struct
 
 import numpy as np
 import torch
 
+import paths
 import weightfile
 from model import TarnNet, export_layers, load_layers, pad_to_32, strip_batchnorm
 
@@ -52,9 +54,9 @@ def write_fixture(path, layers):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--checkpoint", default="/work/tarn-train/best.pt")
-    ap.add_argument("--weights", default="detector/weights/face_detector.bin")
-    ap.add_argument("--fixture", default="tests/fixtures/detector_parity.bin")
+    ap.add_argument("--checkpoint", default=os.path.join(paths.RUNS, "best.pt"))
+    ap.add_argument("--weights", default=paths.repo("detector", "weights", "face_detector.bin"))
+    ap.add_argument("--fixture", default=paths.repo("tests", "fixtures", "detector_parity.bin"))
     args = ap.parse_args()
     net = TarnNet()
     net.load_state_dict(torch.load(args.checkpoint)["ema"])

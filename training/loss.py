@@ -4,10 +4,6 @@ import torch.nn.functional as F
 
 from model import STRIDES
 
-BOX_WEIGHT = 2.0
-LANDMARK_WEIGHT = 3.0
-
-
 def flatten(out, name):
     """B x N x C over all cells, stride 8 cells first, each map row by row."""
     return torch.cat([t.permute(0, 2, 3, 1).reshape(t.shape[0], -1, t.shape[1]) for t in out[name]], 1)
@@ -54,7 +50,7 @@ def quality_focal(logit, target, mask):
     return (loss * mask).sum()
 
 
-def detector_loss(out, pos, neg, tbox, tlm, tlm_ok):
+def detector_loss(out, pos, neg, tbox, tlm, tlm_ok, box_weight, landmark_weight):
     """Loss terms (dict of scalars, total under "loss") for one batch."""
     px, py, st = cell_priors(out)
     d = flatten(out, "bbox")
@@ -88,6 +84,6 @@ def detector_loss(out, pos, neg, tbox, tlm, tlm_ok):
         lm_loss = F.smooth_l1_loss(err, torch.zeros_like(err), beta=0.02, reduction="sum") / lm_cells.sum()
     else:
         lm_loss = boxes.sum() * 0.0
-    total = BOX_WEIGHT * box_loss + cls_loss + obj_loss + LANDMARK_WEIGHT * lm_loss
+    total = box_weight * box_loss + cls_loss + obj_loss + landmark_weight * lm_loss
     return {"loss": total, "box": box_loss.detach(), "cls": cls_loss.detach(), "obj": obj_loss.detach(),
             "lm": lm_loss.detach(), "iou": iou.detach().mean() if len(iou) else torch.tensor(0.0)}

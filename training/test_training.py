@@ -2,10 +2,12 @@
 
     cd training && /usr/bin/python3 -m unittest test_training
 """
+import json
 import os
 import struct
 import tempfile
 import unittest
+import unittest.mock
 
 import numpy as np
 import torch
@@ -251,6 +253,52 @@ class DataTest(unittest.TestCase):
         self.assertFalse(np.any(neg & both))
         in_ignore = (cx >= 0) & (cx <= 20) & (cy >= 100) & (cy <= 120)
         self.assertTrue(in_ignore.any() and not np.any(neg[in_ignore]))
+
+
+class RecipeTest(unittest.TestCase):
+    def test_resume_refuses_another_recipe(self):
+        # A checkpoint carries its recipe; resuming with different settings stops before any training.
+        import train
+        with open(os.path.join(os.path.dirname(__file__), "recipe.json")) as f:
+            recipe = json.load(f)
+        with tempfile.TemporaryDirectory() as out:
+            other = dict(recipe, lr=recipe["lr"] * 2, sizes=[160])
+            torch.save({"recipe": other, "step": 5}, os.path.join(out, "last.pt"))
+            argv = ["train.py", "--out", out]
+            with unittest.mock.patch("sys.argv", argv), self.assertRaises(SystemExit) as stop:
+                train.main()
+            self.assertIn("lr, sizes", str(stop.exception))
+            torch.save({"step": 5}, os.path.join(out, "last.pt"))
+            with unittest.mock.patch("sys.argv", argv), self.assertRaises(SystemExit):
+                train.main()
+
+    def test_batches_depend_only_on_seed_and_step(self):
+        # Resuming at step n draws the batches the uninterrupted run drew from step n on; negatives come
+        # from their own pool at about the recipe's share.
+        whole = data.SizeBatches([1.0] * 50, 8, [192, 224], 3, negative_weights=[1.0] * 10, negative_share=0.25)
+        resumed = data.SizeBatches([1.0] * 50, 8, [192, 224], 3, start=4, negative_weights=[1.0] * 10,
+                                   negative_share=0.25)
+        a = [b for _, b in zip(range(40), iter(whole))]
+        b = [b for _, b in zip(range(36), iter(resumed))]
+        self.assertEqual(a[4:], b)
+        negatives = sum(i >= 50 for batch in a for i, _, _ in batch) / (40 * 8)
+        self.assertGreater(negatives, 0.15)
+        self.assertLess(negatives, 0.35)
+
+    def test_plugin_shrink_keeps_labels_in_place(self):
+        # A bright square drawn where its label says stays under its label after the HD-frame shrink path.
+        img = np.zeros((400, 400, 3), np.uint8)
+        img[150:250, 180:280] = 255
+        rows = np.zeros((1, 20), np.float32)
+        rows[0, :4] = (180, 150, 100, 100)
+        rows[0, 19] = -1.0
+        for seed in range(6):
+            out, boxes, *_ = data.augment(img, rows, 192, np.random.default_rng(seed), 1.0, (3.0,))
+            if not len(boxes):
+                continue
+            x1, y1, x2, y2 = (int(round(v)) for v in boxes[0])
+            inside = out[max(y1 + 2, 0):y2 - 2, max(x1 + 2, 0):x2 - 2].astype(float).mean()
+            self.assertGreater(inside, 120)
 
 
 if __name__ == "__main__":

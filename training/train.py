@@ -1,65 +1,73 @@
-"""Trains the face detector on ../shared/data/faces-train; resumes from the last checkpoint in --out.
+"""Trains the face detector from scratch by one recipe, the settings in training/recipe.json.
 
-    nohup /usr/bin/python3 training/train.py > /work/tarn-train/stdout.log 2>&1 &
+    nohup /usr/bin/python3 training/train.py --threads 2 > training/run/stdout.log 2>&1 &
 
-Checkpoints (last.pt, best.pt) and the log (train.log) live in --out, outside the repository. With no
-checkpoint there, --init-from starts from an exported weight file instead of random weights.
+Checkpoints (last.pt, best.pt) and the log (train.log) go to --out, by default training/run/, which git
+ignores. Running the command again resumes from --out/last.pt, or from the folder --resume names (such as
+training/state, where the state of an unfinished run is committed); a checkpoint made by another recipe
+is refused. Every checkpoint holds its recipe; batches depend only on the seed and the
+step, so a resumed run draws the same batches as an uninterrupted one. The dev split, never faces-val,
+chooses best.pt.
 """
 import argparse
 import copy
 import json
 import math
 import os
+import shutil
 import time
 
 import numpy as np
 import torch
 
+import paths
 import weightfile
-from data import FaceSet, SizeBatches, read_labels
-from evaluate import evaluate
+from data import FaceSet, SizeBatches, read_labels, read_list, split_items
+from evaluate import dev_report
 from loss import detector_loss
 from model import TarnNet, load_layers
-
-# The human-labelled crowd pictures are few but closest to hard live scenes; draw them more often.
-SOURCE_WEIGHTS = {"wider": 4.0}
 
 
 def parse_args():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--data", default="../shared/data/faces-train")
-    ap.add_argument("--val", default="../shared/data/faces-val")
-    ap.add_argument("--out", default="/work/tarn-train")
-    ap.add_argument("--init-from", help="weight file to start from when --out holds no checkpoint")
-    ap.add_argument("--threads", type=int, default=1)
-    ap.add_argument("--batch", type=int, default=16)
-    ap.add_argument("--sizes", default="192,224,256", help="input sizes, one drawn per batch")
-    ap.add_argument("--steps", type=int, default=12000, help="length of the learning-rate schedule")
-    ap.add_argument("--lr", type=float, default=3e-3)
-    ap.add_argument("--warmup", type=int, default=300)
-    ap.add_argument("--val-every", type=int, default=500, help="steps between validations")
-    ap.add_argument("--ckpt-minutes", type=float, default=8.0)
-    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--recipe", default=os.path.join(paths.TRAINING, "recipe.json"))
+    ap.add_argument("--out", default=paths.RUNS)
+    ap.add_argument("--resume", help="folder with last.pt (and best.pt) to resume from when --out holds none")
+    ap.add_argument("--threads", type=int, default=1, help="torch threads (not part of the recipe)")
     return ap.parse_args()
 
 
-def learning_rate(args, step):
-    if step < args.warmup:
-        return args.lr * (step + 1) / args.warmup
-    t = min((step - args.warmup) / max(args.steps - args.warmup, 1), 1.0)
-    return args.lr * (0.05 + 0.95 * 0.5 * (1 + math.cos(math.pi * t)))
+def load_recipe(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def check_recipe(saved, recipe, where):
+    """Resuming continues one recipe only: a checkpoint made with other settings is refused."""
+    if saved != recipe:
+        keys = sorted(k for k in set(saved) | set(recipe) if saved.get(k) != recipe.get(k))
+        raise SystemExit(f"{where} was made with another recipe (differs in: {', '.join(keys)}); "
+                         "train into another --out folder or restore that recipe")
+
+
+def learning_rate(recipe, step):
+    if step < recipe["warmup"]:
+        return recipe["lr"] * (step + 1) / recipe["warmup"]
+    t = min((step - recipe["warmup"]) / max(recipe["steps"] - recipe["warmup"], 1), 1.0)
+    return recipe["lr"] * (0.05 + 0.95 * 0.5 * (1 + math.cos(math.pi * t)))
 
 
 class Ema:
     """Exponential moving average of all parameters and buffers; validated and exported instead of the raw net."""
 
-    def __init__(self, net):
+    def __init__(self, net, decay):
         self.net = copy.deepcopy(net).eval()
+        self.decay = decay
         for p in self.net.parameters():
             p.requires_grad_(False)
 
     def update(self, net, step):
-        decay = min(0.9995, (1 + step) / (10 + step))
+        decay = min(self.decay, (1 + step) / (10 + step))
         with torch.no_grad():
             for e, p in zip(self.net.state_dict().values(), net.state_dict().values()):
                 if e.dtype.is_floating_point:
@@ -91,98 +99,133 @@ def calibrate_batchnorm(net, images):
     net.train()
 
 
-def log(out_dir, text):
-    line = time.strftime("%Y-%m-%d %H:%M:%S ") + text
-    print(line, flush=True)
-    with open(os.path.join(out_dir, "train.log"), "a") as f:
-        f.write(line + "\n")
+def dev_key(report):
+    """Higher is better: AP of faces from 16 px, less false faces on face-free pictures and landmark error."""
+    lm = report["landmark_nme_median"]
+    return (report[">=32"] + report["16-32"] - report["false_faces_per_image"]
+            - (lm if math.isfinite(lm) else 1.0))
 
 
-def save(path, **state):
-    torch.save(state, path + ".tmp")
-    os.replace(path + ".tmp", path)
+class Run:
+    def __init__(self, out):
+        self.out = out
+
+    def log(self, text):
+        line = time.strftime("%Y-%m-%d %H:%M:%S ") + text
+        print(line, flush=True)
+        with open(os.path.join(self.out, "train.log"), "a") as f:
+            f.write(line + "\n")
+
+    def save(self, name, **state):
+        path = os.path.join(self.out, name)
+        torch.save(state, path + ".tmp")
+        os.replace(path + ".tmp", path)
+
+
+def training_items(recipe):
+    """(items, weights, first negative index, negative weights): dev pictures are left out."""
+    faces_root, neg_root = paths.data(recipe["faces"]), paths.data(recipe["negatives"])
+    faces, _ = split_items(read_labels(faces_root), faces_root, os.path.join(paths.TRAINING, recipe["dev_split"]))
+    negatives, _ = split_items(read_list(neg_root, os.path.join(neg_root, "list.txt")), neg_root,
+                               os.path.join(paths.TRAINING, recipe["negatives_dev_split"]))
+    with open(os.path.join(neg_root, "hard.txt")) as f:
+        hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
+    weights = [recipe["source_weights"].get(os.path.relpath(p, faces_root).split(os.sep)[1], 1.0) for p, _ in faces]
+    neg_weights = [recipe["hard_negative_weight"] if p in hard else 1.0 for p, _ in negatives]
+    return faces + negatives, weights, neg_weights
 
 
 def main():
     args = parse_args()
+    recipe = load_recipe(args.recipe)
     torch.set_num_threads(args.threads)
     os.makedirs(args.out, exist_ok=True)
-    torch.manual_seed(args.seed)
+    run = Run(args.out)
+    torch.manual_seed(recipe["seed"])
+    np.random.seed(recipe["seed"])
 
-    items = read_labels(args.data)
-    val_items = read_labels(args.val)
-    weights = [SOURCE_WEIGHTS.get(os.path.relpath(p, args.data).split(os.sep)[1], 1.0) for p, _ in items]
-    sizes = [int(s) for s in args.sizes.split(",")]
-
-    net = TarnNet()
-    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=0.01)
-    step, best, cpu_seconds = 0, -1.0, 0.0
     last = os.path.join(args.out, "last.pt")
-    loader_seed = args.seed
-    if os.path.exists(last):
-        state = torch.load(last)
+    source = last if os.path.exists(last) else (os.path.join(args.resume, "last.pt") if args.resume else None)
+    state = torch.load(source) if source else None
+    if state is not None:
+        check_recipe(state.get("recipe", {}), recipe, source)
+        kept_best = os.path.join(args.resume or "", "best.pt")
+        if source != last and os.path.exists(kept_best) and not os.path.exists(os.path.join(args.out, "best.pt")):
+            shutil.copyfile(kept_best, os.path.join(args.out, "best.pt"))
+
+    items, weights, neg_weights = training_items(recipe)
+    net = TarnNet()
+    opt = torch.optim.AdamW(net.parameters(), lr=recipe["lr"], weight_decay=recipe["weight_decay"])
+    step, best, cpu_seconds = 0, -math.inf, 0.0
+    if state is not None:
         net.load_state_dict(state["net"])
         opt.load_state_dict(state["opt"])
-        ema = Ema(net)
+        ema = Ema(net, recipe["ema_decay"])
         ema.net.load_state_dict(state["ema"])
-        step, best, cpu_seconds = state["step"], state["best"], state.get("cpu_seconds", 0.0)
-        loader_seed = args.seed + step
-        log(args.out, f"resumed at step {step} (best {best:.4f})")
+        step, best, cpu_seconds = state["step"], state["best"], state["cpu_seconds"]
+        run.log(f"resumed from {source} at step {step} (best {best:.4f})")
     else:
-        if args.init_from:
-            load_layers(net, weightfile.read(args.init_from))
+        if recipe["init_from"]:
+            load_layers(net, weightfile.read(paths.repo(recipe["init_from"])))
             probe = FaceSet(items)
             batch = torch.stack([probe[(i, 256, i)][0] for i in range(0, len(items), len(items) // 32)][:32])
             calibrate_batchnorm(net, batch.contiguous(memory_format=torch.channels_last))
-            log(args.out, f"initialised from {args.init_from}")
-        ema = Ema(net)
+        ema = Ema(net, recipe["ema_decay"])
+        run.log(f"started from {'the weights in ' + recipe['init_from'] if recipe['init_from'] else 'random weights'}")
     net = net.to(memory_format=torch.channels_last)
     ema.net = ema.net.to(memory_format=torch.channels_last)
 
+    sampler = SizeBatches(weights, recipe["batch"], recipe["sizes"], recipe["seed"], start=step,
+                          negative_weights=neg_weights, negative_share=recipe["negative_share"])
     loader = torch.utils.data.DataLoader(
-        FaceSet(items), batch_sampler=SizeBatches(weights, args.batch, sizes, loader_seed),
+        FaceSet(items, recipe["plugin_shrink_chance"], recipe["plugin_shrink_ratios"]), batch_sampler=sampler,
         num_workers=1, prefetch_factor=4, persistent_workers=True)
+
+    def checkpoint():
+        run.save("last.pt", net=net.state_dict(), opt=opt.state_dict(), ema=ema.net.state_dict(), step=step,
+                 best=best, cpu_seconds=cpu_seconds, recipe=recipe)
+
     net.train()
     last_save = time.time()
     sums, count = {}, 0
     t0 = time.process_time()
     for image, pos, neg, tbox, tlm, tlm_ok in loader:
+        if step >= recipe["steps"]:
+            break
         for g in opt.param_groups:
-            g["lr"] = learning_rate(args, step)
+            g["lr"] = learning_rate(recipe, step)
         out = net(image.contiguous(memory_format=torch.channels_last))
-        terms = detector_loss(out, pos, neg, tbox, tlm, tlm_ok)
+        terms = detector_loss(out, pos, neg, tbox, tlm, tlm_ok, recipe["box_weight"], recipe["landmark_weight"])
         opt.zero_grad(set_to_none=True)
         terms["loss"].backward()
-        torch.nn.utils.clip_grad_norm_(net.parameters(), 10.0)
+        torch.nn.utils.clip_grad_norm_(net.parameters(), recipe["grad_clip"])
         opt.step()
         ema.update(net, step)
         step += 1
         for k, v in terms.items():
             sums[k] = sums.get(k, 0.0) + float(v)
         count += 1
+        now = time.process_time()
+        cpu_seconds += now - t0
+        t0 = now
         if step % 50 == 0:
-            now = time.process_time()
-            cpu_seconds += now - t0
-            t0 = now
-            log(args.out, f"step {step} lr {learning_rate(args, step):.2e} "
-                + " ".join(f"{k} {v / count:.4f}" for k, v in sums.items()))
+            run.log(f"step {step} lr {learning_rate(recipe, step):.2e} "
+                    + " ".join(f"{k} {v / count:.4f}" for k, v in sums.items()))
             sums, count = {}, 0
-        if step % args.val_every == 0 or step == args.steps:
-            report = evaluate(ema.net, val_items)
+        if step % recipe["val_every"] == 0 or step == recipe["steps"]:
+            report = dev_report(ema.net, recipe)
             ema.net.eval()
-            key = report[">=32"] + report["16-32"]
-            log(args.out, f"val step {step} " + json.dumps(report))
+            key = dev_key(report)
+            run.log(f"dev step {step} key {key:.4f} " + json.dumps(report))
             if key > best:
                 best = key
-                save(os.path.join(args.out, "best.pt"), ema=ema.net.state_dict(), step=step, report=report)
-                log(args.out, f"new best {best:.4f}")
-        if time.time() - last_save > args.ckpt_minutes * 60 or step == args.steps:
-            save(last, net=net.state_dict(), opt=opt.state_dict(), ema=ema.net.state_dict(), step=step,
-                 best=best, cpu_seconds=cpu_seconds)
+                run.save("best.pt", ema=ema.net.state_dict(), step=step, report=report, recipe=recipe)
+                run.log(f"new best {best:.4f}")
+            t0 = time.process_time()
+        if time.time() - last_save > recipe["ckpt_minutes"] * 60 or step == recipe["steps"]:
+            checkpoint()
             last_save = time.time()
-        if step >= args.steps:
-            break
-    log(args.out, f"finished at step {step}, {cpu_seconds / 3600:.2f} CPU hours")
+    run.log(f"finished at step {step}, {cpu_seconds / 3600:.2f} CPU hours")
 
 
 if __name__ == "__main__":
