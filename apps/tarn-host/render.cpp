@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "apps/headless/gl_context.h"
-#include "apps/tarn-host/frame_sink.h"
-#include "apps/tarn-host/host_surface.h"
+#include "hosting/frame_sink.h"
+#include "hosting/host_surface.h"
 
 namespace tarn_host {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-host/plugin.h"
+#include "hosting/plugin.h"
 
-namespace tarn_host {
+namespace hosting {
 
 struct OptionElement {
   std::string name;
@@ -49,4 +49,4 @@ ParamSetting resolve_setting(const std::vector<ParamInfo>& params, const std::st
 // changed; throws when the plugin refuses it.
 void apply_setting(const Instance& instance, const ParamSetting& setting);
 
-}  // namespace tarn_host
+}  // namespace hosting

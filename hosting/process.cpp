@@ -1,4 +1,4 @@
-#include "apps/tarn-host/process.h"
+#include "hosting/process.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 extern char** environ;
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool ChildProcess::finish() {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

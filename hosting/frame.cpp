@@ -1,8 +1,8 @@
-#include "apps/tarn-host/frame.h"
+#include "hosting/frame.h"
 
 #include <algorithm>
 
-namespace tarn_host {
+namespace hosting {
 
 void premultiply(Frame& frame) {
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {
@@ -23,4 +23,4 @@ void unpremultiply(Frame& frame) {
   }
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "apps/tarn-host/frame_sink.h"
+#include "hosting/frame_sink.h"
 
-namespace tarn_host {
+namespace hosting {
 
 // Every frame must have the given size, which must be even in both dimensions (yuv420p).
 std::unique_ptr<FrameSink> open_mp4(const std::string& path, int width, int height, double fps);
 
-}  // namespace tarn_host
+}  // namespace hosting

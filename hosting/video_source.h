@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "apps/tarn-host/frame_source.h"
+#include "hosting/frame_source.h"
 
-namespace tarn_host {
+namespace hosting {
 
 // Throws with a one-line reason when the file holds no readable video stream.
 std::unique_ptr<FrameSource> open_video(const std::string& path);
 
-}  // namespace tarn_host
+}  // namespace hosting

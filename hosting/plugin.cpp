@@ -1,11 +1,11 @@
-#include "apps/tarn-host/plugin.h"
+#include "hosting/plugin.h"
 
 #include <cstring>
 #include <stdexcept>
 
-#include "apps/tarn-host/plugin_library.h"
+#include "hosting/plugin_library.h"
 
-namespace tarn_host {
+namespace hosting {
 
 using ffgl::FFMixed;
 using ffgl::FFUInt32;
@@ -87,4 +87,4 @@ Instance::Instance(const Plugin& plugin, const ffgl::FFGLViewportStruct& viewpor
 
 Instance::~Instance() { plugin_.call(ffgl::FF_DEINSTANTIATE_GL, mixed_uint(0), id_); }
 
-}  // namespace tarn_host
+}  // namespace hosting

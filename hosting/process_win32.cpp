@@ -2,9 +2,9 @@
 // programs, is left to the Linux build.
 #include <stdexcept>
 
-#include "apps/tarn-host/process.h"
+#include "hosting/process.h"
 
-namespace tarn_host {
+namespace hosting {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Pipe) {
   throw std::runtime_error("video needs " + argv[0] + ", which tarn-host runs only on Linux; use images");
@@ -20,4 +20,4 @@ bool ChildProcess::write_all(const void*, size_t) { return false; }
 
 bool ChildProcess::finish() { return false; }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "apps/tarn-host/plugin_library.h"
+#include "hosting/plugin_library.h"
 #include "platform/wide.h"
 
-namespace tarn_host {
+namespace hosting {
 
 void* open_plugin_library(const std::string& path, std::string* error) {
   std::string native = path;
@@ -32,4 +32,4 @@ void* plugin_library_symbol(void* library, const char* name) {
 
 void close_plugin_library(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-}  // namespace tarn_host
+}  // namespace hosting

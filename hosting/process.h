@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace tarn_host {
+namespace hosting {
 
 class ChildProcess {
  public:
@@ -39,4 +39,4 @@ class ChildProcess {
   std::string last_error_line_;
 };
 
-}  // namespace tarn_host
+}  // namespace hosting

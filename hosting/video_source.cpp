@@ -1,12 +1,12 @@
-#include "apps/tarn-host/video_source.h"
+#include "hosting/video_source.h"
 
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
-#include "apps/tarn-host/process.h"
+#include "hosting/process.h"
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::unique_ptr<FrameSource> open_video(const std::string& path) {
   return std::make_unique<VideoSource>(path, info);
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

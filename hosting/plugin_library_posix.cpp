@@ -1,8 +1,8 @@
 #include <dlfcn.h>
 
-#include "apps/tarn-host/plugin_library.h"
+#include "hosting/plugin_library.h"
 
-namespace tarn_host {
+namespace hosting {
 
 void* open_plugin_library(const std::string& path, std::string* error) {
   const std::string open_path = path.find('/') == std::string::npos ? "./" + path : path;
@@ -18,4 +18,4 @@ void* plugin_library_symbol(void* library, const char* name) { return dlsym(libr
 
 void close_plugin_library(void* library) { dlclose(library); }
 
-}  // namespace tarn_host
+}  // namespace hosting

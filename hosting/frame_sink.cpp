@@ -1,4 +1,4 @@
-#include "apps/tarn-host/frame_sink.h"
+#include "hosting/frame_sink.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <stb_image_write.h>
 #include <stdexcept>
 
-#include "apps/tarn-host/mp4_sink.h"
+#include "hosting/mp4_sink.h"
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int h
   return std::make_unique<PngFolder>(path);
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -7,7 +7,7 @@
 
 #include "ffgl/abi.h"
 
-namespace tarn_host {
+namespace hosting {
 
 ffgl::FFMixed mixed_uint(ffgl::FFUInt32 value);
 ffgl::FFMixed mixed_pointer(const void* pointer);
@@ -62,4 +62,4 @@ class Instance {
   ffgl::FFInstanceID id_ = nullptr;
 };
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tarn_host {
+namespace hosting {
 
 // The opened library, or null with the system's reason in *error. A bare file name means the file
 // in the current folder, never a search of the system's library path.
@@ -13,4 +13,4 @@ void* open_plugin_library(const std::string& path, std::string* error);
 void* plugin_library_symbol(void* library, const char* name);
 void close_plugin_library(void* library);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,11 +1,11 @@
-#include "apps/tarn-host/mp4_sink.h"
+#include "hosting/mp4_sink.h"
 
 #include <cstdio>
 #include <stdexcept>
 
-#include "apps/tarn-host/process.h"
+#include "hosting/process.h"
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::unique_ptr<FrameSink> open_mp4(const std::string& path, int width, int heig
   return std::make_unique<Mp4File>(path, width, height, fps);
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "apps/tarn-host/frame_source.h"
-#include "apps/tarn-host/video_source.h"
+#include "hosting/frame_source.h"
+#include "hosting/video_source.h"
 #include "platform/platform.h"
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::unique_ptr<FrameSource> open_input(const std::string& path) {
   return open_video(path);
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "apps/tarn-host/frame.h"
+#include "hosting/frame.h"
 
-namespace tarn_host {
+namespace hosting {
 
 class FrameSink {
  public:
@@ -21,4 +21,4 @@ class FrameSink {
 // Missing folders are created. Throws for an output that cannot be opened.
 std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int height, double fps);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "apps/tarn-host/frame.h"
+#include "hosting/frame.h"
 #include "ffgl/abi.h"
 #include "gl/gl.h"
 
-namespace tarn_host {
+namespace hosting {
 
 class HostSurface {
  public:
@@ -36,4 +36,4 @@ class HostSurface {
   std::vector<uint8_t> staging_;
 };
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,9 +1,9 @@
-#include "apps/tarn-host/report.h"
+#include "hosting/report.h"
 
 #include <cstring>
 #include <string>
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -74,4 +74,4 @@ void print_params(const std::vector<ParamInfo>& params, FILE* out) {
   }
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

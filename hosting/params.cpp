@@ -1,4 +1,4 @@
-#include "apps/tarn-host/params.h"
+#include "hosting/params.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace tarn_host {
+namespace hosting {
 
 using ffgl::FFUInt32;
 
@@ -165,4 +165,4 @@ void apply_setting(const Instance& instance, const ParamSetting& setting) {
   }
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "apps/tarn-host/frame.h"
+#include "hosting/frame.h"
 
-namespace tarn_host {
+namespace hosting {
 
 class FrameSource {
  public:
@@ -27,4 +27,4 @@ std::unique_ptr<FrameSource> open_input(const std::string& path);
 // Reads one image file into a frame with straight alpha; throws when it cannot.
 Frame read_image(const std::string& path);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarn_host {
+namespace hosting {
 
 struct Frame {
   int width = 0;
@@ -16,4 +16,4 @@ struct Frame {
 void premultiply(Frame& frame);
 void unpremultiply(Frame& frame);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "apps/tarn-host/params.h"
-#include "apps/tarn-host/plugin.h"
+#include "hosting/params.h"
+#include "hosting/plugin.h"
 
-namespace tarn_host {
+namespace hosting {
 
 void print_info(const Plugin& plugin, FILE* out);
 void print_params(const std::vector<ParamInfo>& params, FILE* out);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,9 +1,9 @@
-#include "apps/tarn-host/host_surface.h"
+#include "hosting/host_surface.h"
 
 #include <cstring>
 #include <stdexcept>
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -96,4 +96,4 @@ Frame HostSurface::read_output() {
   return frame;
 }
 
-}  // namespace tarn_host
+}  // namespace hosting
