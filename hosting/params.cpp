@@ -149,7 +149,7 @@ ParamSetting resolve_setting(const std::vector<ParamInfo>& params, const std::st
   return setting;
 }
 
-void apply_setting(const Instance& instance, const ParamSetting& setting) {
+void apply_setting(const Instance& instance, const ParamSetting& setting, const char* program) {
   ffgl::SetParameterStruct set{setting.param->index,
                                is_text_kind(setting.param->type) ? mixed_pointer(setting.text.c_str())
                                                                  : mixed_float(setting.value)};
@@ -160,8 +160,8 @@ void apply_setting(const Instance& instance, const ParamSetting& setting) {
   // Read back as a host's display would: the plugin may clamp or fall back to a default.
   const float held = float_of(instance.call(ffgl::FF_GET_PARAMETER, mixed_uint(setting.param->index)));
   if (held != setting.value) {
-    std::fprintf(stderr, "tarn-host: note: the plugin holds %s = %g (set to %g)\n", setting.param->name.c_str(),
-                 held, setting.value);
+    std::fprintf(stderr, "%s: note: the plugin holds %s = %g (set to %g)\n", program, setting.param->name.c_str(), held,
+                 setting.value);
   }
 }
 

@@ -46,7 +46,7 @@ struct ParamSetting {
 ParamSetting resolve_setting(const std::vector<ParamInfo>& params, const std::string& assignment);
 
 // Sends the value (code 8) and reads it back (code 9), noting on stderr a value the plugin
-// changed; throws when the plugin refuses it.
-void apply_setting(const Instance& instance, const ParamSetting& setting);
+// changed under the program's name; throws when the plugin refuses it.
+void apply_setting(const Instance& instance, const ParamSetting& setting, const char* program);
 
 }  // namespace hosting

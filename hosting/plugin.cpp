@@ -55,7 +55,7 @@ Plugin::Plugin(const std::string& path) : path_(path) {
   std::memcpy(&info_, answer.PointerValue, sizeof info_);
   if (info_.APIMajorVersion != 2) {
     throw std::runtime_error("'" + path + "' is an FFGL " + std::to_string(info_.APIMajorVersion) +
-                             " plugin; tarn-host drives FFGL 2 plugins");
+                             " plugin; only FFGL 2 plugins can be hosted");
   }
   if (call_uint(ffgl::FF_INITIALISE_V2, 0) != ffgl::FF_SUCCESS) {
     throw std::runtime_error("'" + path + "' failed to initialise");

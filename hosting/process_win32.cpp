@@ -1,4 +1,4 @@
-// Windows: tarn-host renders images and folders of images; video, which goes through ffmpeg helper
+// Windows: the hosts render images and folders of images; video, which goes through ffmpeg helper
 // programs, is left to the Linux build.
 #include <stdexcept>
 
@@ -7,7 +7,7 @@
 namespace hosting {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, Pipe) {
-  throw std::runtime_error("video needs " + argv[0] + ", which tarn-host runs only on Linux; use images");
+  throw std::runtime_error("video needs " + argv[0] + ", which the hosts run only on Linux; use images");
 }
 
 ChildProcess::~ChildProcess() = default;

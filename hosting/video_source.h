@@ -1,4 +1,5 @@
-// Video input decoded by the ffmpeg program into raw RGBA frames over a pipe.
+// Video input decoded by the ffmpeg program into raw RGBA frames over a pipe: a file, or a V4L2
+// camera through ffmpeg's v4l2 input.
 #pragma once
 
 #include <memory>
@@ -10,5 +11,8 @@ namespace hosting {
 
 // Throws with a one-line reason when the file holds no readable video stream.
 std::unique_ptr<FrameSource> open_video(const std::string& path);
+
+// Throws with a one-line reason when the device is missing, busy or gives no video.
+std::unique_ptr<FrameSource> open_camera(const std::string& device);
 
 }  // namespace hosting

@@ -48,7 +48,7 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
 
   HostSurface surface(job.pad);
   const Instance instance(plugin, viewport);
-  for (const ParamSetting& setting : job.settings) apply_setting(instance, setting);
+  for (const ParamSetting& setting : job.settings) apply_setting(instance, setting, "tarn-host");
   if (job.bpm || job.phase) {
     const ffgl::SetBeatinfoStruct beat{job.bpm.value_or(120.0f), job.phase.value_or(0.0f)};
     instance.call(ffgl::FF_SET_BEATINFO, &beat);
