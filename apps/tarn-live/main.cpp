@@ -43,7 +43,8 @@ std::string plugin_name(const hosting::Plugin& plugin) {
   return std::string(info.PluginName, strnlen(info.PluginName, sizeof info.PluginName));
 }
 
-// The window fits the input's aspect, no larger than a laptop screen.
+// The window fits the input's aspect, no larger than a laptop screen, with room for the panel
+// beside the picture.
 void window_size(const Options& options, const Frame& first, int* width, int* height) {
   if (options.width > 0) {
     *width = options.width;
@@ -51,15 +52,16 @@ void window_size(const Options& options, const Frame& first, int* width, int* he
     return;
   }
   const double scale = std::min({1.0, double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
-  *width = std::max(1, static_cast<int>(first.width * scale));
+  *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hide_panel ? 0 : kPanelWidth);
   *height = std::max(1, static_cast<int>(first.height * scale));
 }
 
-// The effect's picture, as large as the window allows at the input's aspect, centred on black.
-void show_picture(GLuint framebuffer, int width, int height, int window_width, int window_height) {
-  const double scale = std::min(double(window_width) / width, double(window_height) / height);
+// The effect's picture, as large as the area left of x = area_width allows at the input's aspect,
+// centred on black.
+void show_picture(GLuint framebuffer, int width, int height, int area_width, int window_width, int window_height) {
+  const double scale = std::min(double(area_width) / width, double(window_height) / height);
   const int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
-  const int x = (window_width - w) / 2, y = (window_height - h) / 2;
+  const int x = (area_width - w) / 2, y = (window_height - h) / 2;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, window_width, window_height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -189,7 +191,9 @@ int run(const Options& options) {
 
     int fb_width = 0, fb_height = 0;
     window.framebuffer_size(&fb_width, &fb_height);
-    show_picture(process.HostFBO, width, height, fb_width, fb_height);
+    // The picture moves aside for the panel unless the window is too narrow for both.
+    const bool beside = show_panel && fb_width >= 2 * kPanelWidth;
+    show_picture(process.HostFBO, width, height, beside ? fb_width - kPanelWidth : fb_width, fb_width, fb_height);
     draw_overlay(stats, tap ? tap->pass_times() : std::string());
     if (show_panel) panel.draw(fb_width, fb_height);
     window.draw_ui();

@@ -14,8 +14,6 @@ using hosting::ParamSetting;
 
 namespace {
 
-constexpr float kPanelWidth = 380.0f;
-
 const char* widget_name(Widget widget) {
   switch (widget) {
     case Widget::slider: return "slider";
@@ -121,8 +119,8 @@ void Panel::apply_pending(const hosting::Instance& instance) {
 }
 
 void Panel::draw(int width, int height) {
-  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width) - kPanelWidth, 0.0f), ImGuiCond_Always);
-  ImGui::SetNextWindowSize(ImVec2(kPanelWidth, static_cast<float>(height)), ImGuiCond_Always);
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width - kPanelWidth), 0.0f), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(height)), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin(plugin_name_.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
   ImGui::PushItemWidth(-150.0f);

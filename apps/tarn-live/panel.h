@@ -13,6 +13,8 @@
 
 namespace tarn_live {
 
+constexpr int kPanelWidth = 380;
+
 enum class Widget { slider, checkbox, button, combo, text_field, file_field, none };
 
 struct PanelItem {
