@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,7 @@ std::string make_clip(const std::string& folder) {
       e2e::run_program({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "400x300", "-r",
                         "30", "-i", raw, "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
   EXPECT_EQ(encode.exit_code, 0) << encode.err;
+  std::filesystem::remove(raw);
   return clip;
 }
 
