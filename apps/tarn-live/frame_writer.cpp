@@ -11,8 +11,8 @@ constexpr size_t kMaxQueued = 4;
 
 }  // namespace
 
-FrameWriter::FrameWriter(std::unique_ptr<hosting::FrameSink> sink, std::string what, double fps)
-    : sink_(std::move(sink)), what_(std::move(what)), fps_(fps), thread_(&FrameWriter::write, this) {}
+FrameWriter::FrameWriter(std::unique_ptr<hosting::FrameSink> sink, double fps)
+    : sink_(std::move(sink)), fps_(fps), thread_(&FrameWriter::write, this) {}
 
 FrameWriter::~FrameWriter() { close(); }
 
@@ -38,10 +38,17 @@ void FrameWriter::push(const hosting::Frame& frame, int copies) {
   wake_.notify_one();
 }
 
+std::string FrameWriter::take_error() {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (error_.empty() || reported_) return "";
+  reported_ = true;
+  return error_;
+}
+
 std::string FrameWriter::close() {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (closing_) return error_;
+    if (closing_) return "";
     closing_ = true;
   }
   wake_.notify_one();
@@ -53,7 +60,7 @@ std::string FrameWriter::close() {
       error_ = failure.what();
     }
   }
-  return error_;
+  return reported_ ? "" : error_;
 }
 
 void FrameWriter::write() {
@@ -70,7 +77,7 @@ void FrameWriter::write() {
       for (int i = 0; i < next.second; ++i) sink_->write(next.first);
     } catch (const std::exception& failure) {
       std::lock_guard<std::mutex> hold(lock_);
-      error_ = what_ + ": " + failure.what();
+      error_ = failure.what();
       queue_.clear();
       return;
     }

@@ -15,7 +15,8 @@ namespace tarn_live {
 
 class FrameWriter {
  public:
-  FrameWriter(std::unique_ptr<hosting::FrameSink> sink, std::string what, double fps);
+  // The sink's own failures name what it writes.
+  FrameWriter(std::unique_ptr<hosting::FrameSink> sink, double fps);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
@@ -25,7 +26,9 @@ class FrameWriter {
   int due(double seconds) const;
   // Queues the picture as the next `copies` frames; drops it when the writer is far behind.
   void push(const hosting::Frame& frame, int copies);
-  // Completes the output; answers the failure, or empty.
+  // A write failure not yet reported, once; the output stops at it.
+  std::string take_error();
+  // Completes the output; answers a failure not yet reported, or empty.
   std::string close();
   int dropped() const { return dropped_; }
 
@@ -33,7 +36,6 @@ class FrameWriter {
   void write();
 
   std::unique_ptr<hosting::FrameSink> sink_;
-  std::string what_;
   double fps_;
   long long queued_ = 0;
   int dropped_ = 0;
@@ -43,6 +45,7 @@ class FrameWriter {
   std::deque<std::pair<hosting::Frame, int>> queue_;
   bool closing_ = false;
   std::string error_;
+  bool reported_ = false;
   std::thread thread_;
 };
 

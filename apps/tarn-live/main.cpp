@@ -34,7 +34,7 @@ namespace {
 using hosting::Frame;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxWindowWidth = 1280, kMaxWindowHeight = 800;
+constexpr int kMaxWindowWidth = 1280, kMaxWindowHeight = 800, kMinPictureHeight = 480;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -43,15 +43,16 @@ std::string plugin_name(const hosting::Plugin& plugin) {
   return std::string(info.PluginName, strnlen(info.PluginName, sizeof info.PluginName));
 }
 
-// The window fits the input's aspect, no larger than a laptop screen, with room for the panel
-// beside the picture.
+// The window fits the input's aspect, no larger than a laptop screen and small inputs enlarged,
+// with room for the panel beside the picture.
 void window_size(const Options& options, const Frame& first, int* width, int* height) {
   if (options.width > 0) {
     *width = options.width;
     *height = options.height;
     return;
   }
-  const double scale = std::min({1.0, double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
+  const double scale = std::min({std::max(1.0, double(kMinPictureHeight) / first.height),
+                                 double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
   *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hide_panel ? 0 : kPanelWidth);
   *height = std::max(1, static_cast<int>(first.height * scale));
 }
@@ -129,6 +130,17 @@ int run(const Options& options) {
 
   LiveInput input(options.input);
   Frame frame = input.first();
+  // Outputs open before the window, so a missing device stops tarn-live at once.
+  std::vector<std::unique_ptr<FrameWriter>> writers;
+  if (!options.record.empty()) {
+    writers.push_back(std::make_unique<FrameWriter>(
+        hosting::open_mp4(options.record, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
+  }
+  if (!options.v4l2_out.empty()) {
+    writers.push_back(std::make_unique<FrameWriter>(
+        open_v4l2_output(options.v4l2_out, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
+  }
+
   int window_width = 0, window_height = 0;
   window_size(options, frame, &window_width, &window_height);
   Window window(window_width, window_height, "tarn-live: " + plugin_name(plugin) + " on " + input.name());
@@ -141,18 +153,6 @@ int run(const Options& options) {
   for (const hosting::ParamSetting& setting : settings) panel.queue(setting);
   panel.apply_pending(instance);
   panel.read_values(instance);
-
-  std::vector<std::unique_ptr<FrameWriter>> writers;
-  if (!options.record.empty()) {
-    writers.push_back(std::make_unique<FrameWriter>(
-        hosting::open_mp4(options.record, frame.width, frame.height, input.frame_rate()), options.record,
-        input.frame_rate()));
-  }
-  if (!options.v4l2_out.empty()) {
-    writers.push_back(std::make_unique<FrameWriter>(
-        open_v4l2_output(options.v4l2_out, frame.width, frame.height, input.frame_rate()), options.v4l2_out,
-        input.frame_rate()));
-  }
 
   bool show_panel = !options.hide_panel;
   FrameStats stats;
@@ -184,6 +184,8 @@ int run(const Options& options) {
       throw std::runtime_error("the plugin failed to process frame " + std::to_string(rendered + 1));
     }
     for (const std::unique_ptr<FrameWriter>& writer : writers) {
+      const std::string stopped = writer->take_error();
+      if (!stopped.empty()) std::fprintf(stderr, "tarn-live: %s; that output stops here\n", stopped.c_str());
       if (const int copies = writer->due(time)) {
         if (width == frame.width && height == frame.height) writer->push(surface.read_output(), copies);
       }
@@ -192,10 +194,13 @@ int run(const Options& options) {
     int fb_width = 0, fb_height = 0;
     window.framebuffer_size(&fb_width, &fb_height);
     // The picture moves aside for the panel unless the window is too narrow for both.
-    const bool beside = show_panel && fb_width >= 2 * kPanelWidth;
-    show_picture(process.HostFBO, width, height, beside ? fb_width - kPanelWidth : fb_width, fb_width, fb_height);
+    // ImGui lays out in window units, which a high-density screen scales into more pixels.
+    const ImVec2 ui_size = ImGui::GetIO().DisplaySize;
+    const int panel_pixels = static_cast<int>(kPanelWidth * (ui_size.x > 0 ? fb_width / ui_size.x : 1.0f));
+    const bool beside = show_panel && fb_width >= 2 * panel_pixels;
+    show_picture(process.HostFBO, width, height, beside ? fb_width - panel_pixels : fb_width, fb_width, fb_height);
     draw_overlay(stats, tap ? tap->pass_times() : std::string());
-    if (show_panel) panel.draw(fb_width, fb_height);
+    if (show_panel) panel.draw(ui_size.x, ui_size.y);
     window.draw_ui();
     stats.add(seconds_since(start), std::chrono::duration<double, std::milli>(Clock::now() - work_start).count(),
               new_input);

@@ -118,9 +118,9 @@ void Panel::apply_pending(const hosting::Instance& instance) {
   if (!pending.empty()) read_values(instance);
 }
 
-void Panel::draw(int width, int height) {
-  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width - kPanelWidth), 0.0f), ImGuiCond_Always);
-  ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelWidth), static_cast<float>(height)), ImGuiCond_Always);
+void Panel::draw(float width, float height) {
+  ImGui::SetNextWindowPos(ImVec2(width - kPanelWidth, 0.0f), ImGuiCond_Always);
+  ImGui::SetNextWindowSize(ImVec2(kPanelWidth, height), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin(plugin_name_.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
   ImGui::PushItemWidth(-150.0f);

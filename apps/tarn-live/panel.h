@@ -36,8 +36,8 @@ class Panel {
   void apply_pending(const hosting::Instance& instance);
   void queue(const hosting::ParamSetting& setting) { pending_.push_back(setting); }
 
-  // The panel window along the right edge of a window width x height.
-  void draw(int width, int height);
+  // The panel window along the right edge of a window width x height (ImGui's units).
+  void draw(float width, float height);
   std::string preset() const { return preset_text(plugin_name_, params_, values_); }
 
  private:

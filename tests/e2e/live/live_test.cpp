@@ -101,10 +101,11 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const std::string clip = make_clip(folder), shot = folder + "/shot.png";
   // --sync: every frame's own detection is tracked, as in the e2e renders through tarn-host.
   const e2e::ProgramRun run = run_live({"--input", clip, "--frames", "8", "--screenshot", shot, "--sync",
-                                        "--hide-panel", "--param", "Style=Surveillance", "--param", "Grain=0"});
+                                        "--hide-panel", "--size", "400x300", "--param", "Style=Surveillance",
+                                        "--param", "Grain=0"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const e2e::Image image = e2e::read_png(shot);
-  // The window takes the clip's size, so the screenshot's pixels are the clip's.
+  // A window of the clip's size: the screenshot's pixels are the clip's.
   ASSERT_EQ(image.width, kWidth);
   ASSERT_EQ(image.height, kHeight);
 
@@ -204,6 +205,7 @@ TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
       {{"--input", still, "--preset", folder + "/broken.json"}, "not valid JSON"},
       {{"--input", still, "--preset", folder + "/absent.json"}, "cannot read preset"},
       {{"--input", still, "--param", "Tint=x"}, "needs a number"},
+      {{"--input", still, "--v4l2-out", "/dev/video98"}, "no loopback camera at '/dev/video98'"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {TARN_LIVE, "--plugin", PLUGIN};
