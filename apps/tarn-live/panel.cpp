@@ -85,6 +85,7 @@ Panel::Panel(std::string plugin_name, const std::vector<ParamInfo>& params, std:
       items_(panel_items(params)),
       values_(params.size()),
       preset_path_(preset_path.empty() ? "preset.json" : std::move(preset_path)) {
+  for (size_t i = 0; i < params.size(); ++i) values_[i] = ParamValue{params[i].default_value, params[i].default_text};
   std::error_code error;
   folder_ = std::filesystem::current_path(error).string();
 }
@@ -92,9 +93,10 @@ Panel::Panel(std::string plugin_name, const std::vector<ParamInfo>& params, std:
 void Panel::read_values(const hosting::Instance& instance) {
   for (size_t i = 0; i < params_.size(); ++i) {
     const ffgl::FFMixed answer = instance.call(ffgl::FF_GET_PARAMETER, hosting::mixed_uint(params_[i].index));
+    // A plugin that does not answer keeps the value last sent (or the default).
     if (hosting::is_text_kind(params_[i].type)) {
-      values_[i].text = hosting::text_of(answer);
-    } else {
+      if (!hosting::is_failure(answer)) values_[i].text = hosting::text_of(answer);
+    } else if (answer.UIntValue != ffgl::FF_FAIL) {
       values_[i].number = hosting::float_of(answer);
     }
   }
@@ -113,6 +115,7 @@ void Panel::apply_pending(const hosting::Instance& instance) {
       status_is_error_ = true;
     }
     const size_t i = static_cast<size_t>(setting.param - params_.data());
+    values_[i] = ParamValue{setting.value, setting.text};
     if (setting.param->type == ffgl::FF_TYPE_EVENT && setting.value != 0.0f) held_events_.push_back(i);
   }
   if (!pending.empty()) read_values(instance);
@@ -132,6 +135,8 @@ void Panel::draw(float width, float height) {
   for (const PanelItem& item : items_) {
     if (item.param->group != group) {
       group = item.param->group;
+      // A rule ends a group, so what follows is not read as part of it.
+      if (group.empty()) ImGui::Separator();
       open = group.empty() || ImGui::CollapsingHeader(group.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
     }
     if (open && item.param->visible) draw_item(item);

@@ -18,8 +18,8 @@ namespace {
 const char* const kAstronaut = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
 
 // tarn-live in a virtual display of its own.
-e2e::ProgramRun run_live(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", TARN_LIVE, "--plugin", PLUGIN};
+e2e::ProgramRun run_live(const std::vector<std::string>& args, const char* plugin = PLUGIN) {
+  std::vector<std::string> argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", TARN_LIVE, "--plugin", plugin};
   argv.insert(argv.end(), args.begin(), args.end());
   return e2e::run_program(argv);
 }
@@ -182,6 +182,18 @@ TEST(LivePresets, ASavedPresetLoadsBackToTheSameValues) {
       run_live({"--input", still, "--frames", "1", "--hide-panel", "--preset", first, "--save-preset", second});
   ASSERT_EQ(load.exit_code, 0) << load.err;
   EXPECT_EQ(read_file(second), saved);
+}
+
+// The fixture plugin answers no text when asked for a text parameter's value, as some plugins do.
+TEST(LivePresets, KeepTheTextSentWhenThePluginDoesNotAnswerIt) {
+  const std::string folder = e2e::scratch_folder();
+  const std::string still = folder + "/still.png", preset = folder + "/preset.json";
+  e2e::write_png(still, e2e::pattern_image(16, 16, false));
+  const e2e::ProgramRun run = run_live(
+      {"--input", still, "--frames", "1", "--hide-panel", "--param", "Caption=hello", "--save-preset", preset},
+      FIXTURE_PLUGIN);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(read_file(preset).find("\"Caption\": \"hello\""), std::string::npos) << read_file(preset);
 }
 
 TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
