@@ -76,6 +76,7 @@ void LiveInput::decode() {
   try {
     for (;;) {
       if (!source_->next(frame)) {
+        if (camera_) throw std::runtime_error("camera '" + name_ + "' stopped sending frames");
         // Loops: open the file or folder again.
         source_.reset();
         source_ = hosting::open_input(name_);
