@@ -21,8 +21,8 @@ class FrameSource {
 };
 
 // A still image repeats; a folder supplies its images in name order; any other file is read as a
-// video. Throws with a one-line reason when the input cannot be read.
-std::unique_ptr<FrameSource> open_input(const std::string& path);
+// video, looping when asked. Throws with a one-line reason when the input cannot be read.
+std::unique_ptr<FrameSource> open_input(const std::string& path, bool loop_video = false);
 
 // Reads one image file into a frame with straight alpha; throws when it cannot.
 Frame read_image(const std::string& path);

@@ -81,11 +81,11 @@ Frame read_image(const std::string& path) {
   return frame;
 }
 
-std::unique_ptr<FrameSource> open_input(const std::string& path) {
+std::unique_ptr<FrameSource> open_input(const std::string& path, bool loop_video) {
   if (platform::is_directory(path)) return open_folder(path);
   if (!platform::file_stamp(path)) throw std::runtime_error("cannot read input '" + path + "': no such file or folder");
   if (has_image_extension(path)) return std::make_unique<StillImage>(read_image(path));
-  return open_video(path);
+  return open_video(path, loop_video);
 }
 
 }  // namespace hosting

@@ -82,7 +82,7 @@ class VideoSource : public FrameSource {
 
 }  // namespace
 
-std::unique_ptr<FrameSource> open_video(const std::string& path) {
+std::unique_ptr<FrameSource> open_video(const std::string& path, bool loop) {
   // "file:" keeps names that start with "-" or contain ":" from being read as options or protocols.
   const std::vector<std::string> input = {"-i", "file:" + path};
   StreamInfo info;
@@ -90,7 +90,10 @@ std::unique_ptr<FrameSource> open_video(const std::string& path) {
   if (!probe(input, &info, &error)) {
     throw std::runtime_error("cannot read input '" + path + "': not an image, image folder or video");
   }
-  return std::make_unique<VideoSource>(path, input, info);
+  if (!loop) return std::make_unique<VideoSource>(path, input, info);
+  std::vector<std::string> looping = {"-stream_loop", "-1"};
+  looping.insert(looping.end(), input.begin(), input.end());
+  return std::make_unique<VideoSource>(path, looping, info);
 }
 
 std::unique_ptr<FrameSource> open_camera(const std::string& device) {

@@ -9,8 +9,9 @@
 
 namespace hosting {
 
-// Throws with a one-line reason when the file holds no readable video stream.
-std::unique_ptr<FrameSource> open_video(const std::string& path);
+// Throws with a one-line reason when the file holds no readable video stream. A looping video starts
+// again at its end without a gap and never ends.
+std::unique_ptr<FrameSource> open_video(const std::string& path, bool loop = false);
 
 // Throws with a one-line reason when the device is missing, busy or gives no video.
 std::unique_ptr<FrameSource> open_camera(const std::string& device);

@@ -35,7 +35,7 @@ bool is_camera(const std::string& name) { return name.rfind("/dev/", 0) == 0; }
 
 LiveInput::LiveInput(const std::string& name) : name_(name.empty() ? first_camera() : name) {
   camera_ = is_camera(name_);
-  source_ = camera_ ? hosting::open_camera(name_) : hosting::open_input(name_);
+  source_ = camera_ ? hosting::open_camera(name_) : hosting::open_input(name_, true);
   if (source_->frame_rate() > 0.0) fps_ = source_->frame_rate();
   if (!source_->next(first_)) throw std::runtime_error("the input '" + name_ + "' has no frames");
   hosting::premultiply(first_);
@@ -77,9 +77,9 @@ void LiveInput::decode() {
     for (;;) {
       if (!source_->next(frame)) {
         if (camera_) throw std::runtime_error("camera '" + name_ + "' stopped sending frames");
-        // Loops: open the file or folder again.
+        // A video loops by itself; a folder is opened again.
         source_.reset();
-        source_ = hosting::open_input(name_);
+        source_ = hosting::open_input(name_, true);
         if (!source_->next(frame)) throw std::runtime_error("the input '" + name_ + "' has no frames");
       }
       hosting::premultiply(frame);
