@@ -15,6 +15,8 @@ packages=(
   python3-torch python3-numpy python3-opencv
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
   clang libclang-rt-14-dev
+  # tarn-live's window and parameter panel
+  libglfw3-dev libimgui-dev
 )
 
 missing=()

@@ -4,9 +4,11 @@
 
 #include <memory>
 
-#include "apps/tarn-host/frame_source.h"
+#include "hosting/frame_source.h"
 
 namespace tarn_host {
+
+using namespace hosting;
 
 constexpr const char* kDemoPhoto = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
 

@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "apps/tarn-host/demo_scene.h"
-#include "apps/tarn-host/frame_source.h"
 #include "apps/tarn-host/options.h"
-#include "apps/tarn-host/params.h"
-#include "apps/tarn-host/plugin.h"
 #include "apps/tarn-host/render.h"
-#include "apps/tarn-host/report.h"
+#include "hosting/frame_source.h"
+#include "hosting/params.h"
+#include "hosting/plugin.h"
+#include "hosting/report.h"
 #include "platform/platform.h"
 
 namespace tarn_host {

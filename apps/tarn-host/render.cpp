@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "apps/headless/gl_context.h"
-#include "apps/tarn-host/frame_sink.h"
-#include "apps/tarn-host/host_surface.h"
+#include "hosting/frame_sink.h"
+#include "hosting/host_surface.h"
 
 namespace tarn_host {
 
@@ -48,7 +48,7 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
 
   HostSurface surface(job.pad);
   const Instance instance(plugin, viewport);
-  for (const ParamSetting& setting : job.settings) apply_setting(instance, setting);
+  for (const ParamSetting& setting : job.settings) apply_setting(instance, setting, "tarn-host");
   if (job.bpm || job.phase) {
     const ffgl::SetBeatinfoStruct beat{job.bpm.value_or(120.0f), job.phase.value_or(0.0f)};
     instance.call(ffgl::FF_SET_BEATINFO, &beat);

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-host/frame_source.h"
-#include "apps/tarn-host/params.h"
-#include "apps/tarn-host/plugin.h"
+#include "hosting/frame_source.h"
+#include "hosting/params.h"
+#include "hosting/plugin.h"
 
 namespace tarn_host {
+
+using namespace hosting;
 
 struct RenderJob {
   std::string output;

@@ -1,0 +1,243 @@
+// tarn-live: an FFGL 2 effect applied live in a window to a camera, a video or an image, with a panel
+// made from the plugin's own parameter list. The plugin is driven only through plugMain.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+#include "apps/tarn-live/frame_stats.h"
+#include "apps/tarn-live/frame_writer.h"
+#include "apps/tarn-live/live_input.h"
+#include "apps/tarn-live/options.h"
+#include "apps/tarn-live/panel.h"
+#include "apps/tarn-live/preset.h"
+#include "apps/tarn-live/stderr_tap.h"
+#include "apps/tarn-live/v4l2_sink.h"
+#include "apps/tarn-live/window.h"
+#include "gl/gl.h"
+#include "hosting/frame_sink.h"
+#include "hosting/host_surface.h"
+#include "hosting/mp4_sink.h"
+#include "hosting/params.h"
+#include "hosting/plugin.h"
+#include "platform/platform.h"
+
+namespace tarn_live {
+namespace {
+
+using hosting::Frame;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxWindowWidth = 1280, kMaxWindowHeight = 800, kMinPictureHeight = 480;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string plugin_name(const hosting::Plugin& plugin) {
+  const ffgl::PluginInfoStruct& info = plugin.info();
+  return std::string(info.PluginName, strnlen(info.PluginName, sizeof info.PluginName));
+}
+
+// The window fits the input's aspect, no larger than a laptop screen and small inputs enlarged,
+// with room for the panel beside the picture.
+void window_size(const Options& options, const Frame& first, int* width, int* height) {
+  if (options.width > 0) {
+    *width = options.width;
+    *height = options.height;
+    return;
+  }
+  const double scale = std::min({std::max(1.0, double(kMinPictureHeight) / first.height),
+                                 double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
+  *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hide_panel ? 0 : kPanelWidth);
+  *height = std::max(1, static_cast<int>(first.height * scale));
+}
+
+// The effect's picture, as large as the area left of x = area_width allows at the input's aspect,
+// centred on black.
+void show_picture(GLuint framebuffer, int width, int height, int area_width, int window_width, int window_height) {
+  const double scale = std::min(double(area_width) / width, double(window_height) / height);
+  const int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
+  const int x = (area_width - w) / 2, y = (window_height - h) / 2;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, window_width, window_height);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void draw_overlay(const FrameStats& stats, const std::string& pass_times) {
+  std::string text = stats.line();
+  if (!pass_times.empty()) text += "\npasses ms:" + pass_times;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  draw->AddRectFilled(ImVec2(4, 4), ImVec2(12 + size.x, 10 + size.y), IM_COL32(0, 0, 0, 160), 3.0f);
+  draw->AddText(ImVec2(8, 7), IM_COL32(255, 255, 255, 255), text.c_str());
+}
+
+// The window's back buffer as an opaque picture, rows top to bottom.
+Frame read_window(int width, int height) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  frame.rgba.resize(rows.size());
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  for (int row = 0; row < height; ++row) {
+    std::copy_n(rows.data() + (height - 1 - row) * row_bytes, row_bytes, frame.rgba.data() + row * row_bytes);
+  }
+  for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+  return frame;
+}
+
+void save_png(const std::string& path, const Frame& frame) {
+  const std::unique_ptr<hosting::FrameSink> png = hosting::open_output(path, frame.width, frame.height, 1.0);
+  png->write(frame);
+  png->close();
+}
+
+int run(const Options& options) {
+  // A live host keeps the plugin's own clock; these switch on what the plugin offers for tests
+  // and diagnosis.
+  if (options.sync) platform::set_env_default("FX_FACE_SYNC", "1");
+  if (options.pass_times) platform::set_env_default("FX_PASS_TIMES", "1");
+  std::unique_ptr<StderrTap> tap;
+  if (std::getenv("FX_PASS_TIMES")) tap = std::make_unique<StderrTap>();
+
+  const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
+  if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-live: give --plugin PATH");
+  const hosting::Plugin plugin(plugin_path);
+  const std::vector<hosting::ParamInfo> params = hosting::describe_params(plugin);
+  if (options.list_panel) {
+    print_panel(panel_items(params), stdout);
+    return 0;
+  }
+  // Everything the user asked for is checked before a window opens: the preset first, then --param
+  // on top of it.
+  std::vector<hosting::ParamSetting> settings;
+  if (!options.preset.empty()) settings = read_preset_file(params, options.preset);
+  for (const std::string& assignment : options.params) settings.push_back(hosting::resolve_setting(params, assignment));
+
+  LiveInput input(options.input);
+  Frame frame = input.first();
+  // Outputs open before the window, so a missing device stops tarn-live at once.
+  std::vector<std::unique_ptr<FrameWriter>> writers;
+  if (!options.record.empty()) {
+    writers.push_back(std::make_unique<FrameWriter>(
+        hosting::open_mp4(options.record, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
+  }
+  if (!options.v4l2_out.empty()) {
+    writers.push_back(std::make_unique<FrameWriter>(
+        open_v4l2_output(options.v4l2_out, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
+  }
+
+  int window_width = 0, window_height = 0;
+  window_size(options, frame, &window_width, &window_height);
+  Window window(window_width, window_height, "tarn-live: " + plugin_name(plugin) + " on " + input.name());
+
+  hosting::HostSurface surface(0);
+  ffgl::FFGLViewportStruct viewport{0, 0, static_cast<ffgl::FFUInt32>(frame.width),
+                                    static_cast<ffgl::FFUInt32>(frame.height)};
+  const hosting::Instance instance(plugin, viewport);
+  Panel panel(plugin_name(plugin), params, options.preset);
+  for (const hosting::ParamSetting& setting : settings) panel.queue(setting);
+  panel.apply_pending(instance);
+  panel.read_values(instance);
+
+  bool show_panel = !options.hide_panel;
+  FrameStats stats;
+  ffgl::FFGLTextureStruct texture = surface.upload_input(frame);
+  const Clock::time_point start = Clock::now();
+  for (int rendered = 0; !window.should_close(); ++rendered) {
+    window.begin_frame();
+    const Clock::time_point work_start = Clock::now();
+    if (window.pressed(GLFW_KEY_F1)) show_panel = !show_panel;
+    const bool new_input = input.take(&frame);
+    const std::string failure = input.take_error();
+    if (!failure.empty()) std::fprintf(stderr, "tarn-live: %s; showing the last frame\n", failure.c_str());
+    if (new_input) {
+      if (frame.width != static_cast<int>(viewport.width) || frame.height != static_cast<int>(viewport.height)) {
+        viewport.width = static_cast<ffgl::FFUInt32>(frame.width);
+        viewport.height = static_cast<ffgl::FFUInt32>(frame.height);
+        instance.call(ffgl::FF_RESIZE, &viewport);
+      }
+      texture = surface.upload_input(frame);
+    }
+    panel.apply_pending(instance);
+
+    const double time = seconds_since(start);
+    instance.call(ffgl::FF_SET_TIME, &time);
+    ffgl::FFGLTextureStruct* inputs[] = {&texture};
+    const int width = static_cast<int>(viewport.width), height = static_cast<int>(viewport.height);
+    ffgl::ProcessOpenGLStruct process{1, inputs, surface.bind_output(width, height)};
+    if (instance.call(ffgl::FF_PROCESS_OPENGL, &process).UIntValue != ffgl::FF_SUCCESS) {
+      throw std::runtime_error("the plugin failed to process frame " + std::to_string(rendered + 1));
+    }
+    for (const std::unique_ptr<FrameWriter>& writer : writers) {
+      const std::string stopped = writer->take_error();
+      if (!stopped.empty()) std::fprintf(stderr, "tarn-live: %s; that output stops here\n", stopped.c_str());
+      if (const int copies = writer->due(time)) {
+        if (width == frame.width && height == frame.height) writer->push(surface.read_output(), copies);
+      }
+    }
+
+    int fb_width = 0, fb_height = 0;
+    window.framebuffer_size(&fb_width, &fb_height);
+    // The picture moves aside for the panel unless the window is too narrow for both.
+    // ImGui lays out in window units, which a high-density screen scales into more pixels.
+    const ImVec2 ui_size = ImGui::GetIO().DisplaySize;
+    const int panel_pixels = static_cast<int>(kPanelWidth * (ui_size.x > 0 ? fb_width / ui_size.x : 1.0f));
+    const bool beside = show_panel && fb_width >= 2 * panel_pixels;
+    show_picture(process.HostFBO, width, height, beside ? fb_width - panel_pixels : fb_width, fb_width, fb_height);
+    draw_overlay(stats, tap ? tap->pass_times() : std::string());
+    if (show_panel) panel.draw(ui_size.x, ui_size.y);
+    window.draw_ui();
+    stats.add(seconds_since(start), std::chrono::duration<double, std::milli>(Clock::now() - work_start).count(),
+              new_input);
+    if (rendered + 1 == options.frames) {
+      if (!options.screenshot.empty()) save_png(options.screenshot, read_window(fb_width, fb_height));
+      break;
+    }
+    window.swap();
+  }
+
+  for (const std::unique_ptr<FrameWriter>& writer : writers) {
+    const std::string error = writer->close();
+    if (!error.empty()) std::fprintf(stderr, "tarn-live: %s\n", error.c_str());
+    if (writer->dropped() > 0) {
+      std::fprintf(stderr, "tarn-live: the output fell behind; %d frames repeat the one before\n", writer->dropped());
+    }
+  }
+  if (!options.save_preset.empty()) write_preset_file(options.save_preset, panel.preset());
+  const double span = stats.last_seconds - stats.first_seconds;
+  std::printf("tarn-live: %lld frames in %.1f s: %.1f fps, render thread %.2f ms/frame, input %.1f fps\n", stats.frames,
+              span, span > 0 ? (stats.frames - 1) / span : 0.0, stats.frames ? stats.total_work_ms / stats.frames : 0.0,
+              span > 0 ? stats.inputs / span : 0.0);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tarn_live
+
+int main(int argc, char** argv) {
+  // A helper that exits early must surface as a write error, not kill the host.
+  platform::ignore_broken_pipes();
+  try {
+    tarn_live::Options options;
+    if (const std::optional<int> exit_code = tarn_live::parse_options(argc, argv, &options)) return *exit_code;
+    return tarn_live::run(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tarn-live: error: %s\n", error.what());
+    return 1;
+  }
+}

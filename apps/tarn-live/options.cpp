@@ -1,0 +1,62 @@
+#include "apps/tarn-live/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tarn_live {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+void parse_size(const std::string& text, Options* options) {
+  int width = 0, height = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0 ||
+      width > kMaxSide || height > kMaxSide) {
+    throw std::runtime_error("--size needs WIDTHxHEIGHT (each 1 to 16384), not '" + text + "'");
+  }
+  options->width = width;
+  options->height = height;
+}
+
+}  // namespace
+
+std::optional<int> parse_options(int argc, char** argv, Options* options) {
+  CLI::App app{
+      "tarn-live: tries an FFGL 2 effect live in a window, on a camera, a video (looped) or an image, with every "
+      "parameter of the plugin on a panel (F1 shows or hides it)."};
+  std::string size;
+  app.add_option("--plugin", options->plugin, "FFGL 2 plugin library (default: the one built beside tarn-live)");
+  app.add_option("--input", options->input,
+                 "Camera device (/dev/videoN), video file, image or folder of images (default: the first camera)");
+  app.add_option("--param", options->params,
+                 "NAME=VALUE, repeatable: numbers for range and bool, element name or index for option, "
+                 "text for text and file");
+  app.add_option("--preset", options->preset, "Preset (JSON) applied at start, before any --param");
+  app.add_option("--save-preset", options->save_preset, "Writes every parameter's value as a preset on exit");
+  app.add_option("--record", options->record, "Records the effect's output as an H.264 MP4");
+  app.add_option("--v4l2-out", options->v4l2_out, "Sends the effect's output to a loopback camera (/dev/videoN)");
+  app.add_option("--frames", options->frames, "Renders this many frames, then exits")->check(CLI::Range(1, 100000000));
+  app.add_option("--screenshot", options->screenshot, "Saves the window as a PNG after the last frame (needs --frames)");
+  app.add_option("--size", size, "Window size WIDTHxHEIGHT (default: the input's, at most 1280 wide)");
+  app.add_flag("--hide-panel", options->hide_panel, "Starts with the parameter panel hidden");
+  app.add_flag("--list-panel", options->list_panel, "Prints the panel's items, one tab-separated row each, and exits");
+  app.add_flag("--sync", options->sync,
+               "Each frame waits for its face detection (sets FX_FACE_SYNC; for tests and screenshots)");
+  app.add_flag("--pass-times", options->pass_times,
+               "Shows the plugin's per-pass GPU times on the overlay (sets FX_PASS_TIMES; slows every frame)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    throw std::runtime_error(error.what());
+  }
+  if (!size.empty()) parse_size(size, options);
+  if (!options->screenshot.empty() && options->frames == 0) throw std::runtime_error("--screenshot needs --frames");
+  return std::nullopt;
+}
+
+}  // namespace tarn_live

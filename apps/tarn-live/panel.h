@@ -1,0 +1,62 @@
+// The parameter panel: one widget per plugin parameter, made from the parameter list as a host
+// reads it (group, display name, kind, range, option elements, file extensions). Edits are queued
+// and sent to the plugin at the start of the next frame; presets are saved and loaded from it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/tarn-live/preset.h"
+#include "hosting/params.h"
+#include "hosting/plugin.h"
+
+namespace tarn_live {
+
+constexpr int kPanelWidth = 380;
+
+enum class Widget { slider, checkbox, button, combo, text_field, file_field, none };
+
+struct PanelItem {
+  const hosting::ParamInfo* param = nullptr;
+  Widget widget = Widget::none;
+};
+
+std::vector<PanelItem> panel_items(const std::vector<hosting::ParamInfo>& params);
+// One row per item under a header row: index, name, display name, group, widget, range, choices.
+void print_panel(const std::vector<PanelItem>& items, FILE* out);
+
+class Panel {
+ public:
+  Panel(std::string plugin_name, const std::vector<hosting::ParamInfo>& params, std::string preset_path);
+
+  // Reads every value back from the plugin (code 9).
+  void read_values(const hosting::Instance& instance);
+  // Sends the queued changes (code 8) and reads back what the plugin holds.
+  void apply_pending(const hosting::Instance& instance);
+  void queue(const hosting::ParamSetting& setting) { pending_.push_back(setting); }
+
+  // The panel window along the right edge of a window width x height (ImGui's units).
+  void draw(float width, float height);
+  std::string preset() const { return preset_text(plugin_name_, params_, values_); }
+
+ private:
+  void draw_item(const PanelItem& item);
+  void draw_file_chooser();
+  void draw_presets();
+
+  std::string plugin_name_;
+  const std::vector<hosting::ParamInfo>& params_;
+  std::vector<PanelItem> items_;
+  std::vector<ParamValue> values_;
+  std::vector<hosting::ParamSetting> pending_;
+  std::vector<size_t> held_events_;  // events pressed last frame, released this one
+  std::string preset_path_;
+  std::string status_;
+  bool status_is_error_ = false;
+  // The file chooser: which parameter it fills and the folder it shows.
+  const hosting::ParamInfo* choosing_ = nullptr;
+  std::string folder_;
+};
+
+}  // namespace tarn_live

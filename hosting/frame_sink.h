@@ -1,0 +1,24 @@
+// Where rendered frames go: one PNG (the last frame), a folder of numbered PNGs, or an MP4.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hosting/frame.h"
+
+namespace hosting {
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // Takes one rendered frame (premultiplied alpha, rows top to bottom). Throws on a write error.
+  virtual void write(const Frame& frame) = 0;
+  // Completes the output; throws when it could not be completed.
+  virtual void close() = 0;
+};
+
+// Chosen by the path: "*.png" a single picture, "*.mp4" a video at fps, anything else a folder.
+// Missing folders are created. Throws for an output that cannot be opened.
+std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int height, double fps);
+
+}  // namespace hosting
