@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "text/glyph_outline.h"
 
@@ -33,10 +34,12 @@ GlyphCache& cache() {
   return instance;
 }
 
-GlyphImage rasterise(const LoadedFont& font, float scale, uint32_t code_point, int step) {
+}  // namespace
+
+GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float shift) {
   GlyphImage image;
-  const float shift = static_cast<float>(step) / kSubpixelSteps;
-  const int glyph = glyph_index(font, code_point);
+  if (!font.loaded || !(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
+  if (glyph < 0 || glyph >= font.tables.glyph_count) return image;
   // A damaged outline, or one reaching far beyond any image we would make, draws nothing.
   const std::optional<GlyphOutline> outline = check_glyph_outline(font.tables, static_cast<uint32_t>(glyph));
   if (!outline || !(outline->extent * scale <= kMaxOutlineReach)) return image;
@@ -54,8 +57,6 @@ GlyphImage rasterise(const LoadedFont& font, float scale, uint32_t code_point, i
   return image;
 }
 
-}  // namespace
-
 GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point, float shift) {
   // A scale that is not a finite positive number has no image, and would break the cache's order.
   if (!font.loaded || !(scale > 0.0f && scale <= kMaxScale)) return {};
@@ -70,7 +71,9 @@ GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point
     c.glyphs.clear();
     c.accounted_bytes = 0;
   }
-  const GlyphImage& stored = c.glyphs.emplace(key, rasterise(font, scale, code_point, step)).first->second;
+  GlyphImage image = rasterise_glyph(font, scale, glyph_index(font, code_point),
+                                     static_cast<float>(step) / kSubpixelSteps);
+  const GlyphImage& stored = c.glyphs.emplace(key, std::move(image)).first->second;
   c.accounted_bytes += stored.pixels.size() + kGlyphOverheadBytes;
   return stored;
 }

@@ -13,9 +13,11 @@ namespace {
 
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 
+}  // namespace
+
 // Installed fonts are untrusted files: stb_truetype only sees a face whose tables passed the checks
 // of font_tables.h. Damaged kerning tables are dropped; the font draws without kerning.
-void parse(LoadedFont& font, int32_t face_index) {
+void parse_font(LoadedFont& font, int32_t face_index) {
   const std::optional<FaceTables> tables = find_face_tables({font.data, font.size}, face_index);
   if (!tables || !required_tables_usable(*tables)) return;
   const int offset = stbtt_GetFontOffsetForIndex(font.data, face_index);
@@ -26,8 +28,6 @@ void parse(LoadedFont& font, int32_t face_index) {
   font.tables = *tables;
   font.loaded = true;
 }
-
-}  // namespace
 
 std::string font_cache_key(const FontEntry& entry) {
   if (entry.embedded_size > 0) return entry.display_name;
@@ -58,7 +58,7 @@ const LoadedFont* load_font(const FontEntry& entry) {
     font.data = font.file_copy.data();
     font.size = font.file_copy.size();
   }
-  parse(font, entry.face_index);
+  parse_font(font, entry.face_index);
   return slot.get();
 }
 

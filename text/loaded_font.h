@@ -28,6 +28,10 @@ struct LoadedFont {
 // until the process ends.
 const LoadedFont* load_font(const FontEntry& entry);
 
+// Parses face face_index of font.data into the font's tables and parse state; loaded tells whether
+// the face passed every check and parsed.
+void parse_font(LoadedFont& font, int32_t face_index);
+
 // The glyph stb_truetype maps code_point to, or 0 (the missing glyph) when the mapping names a
 // glyph the font does not have.
 int glyph_index(const LoadedFont& font, uint32_t code_point);

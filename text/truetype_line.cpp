@@ -57,16 +57,21 @@ void draw_glyph(LineBitmap& line, const GlyphImage& glyph, int x, int baseline) 
 
 std::optional<LineBitmap> render_truetype_line(const FontEntry& entry, const std::string& text,
                                                int32_t pixel_height) {
-  if (pixel_height < 0 || pixel_height > kMaxPixelHeight) return std::nullopt;
-  const LoadedFont* main_font = load_font(entry);
-  if (!main_font || !main_font->loaded) return std::nullopt;
-  const auto scaled = scaled_face(main_font, static_cast<float>(pixel_height));
+  const LoadedFont* font = load_font(entry);
+  if (!font) return std::nullopt;
+  return draw_truetype_line(*font, load_font(fallback_font()), text, pixel_height);
+}
+
+std::optional<LineBitmap> draw_truetype_line(const LoadedFont& font, const LoadedFont* fallback_font,
+                                             const std::string& text, int32_t pixel_height) {
+  if (pixel_height < 0 || pixel_height > kMaxPixelHeight || !font.loaded) return std::nullopt;
+  const auto scaled = scaled_face(&font, static_cast<float>(pixel_height));
   if (!scaled) return std::nullopt;
   const Face main = *scaled;
 
   Face fallback;
-  if (const LoadedFont* font = load_font(fallback_font()); font && font->loaded) {
-    if (auto face = scaled_face(font, kFallbackSize * pixel_height)) fallback = *face;
+  if (fallback_font && fallback_font->loaded) {
+    if (auto face = scaled_face(fallback_font, kFallbackSize * pixel_height)) fallback = *face;
   }
 
   const int baseline = static_cast<int>(main.ascent * main.scale) + kMargin;

@@ -7,6 +7,7 @@
 
 #include "text/font_entry.h"
 #include "text/line_bitmap.h"
+#include "text/loaded_font.h"
 
 namespace text {
 
@@ -15,5 +16,9 @@ namespace text {
 // left out. Nothing when the font cannot be loaded or the height is negative or above 1024.
 std::optional<LineBitmap> render_truetype_line(const FontEntry& font, const std::string& text,
                                                int32_t pixel_height);
+
+// The same with the fonts given: font draws the line, fallback (may be null) the letters it lacks.
+std::optional<LineBitmap> draw_truetype_line(const LoadedFont& font, const LoadedFont* fallback,
+                                             const std::string& text, int32_t pixel_height);
 
 }  // namespace text
