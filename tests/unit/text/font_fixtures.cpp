@@ -106,6 +106,34 @@ Bytes& table(Face& face, const std::string& tag) {
   throw std::runtime_error("the face has no " + tag + " table");
 }
 
+void replace_glyph(Face& face, int glyph, const Bytes& data) {
+  const bool short_loca = get16(table(face, "head"), 50) == 0;
+  Bytes& loca = table(face, "loca");
+  const Bytes old_glyf = table(face, "glyf");
+  const size_t count = loca.size() / (short_loca ? 2 : 4) - 1;
+  auto offset = [&](size_t g) { return short_loca ? 2 * size_t{get16(loca, 2 * g)} : get32(loca, 4 * g); };
+  Bytes glyf;
+  std::vector<size_t> starts;
+  for (size_t g = 0; g < count; ++g) {
+    starts.push_back(glyf.size());
+    if (static_cast<int>(g) == glyph) {
+      glyf.insert(glyf.end(), data.begin(), data.end());
+    } else {
+      glyf.insert(glyf.end(), old_glyf.begin() + offset(g), old_glyf.begin() + offset(g + 1));
+    }
+    if (glyf.size() % 2) glyf.push_back(0);
+  }
+  starts.push_back(glyf.size());
+  for (size_t g = 0; g <= count; ++g) {
+    if (short_loca) {
+      set16(loca, 2 * g, static_cast<uint32_t>(starts[g] / 2));
+    } else {
+      set32(loca, 4 * g, static_cast<uint32_t>(starts[g]));
+    }
+  }
+  table(face, "glyf") = glyf;
+}
+
 Face small_face(int catalogue_index, int glyphs) {
   Face face;
   // Only the tables the loader and renderer read, and the names.

@@ -44,6 +44,9 @@ Face named_face(const std::u16string& family, const std::u16string& style = u"Re
 // the names.
 Face small_face(int catalogue_index, int glyphs);
 
+// Replaces the outline data of glyph (which face has) and rewrites loca to match.
+void replace_glyph(Face& face, int glyph, const Bytes& data);
+
 // The contents of table tag in face (which must have it), for editing in place.
 Bytes& table(Face& face, const std::string& tag);
 
