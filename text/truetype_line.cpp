@@ -15,10 +15,8 @@ constexpr int kMargin = 4;
 constexpr float kFallbackSize = 0.92f;
 // Far above any row height; bounds the line's height and every glyph scale.
 constexpr int32_t kMaxPixelHeight = 1024;
-// A line is drawn this wide at most before it is shrunk into its row. Text past it would be
-// shrunk to under two pixels high in the widest row, so it is left out rather than rasterised;
-// this also bounds the line's memory whatever advances a font claims.
-constexpr float kMaxLineWidth = 32768.0f;
+// Pens may run this far left of the line (negative advances) before glyphs are no longer drawn.
+constexpr float kMaxPenLead = static_cast<float>(kMaxLineWidth);
 
 struct Face {
   const LoadedFont* font = nullptr;
@@ -113,14 +111,14 @@ std::optional<LineBitmap> draw_truetype_line(const LoadedFont& font, const Loade
   }
   // Negative advances can make the sum negative; the comparisons also catch a sum that is not finite.
   const float ink_end = kMargin + total;
-  const float capped_end = ink_end > 0.0f ? std::min(ink_end, kMaxLineWidth) : 0.0f;
+  const float capped_end = ink_end > 0.0f ? std::min(ink_end, static_cast<float>(kMaxLineWidth - 2 * kMargin)) : 0.0f;
   line.width = std::max(8, static_cast<int>(capped_end) + 2 * kMargin);
   line.pixels.assign(static_cast<size_t>(line.width) * line.height, 0);
 
   float pen = kMargin;
   for (size_t i = 0; i < n; ++i) {
     // Pens far outside the line (past its cap, or pushed back by negative advances) draw nothing.
-    if (pen > -kMaxLineWidth && pen < static_cast<float>(line.width)) {
+    if (pen > -kMaxPenLead && pen < static_cast<float>(line.width)) {
       const int x = static_cast<int>(pen);
       draw_glyph(line, glyph_bitmap(*faces[i]->font, faces[i]->scale, code_points[i], pen - x), x, baseline);
     }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto line = text::draw_truetype_line(font, text::load_font(text::fallback_font()), kText, kPixelHeight);
   if (line) {
-    if (line->width < 8 || line->width > 32776 || line->height < 8) std::abort();
+    if (line->width < 8 || line->width > text::kMaxLineWidth || line->height < 8) std::abort();
     if (line->pixels.size() != static_cast<size_t>(line->width) * static_cast<size_t>(line->height)) std::abort();
   }
   return 0;

@@ -309,7 +309,7 @@ TEST(TrueTypeLine, HugeOrNegativeAdvancesKeepTheLineBounded) {
   // Each letter advances about 64000 pixels: only the first starts inside the capped line.
   const auto line = text::draw_truetype_line(wide, nullptr, std::string(5000, '!'), 39);
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->width, 32768 + 8);
+  EXPECT_EQ(line->width, text::kMaxLineWidth);
   EXPECT_EQ(line->pixels.size(), static_cast<size_t>(line->width) * line->height);
   const text::RowImage row = text::render_row(text::embedded_fonts()[0], std::string(5000, 'W'), 1024, 48);
   EXPECT_EQ(row.used_width, 1024.0f);
