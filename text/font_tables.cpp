@@ -11,7 +11,10 @@ constexpr uint64_t kTableRecordBytes = 16;
 // The face's offset in the file: from a collection's offset list, else 0 for face 0 of a single font.
 std::optional<uint32_t> face_offset(ByteRange file, int32_t face_index) {
   if (face_index < 0) return std::nullopt;
-  if (std::memcmp(file.data, "ttcf", 4) != 0) return face_index == 0 ? std::optional<uint32_t>(0) : std::nullopt;
+  if (std::memcmp(file.data, "ttcf", 4) != 0) {
+    if (face_index != 0) return std::nullopt;
+    return 0;
+  }
   if (static_cast<uint64_t>(face_index) >= file.u32(8)) return std::nullopt;
   const uint64_t slot = 12 + 4 * static_cast<uint64_t>(face_index);
   if (!file.has(slot, 4)) return std::nullopt;

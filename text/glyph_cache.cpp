@@ -38,8 +38,8 @@ GlyphCache& cache() {
 
 GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float shift) {
   GlyphImage image;
-  if (!font.loaded || !(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
-  if (glyph < 0 || glyph >= font.tables.glyph_count) return image;
+  if (!font.loaded || glyph < 0 || glyph >= font.tables.glyph_count) return image;
+  if (!(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
   // A damaged outline, or one reaching far beyond any image we would make, draws nothing.
   const std::optional<GlyphOutline> outline = check_glyph_outline(font.tables, static_cast<uint32_t>(glyph));
   if (!outline || !(outline->extent * scale <= kMaxOutlineReach)) return image;

@@ -111,7 +111,8 @@ std::optional<LineBitmap> draw_truetype_line(const LoadedFont& font, const Loade
   }
   // Negative advances can make the sum negative; the comparisons also catch a sum that is not finite.
   const float ink_end = kMargin + total;
-  const float capped_end = ink_end > 0.0f ? std::min(ink_end, static_cast<float>(kMaxLineWidth - 2 * kMargin)) : 0.0f;
+  const float capped_end =
+      ink_end > 0.0f ? std::min(ink_end, static_cast<float>(kMaxLineWidth - 2 * kMargin)) : 0.0f;
   line.width = std::max(8, static_cast<int>(capped_end) + 2 * kMargin);
   line.pixels.assign(static_cast<size_t>(line.width) * line.height, 0);
 
