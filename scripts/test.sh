@@ -10,5 +10,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2
 
+# The libFuzzer targets, briefly, in a clang build of their own.
+bash scripts/test-fuzz.sh
+
 # The Windows DLL, cross-built and tested under wine.
 bash scripts/test-windows.sh

@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
+#include <utility>
+
+#include "text/glyph_outline.h"
 
 namespace text {
 namespace {
 
 constexpr int kSubpixelSteps = 8;
 constexpr int kMaxGlyphSide = 4095;
+// Pixels from the pen an outline may reach: twice the largest glyph image. Flattening and
+// rasterising cost grows with an outline's size in pixels, wherever its box says it ends.
+constexpr double kMaxOutlineReach = 2.0 * kMaxGlyphSide;
+
+// Pixels per font unit; far beyond any text size, small enough that every box fits an int.
+constexpr float kMaxScale = 1024.0f;
 
 using GlyphKey = std::tuple<const LoadedFont*, float, uint32_t, int>;
 
@@ -24,10 +34,15 @@ GlyphCache& cache() {
   return instance;
 }
 
-GlyphImage rasterise(const LoadedFont& font, float scale, uint32_t code_point, int step) {
+}  // namespace
+
+GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float shift) {
   GlyphImage image;
-  const float shift = static_cast<float>(step) / kSubpixelSteps;
-  const int glyph = stbtt_FindGlyphIndex(&font.info, static_cast<int>(code_point));
+  if (!font.loaded || glyph < 0 || glyph >= font.tables.glyph_count) return image;
+  if (!(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
+  // A damaged outline, or one reaching far beyond any image we would make, draws nothing.
+  const std::optional<GlyphOutline> outline = check_glyph_outline(font.tables, static_cast<uint32_t>(glyph));
+  if (!outline || !(outline->extent * scale <= kMaxOutlineReach)) return image;
   int x0, y0, x1, y1;
   stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
   const int width = x1 - x0, height = y1 - y0;
@@ -42,11 +57,11 @@ GlyphImage rasterise(const LoadedFont& font, float scale, uint32_t code_point, i
   return image;
 }
 
-}  // namespace
-
 GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point, float shift) {
-  if (!font.loaded) return {};
-  const int step = std::clamp(static_cast<int>(kSubpixelSteps * shift + 0.5f), 0, kSubpixelSteps - 1);
+  // A scale that is not a finite positive number has no image, and would break the cache's order.
+  if (!font.loaded || !(scale > 0.0f && scale <= kMaxScale)) return {};
+  const float bounded_shift = shift > 0.0f ? std::min(shift, 1.0f) : 0.0f;
+  const int step = std::min(static_cast<int>(kSubpixelSteps * bounded_shift + 0.5f), kSubpixelSteps - 1);
   GlyphCache& c = cache();
   std::lock_guard<std::mutex> lock(c.mutex);
   const GlyphKey key{&font, scale, code_point, step};
@@ -56,7 +71,9 @@ GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point
     c.glyphs.clear();
     c.accounted_bytes = 0;
   }
-  const GlyphImage& stored = c.glyphs.emplace(key, rasterise(font, scale, code_point, step)).first->second;
+  GlyphImage image = rasterise_glyph(font, scale, glyph_index(font, code_point),
+                                     static_cast<float>(step) / kSubpixelSteps);
+  const GlyphImage& stored = c.glyphs.emplace(key, std::move(image)).first->second;
   c.accounted_bytes += stored.pixels.size() + kGlyphOverheadBytes;
   return stored;
 }

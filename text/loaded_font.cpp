@@ -1,55 +1,43 @@
 #include "text/loaded_font.h"
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
+#include "text/kerning_tables.h"
 
 namespace text {
 namespace {
 
-uint32_t be32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-// stb_truetype trusts the file's offsets; a truncated or damaged file would make it read past the
-// end. Only faces whose collection header, table directory and tables all lie inside the data pass.
-bool face_lies_within(const unsigned char* data, size_t size, int32_t face_index) {
-  if (size < 12) return false;
-  uint64_t face = 0;
-  if (std::memcmp(data, "ttcf", 4) == 0) {
-    const uint64_t count = be32(data + 8);
-    if (face_index < 0 || static_cast<uint64_t>(face_index) >= count) return false;
-    const uint64_t slot = 12 + 4 * static_cast<uint64_t>(face_index);
-    if (slot + 4 > size) return false;
-    face = be32(data + slot);
-  }
-  if (face + 12 > size) return false;
-  const uint64_t tables = static_cast<uint64_t>(data[face + 4] << 8 | data[face + 5]);
-  if (face + 12 + 16 * tables > size) return false;
-  for (uint64_t i = 0; i < tables; ++i) {
-    const unsigned char* record = data + face + 12 + 16 * i;
-    if (uint64_t{be32(record + 8)} + be32(record + 12) > size) return false;
-  }
-  return true;
-}
-
-void parse(LoadedFont& font, int32_t face_index) {
-  if (font.size == 0 || !face_lies_within(font.data, font.size, face_index)) return;
-  const int offset = stbtt_GetFontOffsetForIndex(font.data, face_index);
-  if (offset < 0) return;
-  font.loaded = stbtt_InitFont(&font.info, font.data, offset) != 0;
-}
+constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 
 }  // namespace
+
+// Installed fonts are untrusted files: stb_truetype only sees a face whose tables passed the checks
+// of font_tables.h. Damaged kerning tables are dropped; the font draws without kerning.
+void parse_font(LoadedFont& font, int32_t face_index) {
+  const std::optional<FaceTables> tables = find_face_tables({font.data, font.size}, face_index);
+  if (!tables || !required_tables_usable(*tables)) return;
+  const int offset = stbtt_GetFontOffsetForIndex(font.data, face_index);
+  if (offset < 0 || static_cast<uint32_t>(offset) != tables->face_offset) return;
+  if (!stbtt_InitFont(&font.info, font.data, offset)) return;
+  if (!kern_usable(tables->kern)) font.info.kern = 0;
+  if (!gpos_usable(tables->gpos)) font.info.gpos = 0;
+  font.tables = *tables;
+  font.loaded = true;
+}
 
 std::string font_cache_key(const FontEntry& entry) {
   if (entry.embedded_size > 0) return entry.display_name;
   return entry.file_path + "#" + std::to_string(entry.face_index);
+}
+
+int glyph_index(const LoadedFont& font, uint32_t code_point) {
+  if (!font.loaded || code_point > kMaxCodePoint) return 0;
+  const int glyph = stbtt_FindGlyphIndex(&font.info, static_cast<int>(code_point));
+  return glyph > 0 && glyph < font.tables.glyph_count ? glyph : 0;
 }
 
 const LoadedFont* load_font(const FontEntry& entry) {
@@ -70,7 +58,7 @@ const LoadedFont* load_font(const FontEntry& entry) {
     font.data = font.file_copy.data();
     font.size = font.file_copy.size();
   }
-  parse(font, entry.face_index);
+  parse_font(font, entry.face_index);
   return slot.get();
 }
 

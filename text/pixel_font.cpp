@@ -150,11 +150,13 @@ LineBitmap render_pixel_line(const std::string& text, int32_t row_height) {
   const std::vector<uint32_t> code_points = decode_utf8(text);
   LineBitmap line;
   line.height = 10 * d;
-  line.width = std::max<int64_t>(8, int64_t{d} * (6 * static_cast<int64_t>(code_points.size()) + 1));
+  const int64_t full_width = int64_t{d} * (6 * static_cast<int64_t>(code_points.size()) + 1);
+  line.width = static_cast<int32_t>(std::clamp<int64_t>(full_width, 8, kMaxLineWidth));
   line.pixels.assign(static_cast<size_t>(line.width) * line.height, 0);
   for (size_t i = 0; i < code_points.size(); ++i) {
     const auto& rows = kGlyphs[glyph_for(code_points[i])];
     const int64_t cell_x = d + 6 * int64_t{d} * static_cast<int64_t>(i);
+    if (cell_x >= line.width) break;
     for (int r = 0; r < 7; ++r) {
       for (int bit = 4; bit >= 0; --bit) {
         if (!(rows[r] >> bit & 1)) continue;

@@ -9,7 +9,7 @@
 namespace text {
 
 // One line in dots of trunc(R / 10) pixels (1 below R = 20) on an image 10 dots high. Characters
-// without a glyph fold to their base letter or draw as "?".
+// without a glyph fold to their base letter or draw as "?". Cells past kMaxLineWidth are left out.
 LineBitmap render_pixel_line(const std::string& text, int32_t row_height);
 
 }  // namespace text

@@ -5,26 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "text/embedded_fonts.h"
 
 namespace text_test {
 namespace {
-
-void put16(Bytes& out, uint32_t v) {
-  out.push_back(static_cast<unsigned char>(v >> 8));
-  out.push_back(static_cast<unsigned char>(v));
-}
-
-void put32(Bytes& out, uint32_t v) {
-  put16(out, v >> 16);
-  put16(out, v & 0xFFFF);
-}
-
-void set32(Bytes& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
-}
 
 uint32_t get32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -38,6 +25,30 @@ Bytes utf16be(const std::u16string& text) {
 }
 
 }  // namespace
+
+void put16(Bytes& out, uint32_t v) {
+  out.push_back(static_cast<unsigned char>(v >> 8));
+  out.push_back(static_cast<unsigned char>(v));
+}
+
+void put32(Bytes& out, uint32_t v) {
+  put16(out, v >> 16);
+  put16(out, v & 0xFFFF);
+}
+
+void set16(Bytes& out, size_t at, uint32_t v) {
+  out.at(at) = static_cast<unsigned char>(v >> 8);
+  out.at(at + 1) = static_cast<unsigned char>(v);
+}
+
+void set32(Bytes& out, size_t at, uint32_t v) {
+  set16(out, at, v >> 16);
+  set16(out, at + 2, v & 0xFFFF);
+}
+
+uint16_t get16(const Bytes& in, size_t at) { return static_cast<uint16_t>(in.at(at) << 8 | in.at(at + 1)); }
+
+uint32_t get32(const Bytes& in, size_t at) { return uint32_t{get16(in, at)} << 16 | get16(in, at + 2); }
 
 NameRecord windows_name(uint16_t name_id, const std::u16string& text, uint16_t language) {
   return {3, 1, language, name_id, utf16be(text)};
@@ -85,6 +96,96 @@ Face embedded_face(int catalogue_index) {
     face.emplace_back(std::string(reinterpret_cast<const char*>(record), 4),
                       Bytes(file.begin() + offset, file.begin() + offset + length));
   }
+  return face;
+}
+
+Bytes& table(Face& face, const std::string& tag) {
+  for (auto& entry : face) {
+    if (entry.first == tag) return entry.second;
+  }
+  throw std::runtime_error("the face has no " + tag + " table");
+}
+
+void replace_glyph(Face& face, int glyph, const Bytes& data) {
+  const bool short_loca = get16(table(face, "head"), 50) == 0;
+  Bytes& loca = table(face, "loca");
+  const Bytes old_glyf = table(face, "glyf");
+  const size_t count = loca.size() / (short_loca ? 2 : 4) - 1;
+  auto offset = [&](size_t g) { return short_loca ? 2 * size_t{get16(loca, 2 * g)} : get32(loca, 4 * g); };
+  Bytes glyf;
+  std::vector<size_t> starts;
+  for (size_t g = 0; g < count; ++g) {
+    starts.push_back(glyf.size());
+    if (static_cast<int>(g) == glyph) {
+      glyf.insert(glyf.end(), data.begin(), data.end());
+    } else {
+      glyf.insert(glyf.end(), old_glyf.begin() + offset(g), old_glyf.begin() + offset(g + 1));
+    }
+    if (glyf.size() % 2) glyf.push_back(0);
+  }
+  starts.push_back(glyf.size());
+  for (size_t g = 0; g <= count; ++g) {
+    if (short_loca) {
+      set16(loca, 2 * g, static_cast<uint32_t>(starts[g] / 2));
+    } else {
+      set32(loca, 4 * g, static_cast<uint32_t>(starts[g]));
+    }
+  }
+  table(face, "glyf") = glyf;
+}
+
+Face small_face(int catalogue_index, int glyphs) {
+  Face face;
+  // Only the tables the loader and renderer read, and the names.
+  for (auto& entry : embedded_face(catalogue_index)) {
+    static const std::set<std::string> kept = {"cmap", "head", "hhea", "hmtx", "maxp", "loca",
+                                               "glyf", "kern", "GPOS", "name"};
+    if (kept.count(entry.first)) face.push_back(std::move(entry));
+  }
+  const bool short_loca = get16(table(face, "head"), 50) == 0;
+  const Bytes old_loca = table(face, "loca"), old_glyf = table(face, "glyf"), old_hmtx = table(face, "hmtx");
+  Bytes loca, glyf;
+  for (int g = 0; g <= glyphs; ++g) {
+    if (short_loca) {
+      put16(loca, static_cast<uint32_t>(glyf.size() / 2));
+    } else {
+      put32(loca, static_cast<uint32_t>(glyf.size()));
+    }
+    if (g == glyphs) break;
+    const size_t start = short_loca ? 2 * size_t{get16(old_loca, 2 * g)} : get32(old_loca, 4 * g);
+    const size_t end = short_loca ? 2 * size_t{get16(old_loca, 2 * g + 2)} : get32(old_loca, 4 * g + 4);
+    glyf.insert(glyf.end(), old_glyf.begin() + start, old_glyf.begin() + end);
+  }
+  table(face, "loca") = loca;
+  table(face, "glyf") = glyf;
+  set16(table(face, "maxp"), 4, glyphs);
+
+  // Every glyph kept gets its own advance and bearing.
+  Bytes& hhea = table(face, "hhea");
+  const int long_metrics = get16(hhea, 34);
+  Bytes hmtx;
+  for (int g = 0; g < glyphs; ++g) {
+    const int from = std::min(g, long_metrics - 1);
+    put16(hmtx, get16(old_hmtx, 4 * from));
+    put16(hmtx, g < long_metrics ? get16(old_hmtx, 4 * g + 2)
+                                 : get16(old_hmtx, 4 * long_metrics + 2 * (g - long_metrics)));
+  }
+  table(face, "hmtx") = hmtx;
+  set16(hhea, 34, glyphs);
+
+  // Format 4: U+0021.. onto glyphs 1.. (id = code point + delta), then the closing 0xFFFF segment.
+  const uint32_t first = 0x21, last = first + glyphs - 2;
+  Bytes cmap;
+  put16(cmap, 0);
+  put16(cmap, 1);
+  put16(cmap, 3);
+  put16(cmap, 1);
+  put32(cmap, 12);
+  const std::vector<uint32_t> subtable_header = {4, 32, 0, 4, 4, 1, 0};
+  for (uint32_t v : subtable_header) put16(cmap, v);
+  for (uint32_t v : {last, 0xFFFFu, 0u, first, 0xFFFFu}) put16(cmap, v);
+  for (uint32_t v : {(1 - first) & 0xFFFF, 1u, 0u, 0u}) put16(cmap, v);
+  table(face, "cmap") = cmap;
   return face;
 }
 

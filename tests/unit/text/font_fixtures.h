@@ -38,6 +38,25 @@ Face renamed(Face face, const std::vector<NameRecord>& records);
 // A face with the given family and style (Windows US English names 1 and 2).
 Face named_face(const std::u16string& family, const std::u16string& style = u"Regular");
 
+// The embedded font at catalogue_index cut down to its first `glyphs` glyphs (components beyond
+// them draw nothing), with a format-4 character map from U+0021 onwards to glyphs 1, 2, ... and
+// of its other tables only those the loader and renderer read (kerning included, as it is) and
+// the names.
+Face small_face(int catalogue_index, int glyphs);
+
+// Replaces the outline data of glyph (which face has) and rewrites loca to match.
+void replace_glyph(Face& face, int glyph, const Bytes& data);
+
+// The contents of table tag in face (which must have it), for editing in place.
+Bytes& table(Face& face, const std::string& tag);
+
+void put16(Bytes& out, uint32_t v);
+void put32(Bytes& out, uint32_t v);
+void set16(Bytes& out, size_t at, uint32_t v);
+void set32(Bytes& out, size_t at, uint32_t v);
+uint16_t get16(const Bytes& in, size_t at);
+uint32_t get32(const Bytes& in, size_t at);
+
 // One face: a plain font file. Several: a "ttcf" collection of them, in order.
 Bytes font_file(const std::vector<Face>& faces);
 

@@ -56,6 +56,15 @@ TEST(PixelLine, LaysOutCellsOfSixDotsOnTenDotHighImages) {
   EXPECT_EQ(ink(empty), 0u);
 }
 
+TEST(PixelLine, VeryLongTextIsDrawnOnlyUpToTheLineWidthLimit) {
+  // 24-pixel cells: 1365 whole cells fit, the 1366th is cut, and the rest of the text is left out.
+  const text::LineBitmap line = text::render_pixel_line(std::string(100000, 'H'), 48);
+  EXPECT_EQ(line.width, text::kMaxLineWidth);
+  EXPECT_EQ(line.pixels.size(), static_cast<size_t>(text::kMaxLineWidth) * 40);
+  const text::LineBitmap h = text::render_pixel_line("H", 48);
+  EXPECT_EQ(ink(line), 1365 * ink(h) + 7 * 16);  // the cut cell keeps H's left stem: 7 dots of 4 x 4
+}
+
 TEST(PixelLine, MapsCharactersWithoutGlyphsToLookalikes) {
   const std::pair<const char*, const char*> same[] = {
       {"\xC3\x89", "E"},            // É
