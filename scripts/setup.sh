@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and the demo need.
+# Installs the Debian packages that building, testing, the demo and the benchmarks use, and nothing else.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # Building: compilers, CMake with Ninja, pkg-config for stb's module.
+  build-essential cmake ninja-build pkg-config
+  # Tests: GoogleTest.
+  libgtest-dev
+  # The GL 4.1 core loader, generated at build time.
   python3-glad
-  libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev libgles-dev mesa-utils
+  # Headless OpenGL for tarn-host, the GL tests and the benchmarks: EGL on Mesa's llvmpipe.
+  libegl-dev libegl-mesa0 libgl1-mesa-dri
+  # Pictures and fonts (stb), command lines, JSON.
   libstb-dev libcli11-dev nlohmann-json3-dev
-  libdlib-dev libopencv-dev opencv-data
-  ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # tarn-host reads and writes video through the ffmpeg and ffprobe programs.
+  ffmpeg
+  # The demo's and the contact sheet's photograph (skimage); the sheets' grids (PIL).
   python3-skimage python3-pil
+  # Detector training and its checks in the test suite.
   python3-torch python3-numpy python3-opencv
+  # The Windows DLL: cross-built with mingw, tested under wine in a virtual X display.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+  # Fuzzing (libFuzzer) and sanitizer runs.
   clang libclang-rt-14-dev
 )
 
@@ -34,7 +43,6 @@ fi
 
 # The fonts embedded into the plugin come from npm, pinned by text/fonts/package-lock.json.
 if ! command -v npm >/dev/null; then
-  echo "setup.sh: npm is not installed; it is needed to fetch the embedded fonts (text/fonts)" >&2
   exit 1
 fi
 fonts_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/text/fonts"
