@@ -37,16 +37,19 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  echo "setup.sh: installing ${#missing[@]} Debian packages and what they need (minutes on a fresh machine)"
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The fonts embedded into the plugin come from npm, pinned by text/fonts/package-lock.json.
 if ! command -v npm >/dev/null; then
+  echo "setup.sh: npm is not installed; it is needed to fetch the embedded fonts (text/fonts)" >&2
   exit 1
 fi
 fonts_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/text/fonts"
 # npm writes node_modules/.package-lock.json on every install: newer than the lockfile means current.
 if [ ! "$fonts_dir/node_modules/.package-lock.json" -nt "$fonts_dir/package-lock.json" ]; then
+  echo "setup.sh: fetching the embedded fonts (npm ci in text/fonts)"
   (cd "$fonts_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
 fi
