@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # Building: compilers, CMake with Ninja, pkg-config for stb's module.
   build-essential cmake ninja-build pkg-config
-  # Tests: GoogleTest.
-  libgtest-dev
+  # Tests: GoogleTest. Benchmarks of the detector's kernels: Google Benchmark.
+  libgtest-dev libbenchmark-dev
   # The GL 4.1 core loader, generated at build time.
   python3-glad
   # Headless OpenGL for tarn-host, the GL tests and the benchmarks: EGL on Mesa's llvmpipe.
