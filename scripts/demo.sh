@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 say() { echo "demo.sh: $*"; }
 
-say "setting up the machine (scripts/setup.sh)"
-bash scripts/setup.sh
+say "setting up the machine for the demo (scripts/setup.sh demo)"
+bash scripts/setup.sh demo
 
 build=${TV_BUILD_DIR:-build}
 say "configuring the build in $build"

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, the demo and the benchmarks use, and nothing else.
 # Safe to run again: apt-get skips what is already there.
+#
+#   scripts/setup.sh          everything
+#   scripts/setup.sh demo     only what configuring, building and rendering the demo need
 set -euo pipefail
+case "${1:-}" in
+  "" | demo) ;;
+  *) echo "usage: scripts/setup.sh [demo]" >&2; exit 2 ;;
+esac
 
 packages=(
   # Building: compilers, CMake with Ninja, pkg-config for stb's module.
   build-essential cmake ninja-build pkg-config
-  # Tests: GoogleTest. Benchmarks of the detector's kernels: Google Benchmark.
+  # Tests: GoogleTest. Benchmarks of the detector's kernels: Google Benchmark. Both are configured
+  # with every build.
   libgtest-dev libbenchmark-dev
   # The GL 4.1 core loader, generated at build time.
   python3-glad
@@ -18,13 +26,17 @@ packages=(
   ffmpeg
   # The demo's and the contact sheet's photograph (skimage); the sheets' grids (PIL).
   python3-skimage python3-pil
-  # Detector training and its checks in the test suite.
-  python3-torch python3-numpy python3-opencv
-  # The Windows DLL: cross-built with mingw, tested under wine in a virtual X display.
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
-  # Fuzzing (libFuzzer) and sanitizer runs.
-  clang libclang-rt-14-dev
 )
+if [ "${1:-}" != demo ]; then
+  packages+=(
+    # Detector training and its checks in the test suite.
+    python3-torch python3-numpy python3-opencv
+    # The Windows DLL: cross-built with mingw, tested under wine in a virtual X display.
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+    # Fuzzing (libFuzzer) and sanitizer runs.
+    clang libclang-rt-14-dev
+  )
+fi
 
 missing=()
 # npm comes with the machine's Node.js; Debian's own npm would conflict with it.
