@@ -17,12 +17,13 @@ frames=${FRAMES:-8}
 styles=("Surveillance" "Crowd Color" "Eye Clone" "Circuit" "Panels" "Eye Band"
         "Measure" "Mesh" "Feature Hack" "Flower Veil" "Face Card")
 
+echo "contact_sheet.sh: building tarn-host and the plugin" >&2
 cmake --build "$build" -j2 --target tarn-host TarnVistara >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for index in "${!styles[@]}"; do
-  echo "${styles[$index]}" >&2
+  echo "contact_sheet.sh: style $((index + 1))/${#styles[@]}: ${styles[$index]}" >&2
   "$build/apps/tarn-host/tarn-host" --sync --input "$image" --output "$work/$index.png" --frames "$frames" --fps 30 \
     --param "Style=$index" >/dev/null
 done

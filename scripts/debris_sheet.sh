@@ -15,6 +15,7 @@ build=${TV_BUILD_DIR:-build}
 frames=${FRAMES:-24}
 materials=("Fragment" "Solid" "Leaf Paper" "Water" "Viscous" "Gas Fire" "Light" "Sparks" "Sand Dust" "Digital")
 
+echo "debris_sheet.sh: building tarn-host and the plugin" >&2
 cmake --build "$build" -j2 --target tarn-host TarnVistara >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,7 +41,7 @@ for f in range(frames):
 PY
 
 for index in "${!materials[@]}"; do
-  echo "${materials[$index]}" >&2
+  echo "debris_sheet.sh: material $((index + 1))/${#materials[@]}: ${materials[$index]}" >&2
   "$build/apps/tarn-host/tarn-host" --input "$work/disc" --output "$work/$index.png" --frames "$frames" --fps 30 \
     --param "Scope=1" --param "Debris=1" --param "Material=$((index + 2))" >/dev/null
 done

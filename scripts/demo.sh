@@ -4,9 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+say() { echo "demo.sh: $*"; }
+
+say "setting up the machine for the demo (scripts/setup.sh demo)"
+bash scripts/setup.sh demo
 
 build=${TV_BUILD_DIR:-build}
+say "configuring the build in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+say "building tarn-host and the plugin (a few minutes the first time)"
 cmake --build "$build" -j2 --target tarn-host
+say "rendering the demo through the plugin to out/demo.mp4 (300 frames)"
 "$build/apps/tarn-host/tarn-host" --sync

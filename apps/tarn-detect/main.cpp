@@ -1,5 +1,5 @@
 // tarn-detect: the face detector as a command. Faces per image as text or JSON lines, or an
-// evaluation against a label file.
+// evaluation against a label file; either can also draw what it found onto the pictures.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarn-detect/draw.h"
+#include "apps/tarn-detect/draw_output.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
 #include "apps/tarn-detect/labels.h"
@@ -68,7 +70,25 @@ struct Sizing {
   }
 };
 
-int evaluate(const std::string& labels_file, const Sizing& sizing, float threshold, bool json) {
+// Writes the picture with its labels (when given) and faces drawn, the best face on top; false,
+// said on stderr, when it cannot.
+bool write_drawing(DrawTarget& target, const std::string& input, BgrImage picture, const std::vector<ScoredBox>& faces,
+                   const LabelImage* labels) {
+  const std::string path = drawn_path(target, input);
+  if (path.empty()) {
+    std::cerr << "tarn-detect: --draw " << target.path << " would overwrite the picture itself\n";
+    return false;
+  }
+  if (labels)
+    for (const LabelFace& f : labels->faces) draw_label(picture, f);
+  for (auto b = faces.rbegin(); b != faces.rend(); ++b) draw_detection(picture, *b, kDetectionColour);
+  std::string error;
+  if (save_picture(picture, path, error)) return true;
+  std::cerr << "tarn-detect: " << error << "\n";
+  return false;
+}
+
+int evaluate(const std::string& labels_file, const Sizing& sizing, float threshold, bool json, DrawTarget* draw) {
   std::vector<LabelImage> labels;
   std::string error;
   if (!read_labels(labels_file, labels, error)) {
@@ -84,7 +104,14 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
       ++failed;
       continue;
     }
-    eval.add(l, detect_in(img, sizing.for_picture(img)));
+    const std::vector<ScoredBox> faces = detect_in(img, sizing.for_picture(img));
+    eval.add(l, faces);
+    if (draw) {
+      std::vector<ScoredBox> shown;
+      for (const ScoredBox& b : faces)
+        if (b.score >= threshold) shown.push_back(b);
+      if (!write_drawing(*draw, l.path, std::move(img), shown, &l)) ++failed;
+    }
   }
   const Evaluation e = eval.result();
   if (json) {
@@ -129,6 +156,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 1.0));
   auto* eval_opt = app.add_option("--eval", labels_file, "Evaluate against a label file instead of listing faces");
   eval_opt->excludes(images_opt);
+  std::string draw_out;
+  app.add_option("--draw", draw_out,
+                 "Also write each picture with its faces drawn in green (box, five landmarks, score): OUT is a .png "
+                 "or .jpg file for one picture, else a folder; with --eval a folder that adds the labels in magenta "
+                 "(ignore regions grey)");
   CLI11_PARSE(app, argc, argv);
 
   Sizing sizing;
@@ -143,11 +175,19 @@ int main(int argc, char** argv) {
     }
     sizing.fixed_size = {w, h};
   }
-  if (!labels_file.empty()) return evaluate(labels_file, sizing, threshold, json);
-  if (images.empty()) {
+  if (labels_file.empty() && images.empty()) {
     std::cerr << app.help();
     return 2;
   }
+  DrawTarget draw;
+  if (!draw_out.empty()) {
+    std::string error;
+    if (!open_draw_target(draw_out, !labels_file.empty() || images.size() > 1, draw, error)) {
+      std::cerr << "tarn-detect: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!labels_file.empty()) return evaluate(labels_file, sizing, threshold, json, draw_out.empty() ? nullptr : &draw);
 
   int failed = 0;
   for (const std::string& path : images) {
@@ -170,6 +210,7 @@ int main(int argc, char** argv) {
     } else {
       print_text(path, img, size, faces);
     }
+    if (!draw_out.empty() && !write_drawing(draw, path, std::move(img), faces, nullptr)) ++failed;
   }
   return failed ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include "apps/tarn-host/demo_scene.h"
 #include "apps/tarn-host/options.h"
+#include "apps/tarn-host/progress.h"
 #include "apps/tarn-host/render.h"
 #include "hosting/frame_source.h"
 #include "hosting/params.h"
@@ -59,7 +60,17 @@ int run(const Options& options) {
   if (job.frames < 0) job.frames = source->default_frame_count();
 
   const auto start = std::chrono::steady_clock::now();
-  const int written = render(plugin, *source, job);
+  Progress progress = start_progress(options.quiet ? nullptr : stderr, options.progress_interval, job.frames,
+                                     platform::steady_clock_ns());
+  job.frame_written = [&progress](int written) { show_progress(progress, written, platform::steady_clock_ns()); };
+  int written = 0;
+  try {
+    written = render(plugin, *source, job);
+  } catch (...) {
+    end_progress(progress);
+    throw;
+  }
+  end_progress(progress);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("tarn-host: rendered %d frames to %s in %.1f s\n", written, job.output.c_str(), seconds);
   return 0;

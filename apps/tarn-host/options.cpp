@@ -50,6 +50,11 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
                "(sets FX_FACE_SYNC; a live host never waits)");
   app.add_option("--pad", options->pad, "Texels added to both hardware dimensions of the input texture")
       ->check(CLI::Range(0, 4096));
+  app.add_flag("--quiet", options->quiet, "Print only errors and the closing line, no progress");
+  app.add_option("--progress-every", options->progress_interval,
+                 "Seconds between progress lines when standard error is not a terminal (a log)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 3600.0));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

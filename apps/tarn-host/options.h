@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarn-host/progress.h"
+
 namespace tarn_host {
 
 struct Options {
@@ -20,6 +22,8 @@ struct Options {
   std::optional<float> bpm, phase;
   std::vector<std::string> params;  // NAME=VALUE
   int pad = 0;
+  bool quiet = false;              // no progress: errors and the closing line only
+  double progress_interval = kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
 };
 
 // Parses the command line. Answers an exit code when tarn-host should stop at once (--help) and

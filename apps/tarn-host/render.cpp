@@ -75,6 +75,7 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
     }
     sink->write(surface.read_output());
     ++written;
+    if (job.frame_written) job.frame_written(written);
     if (written == job.frames || !source.next(frame)) break;
     premultiply(frame);
   }

@@ -1,6 +1,7 @@
 // The host's render loop: one GL instance of the plugin, fed frame after frame as a host would.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct RenderJob {
   std::optional<float> bpm, phase;
   int pad = 0;
   std::vector<ParamSetting> settings;
+  std::function<void(int written)> frame_written;  // after each frame reaches the output
 };
 
 // Renders the job in a headless GL context of its own; answers the number of frames written.
