@@ -92,7 +92,7 @@ void Face::bindEffectUniforms(GLuint program) {
   face::FaceFrame faces = face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
                                               static_cast<int32_t>(viewport().width),
                                               static_cast<int32_t>(viewport().height), now);
-  face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
+  hostLabelTexture_ = face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
 }
 
-void Face::unbindEffectUniforms(GLuint) { face::unbind_label_texture(); }
+void Face::unbindEffectUniforms(GLuint) { face::unbind_label_texture(hostLabelTexture_); }

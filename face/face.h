@@ -50,6 +50,8 @@ class Face : public Branded<FXBase> {
   face::Readback readback_;
   face::LabelState labels_;
   text::TextAtlas labelAtlas_;
+  // What the host had on the label unit during the main draw.
+  GLuint hostLabelTexture_ = 0;
   // Declared last so it is stopped and joined before any other member goes.
   face::DetectionWorker worker_;
 };
