@@ -2,6 +2,8 @@
 // what the host tells it (viewport, time, beat, connection).
 #pragma once
 
+#include <cmath>
+
 #include "ffgl/abi.h"
 #include "ffgl/plugin_manager.h"
 
