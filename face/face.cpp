@@ -77,6 +77,12 @@ void Face::releaseGL() {
   Branded<FXBase>::releaseGL();
 }
 
+bool Face::releaseThreads() {
+  // Long enough for a detection in progress to finish on a slow machine.
+  constexpr int64_t kWorkerExitNs = 2000000000;
+  return worker_.let_go(kWorkerExitNs);
+}
+
 void Face::bindEffectUniforms(GLuint program) {
   face::FaceParams p;
   p.Box_Pad = paramValue("Box_Pad", p.Box_Pad);
