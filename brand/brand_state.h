@@ -14,7 +14,7 @@
 
 namespace brand {
 
-// Seconds of host time between looks at an unchanged logo value.
+// Seconds of the monotonic clock between looks at an unchanged logo value.
 constexpr double kLogoCheckInterval = 2.0;
 
 // Uniform locations of the program they were looked up in.

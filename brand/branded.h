@@ -37,7 +37,9 @@ class Branded : public Base {
     const long last = static_cast<long>(fonts.size()) - 1;
     frame.font = &fonts[static_cast<size_t>(std::clamp(this->optionIndex("Font", 0), 0L, std::max(last, 0L)))];
     frame.logoValue = this->paramText("Logo");
-    frame.now = this->hostTime();
+    // The monotonic clock, not host time: a host may never send the time or may pause it, and the
+    // logo file must still be looked at again.
+    frame.now = static_cast<double>(platform::steady_clock_ns()) / 1e9;
     frame.place = static_cast<float>(this->optionIndex("Logo_Place", 0));
     frame.opacity = this->paramValue("Logo_Opacity", 1.0f);
     frame.x = this->paramValue("Logo_X", 0.0f);

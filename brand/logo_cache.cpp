@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brand/logo_image.h"
+#include "ffgl/scoped_bindings.h"
 
 namespace brand {
 
@@ -19,22 +20,23 @@ struct LogoCache {
   std::vector<std::unique_ptr<LogoTexture>> records;
 };
 
+// Freed when the library unloads, textures aside: they belong to host contexts that may be gone by
+// then, and go with them.
 LogoCache& cache() {
-  static LogoCache* instance = new LogoCache;  // outlives every instance, even at process exit
-  return *instance;
+  static LogoCache instance;
+  return instance;
 }
 
-// Makes the texture on the logo's unit and puts back what the host had bound there.
+// Makes the texture on the logo's unit and puts back what the host had bound there, its unpack
+// buffer and its unpack settings.
 GLuint upload(const std::optional<LogoImage>& image) {
   static const unsigned char kTransparent[4] = {0, 0, 0, 0};
-  GLint activeUnit = 0, previousTexture = 0, previousAlignment = 4, previousUnpackBuffer = 0;
+  ffglex::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  ffglex::ScopedPixelStore unpack(ffglex::ScopedPixelStore::kUnpack);
+  GLint activeUnit = 0, previousTexture = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
   glActiveTexture(kLogoUnit);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-  glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previousUnpackBuffer);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -49,8 +51,6 @@ GLuint upload(const std::optional<LogoImage>& image) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-  glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previousUnpackBuffer));
   glActiveTexture(static_cast<GLenum>(activeUnit));
   return texture;
 }

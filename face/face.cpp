@@ -77,6 +77,12 @@ void Face::releaseGL() {
   Branded<FXBase>::releaseGL();
 }
 
+bool Face::releaseThreads() {
+  // Long enough for a detection in progress to finish on a slow machine.
+  constexpr int64_t kWorkerExitNs = 2000000000;
+  return worker_.let_go(kWorkerExitNs);
+}
+
 void Face::bindEffectUniforms(GLuint program) {
   face::FaceParams p;
   p.Box_Pad = paramValue("Box_Pad", p.Box_Pad);
@@ -92,7 +98,7 @@ void Face::bindEffectUniforms(GLuint program) {
   face::FaceFrame faces = face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
                                               static_cast<int32_t>(viewport().width),
                                               static_cast<int32_t>(viewport().height), now);
-  face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
+  hostLabelTexture_ = face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
 }
 
-void Face::unbindEffectUniforms(GLuint) { face::unbind_label_texture(); }
+void Face::unbindEffectUniforms(GLuint) { face::unbind_label_texture(hostLabelTexture_); }

@@ -25,6 +25,8 @@ class Face : public Branded<FXBase> {
   ffgl::FFUInt32 renderFrame(const ffgl::ProcessOpenGLStruct& frame) override;
   // The worker stops first, so nothing is handed over while the GL objects go.
   void releaseGL() override;
+  // Lets the worker go without joining it; see CFFGLPlugin.
+  bool releaseThreads() override;
   // The per-face block, labels and card offsets; unit 7 carries the label atlas.
   void bindEffectUniforms(GLuint program) override;
   void unbindEffectUniforms(GLuint program) override;
@@ -50,6 +52,8 @@ class Face : public Branded<FXBase> {
   face::Readback readback_;
   face::LabelState labels_;
   text::TextAtlas labelAtlas_;
+  // What the host had on the label unit during the main draw.
+  GLuint hostLabelTexture_ = 0;
   // Declared last so it is stopped and joined before any other member goes.
   face::DetectionWorker worker_;
 };

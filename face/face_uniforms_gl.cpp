@@ -19,7 +19,11 @@ void render_labels(FaceFrame& frame, text::TextAtlas& atlas, const text::FontEnt
 
 }  // namespace
 
-void upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas, const text::FontCatalogue& fonts) {
+GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas, const text::FontCatalogue& fonts) {
+  GLint host_texture = 0;
+  glActiveTexture(GL_TEXTURE0 + kLabelUnit);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &host_texture);
+  glActiveTexture(GL_TEXTURE1);
   if (frame.label_font && *frame.label_font >= 0 && static_cast<size_t>(*frame.label_font) < fonts.size()) {
     render_labels(frame, atlas, fonts[static_cast<size_t>(*frame.label_font)]);
     glActiveTexture(GL_TEXTURE0 + kLabelUnit);
@@ -37,11 +41,12 @@ void upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atl
   glUniform1f(glGetUniformLocation(program, "fontLabels"), u.fontLabels);
   glUniform1i(glGetUniformLocation(program, "faceCount"), u.faceCount);
   glUniform2fv(glGetUniformLocation(program, "cardOff"), kMaxFaces, &u.cardOff[0][0]);
+  return static_cast<GLuint>(host_texture);
 }
 
-void unbind_label_texture() {
+void unbind_label_texture(GLuint host_texture) {
   glActiveTexture(GL_TEXTURE0 + kLabelUnit);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_2D, host_texture);
   glActiveTexture(GL_TEXTURE1);
 }
 

@@ -14,10 +14,10 @@ constexpr GLuint kLabelUnit = 7;
 
 // Renders the frame's labels into the atlas when it names a font (completing `labelUV` and
 // `fontLabels`), binds the atlas on unit 7, and uploads every per-face uniform to the current
-// program. Finds unit 1 active and leaves it so.
-void upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas, const text::FontCatalogue& fonts);
+// program. Finds unit 1 active and leaves it so. Answers the texture the host had on unit 7.
+GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas, const text::FontCatalogue& fonts);
 
-// After the draw: nothing bound on unit 7, unit 1 active again.
-void unbind_label_texture();
+// After the draw: the host's texture back on unit 7, unit 1 active again.
+void unbind_label_texture(GLuint host_texture);
 
 }  // namespace face

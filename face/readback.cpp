@@ -60,8 +60,11 @@ void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const R
 }
 
 bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad) {
-  // Without a hardware size there is nothing to sample.
-  if (input.texture == 0 || input.hardware_width <= 0 || input.hardware_height <= 0) return false;
+  // Without a hardware or a visible size there is nothing to sample.
+  if (input.texture == 0 || input.hardware_width <= 0 || input.hardware_height <= 0 || input.width <= 0 ||
+      input.height <= 0) {
+    return false;
+  }
   const DetectionSize size = detection_size(settings.viewport_width, settings.viewport_height, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
     if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
@@ -85,11 +88,8 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
                 static_cast<float>(input.width) / static_cast<float>(input.hardware_width),
                 static_cast<float>(input.height) / static_cast<float>(input.hardware_height));
     quad.draw();
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    ffglex::ScopedPixelStore packed(ffglex::ScopedPixelStore::kPack);
     glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   }
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   in_flight_width_ = size.width;

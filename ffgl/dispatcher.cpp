@@ -84,7 +84,13 @@ bool is_instance_call(FFUInt32 code) {
 
 Dispatcher::Dispatcher(PluginDescription description) : description_(std::move(description)) {}
 
-Dispatcher::~Dispatcher() = default;
+// Runs when the library unloads. Instances the host left alive are destroyed without their GL
+// release (their context may be gone; its objects go with it), once their threads are let go.
+Dispatcher::~Dispatcher() {
+  for (auto& entry : instances_) {
+    if (!entry.second->releaseThreads()) entry.second.release();
+  }
+}
 
 FFMixed Dispatcher::call(FFUInt32 functionCode, FFMixed input, FFInstanceID instance) noexcept {
   try {

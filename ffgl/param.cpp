@@ -35,7 +35,10 @@ std::vector<ParamRecord> ParamRange::records() const {
   return {record};
 }
 
-void ParamRange::setFloat(size_t, float value) { value_ = value; }
+void ParamRange::setFloat(size_t, float value) {
+  if (std::isnan(value)) return;
+  value_ = std::fmin(std::fmax(value, min_), max_);
+}
 
 ParamOption::ParamOption(std::string name, std::vector<std::string> elements, size_t defaultIndex)
     : Param(std::move(name)),

@@ -45,6 +45,7 @@ class ParamRange : public Param {
  public:
   ParamRange(std::string name, float defaultValue, float min, float max);
   std::vector<ffgl::ParamRecord> records() const override;
+  // A value outside the range (infinities included) is clamped to it; NaN is ignored.
   void setFloat(size_t slot, float value) override;
   float getFloat(size_t slot) const override { return (void)slot, value_; }
 

@@ -2,6 +2,8 @@
 // what the host tells it (viewport, time, beat, connection).
 #pragma once
 
+#include <cmath>
+
 #include "ffgl/abi.h"
 #include "ffgl/plugin_manager.h"
 
@@ -19,14 +21,23 @@ class CFFGLPlugin : public CFFGLPluginManager {
   // Null for an index without a record or a parameter that holds no text.
   virtual const char* getTextParameter(ffgl::FFUInt32 index) const = 0;
 
+  // The library is unloading with this instance still alive: let any thread of the instance go
+  // without joining it, since joining there can deadlock (the Windows loader lock). False when a
+  // thread may still use the instance, which must then stay in memory.
+  virtual bool releaseThreads() { return true; }
+
   // A short name for hosts with little room; null means none.
   virtual const char* getShortName() const { return nullptr; }
 
-  void setHostTime(double seconds) { hostTime_ = seconds; }
+  // A time or beat value that is not finite is ignored: the last finite one stays, so one bad call
+  // cannot poison the clocks and the physics that integrate over it.
+  void setHostTime(double seconds) {
+    if (std::isfinite(seconds)) hostTime_ = seconds;
+  }
   double hostTime() const { return hostTime_; }
   void setBeatInfo(float bpm, float barPhase) {
-    bpm_ = bpm;
-    barPhase_ = barPhase;
+    if (std::isfinite(bpm)) bpm_ = bpm;
+    if (std::isfinite(barPhase)) barPhase_ = barPhase;
   }
   float bpm() const { return bpm_; }
   float barPhase() const { return barPhase_; }

@@ -34,11 +34,13 @@ class ScopedVAOBinding {
   GLint previous_ = 0;
 };
 
-// GL_ARRAY_BUFFER or GL_PIXEL_PACK_BUFFER.
+// GL_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER or GL_PIXEL_UNPACK_BUFFER.
 class ScopedBufferBinding {
  public:
   ScopedBufferBinding(GLenum target, GLuint buffer) : target_(target) {
-    glGetIntegerv(target == GL_PIXEL_PACK_BUFFER ? GL_PIXEL_PACK_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
+    glGetIntegerv(target == GL_PIXEL_PACK_BUFFER     ? GL_PIXEL_PACK_BUFFER_BINDING
+                  : target == GL_PIXEL_UNPACK_BUFFER ? GL_PIXEL_UNPACK_BUFFER_BINDING
+                                                     : GL_ARRAY_BUFFER_BINDING,
                   &previous_);
     glBindBuffer(target, buffer);
   }
@@ -105,6 +107,33 @@ class ScopedViewport {
 
  private:
   GLint previous_[4] = {0, 0, 0, 0};
+};
+
+// Tightly packed pixel transfers in one direction: alignment 1, row length and skips 0, whatever
+// the host left set (a host's row length would make a transfer run past our pixels). Restores the
+// host's four settings.
+class ScopedPixelStore {
+ public:
+  enum Direction { kPack, kUnpack };
+  explicit ScopedPixelStore(Direction direction) : names_(direction == kPack ? kPackNames : kUnpackNames) {
+    for (int i = 0; i < 4; ++i) {
+      glGetIntegerv(names_[i], &previous_[i]);
+      glPixelStorei(names_[i], i == 0 ? 1 : 0);
+    }
+  }
+  ~ScopedPixelStore() {
+    for (int i = 0; i < 4; ++i) glPixelStorei(names_[i], previous_[i]);
+  }
+  ScopedPixelStore(const ScopedPixelStore&) = delete;
+  ScopedPixelStore& operator=(const ScopedPixelStore&) = delete;
+
+ private:
+  static constexpr GLenum kPackNames[4] = {GL_PACK_ALIGNMENT, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS,
+                                           GL_PACK_SKIP_PIXELS};
+  static constexpr GLenum kUnpackNames[4] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,
+                                             GL_UNPACK_SKIP_PIXELS};
+  const GLenum* names_;
+  GLint previous_[4] = {4, 0, 0, 0};
 };
 
 }  // namespace ffglex

@@ -131,8 +131,11 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   using namespace pipeline;
   if (frame.numInputTextures < 1 || !frame.inputTextures || !frame.inputTextures[0]) return FF_FAIL;
   const FFGLTextureStruct& texture = *frame.inputTextures[0];
-  // Without a hardware size there is no image to sample (and maxUV would divide by zero).
-  if (texture.HardwareWidth == 0 || texture.HardwareHeight == 0) return FF_FAIL;
+  // Without a hardware size there is no image to sample (and maxUV would divide by zero); without a
+  // visible size there is no picture, and every texture coordinate would divide by zero.
+  if (texture.HardwareWidth == 0 || texture.HardwareHeight == 0 || texture.Width == 0 || texture.Height == 0) {
+    return FF_FAIL;
+  }
   const FrameInput input{texture.Handle, static_cast<int>(texture.Width), static_cast<int>(texture.Height),
                          static_cast<int>(texture.HardwareWidth), static_cast<int>(texture.HardwareHeight)};
   const Switches switches = pipelineSwitches();

@@ -25,7 +25,7 @@ void ignore_broken_pipes();
 int64_t system_clock_ns();
 // Monotonic time in nanoseconds from an arbitrary origin.
 int64_t steady_clock_ns();
-// Broken-down local time of a wall-clock second count.
+// Broken-down local time of a wall-clock second count; every field 0 when the system cannot convert it.
 std::tm local_time(std::time_t seconds);
 
 // Memory aligned to `alignment` bytes (a power of two dividing `bytes`), or null; release it with

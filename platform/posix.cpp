@@ -39,7 +39,7 @@ int64_t steady_clock_ns() {
 
 std::tm local_time(std::time_t seconds) {
   std::tm out{};
-  localtime_r(&seconds, &out);
+  if (!localtime_r(&seconds, &out)) out = std::tm{};
   return out;
 }
 

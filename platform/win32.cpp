@@ -85,7 +85,8 @@ int64_t steady_clock_ns() {
 
 std::tm local_time(std::time_t seconds) {
   std::tm out{};
-  localtime_s(&out, &seconds);
+  // On failure localtime_s sets every field to -1.
+  if (localtime_s(&out, &seconds) != 0) out = std::tm{};
   return out;
 }
 

@@ -10,7 +10,8 @@ namespace headless {
 class GLContext {
  public:
   // Creates the context and makes it current on the calling thread; null with a reason on failure.
-  static std::unique_ptr<GLContext> create(std::string* error);
+  // With `share`, the two contexts share their objects (textures, buffers, programs).
+  static std::unique_ptr<GLContext> create(std::string* error, const GLContext* share = nullptr);
   ~GLContext();
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;

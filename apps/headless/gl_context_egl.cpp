@@ -1,6 +1,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <mutex>
+
 #include "apps/headless/gl_context.h"
 #include "gl/gl.h"
 
@@ -12,6 +14,16 @@ struct GLContext::Impl {
 };
 
 namespace {
+
+// The display is one per process and terminating it would end every context on it: only the last
+// context to go terminates it.
+std::mutex g_live_mutex;
+int g_live_contexts = 0;
+
+void terminate_unless_used(EGLDisplay display) {
+  std::lock_guard<std::mutex> lock(g_live_mutex);
+  if (g_live_contexts == 0) eglTerminate(display);
+}
 
 EGLDisplay surfaceless_display() {
   auto get_platform_display =
@@ -25,7 +37,7 @@ EGLDisplay surfaceless_display() {
 
 }  // namespace
 
-std::unique_ptr<GLContext> GLContext::create(std::string* error) {
+std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext* share) {
   auto impl = std::make_unique<Impl>();
   impl->display = surfaceless_display();
   EGLint major = 0, minor = 0;
@@ -46,17 +58,22 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error) {
   const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                     EGL_NONE};
-  impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, context_attribs);
+  impl->context = eglCreateContext(impl->display, config, share ? share->impl_->context : EGL_NO_CONTEXT,
+                                   context_attribs);
   if (impl->context == EGL_NO_CONTEXT) {
     *error = "cannot create an OpenGL 4.1 core context";
-    eglTerminate(impl->display);
+    terminate_unless_used(impl->display);
     return nullptr;
   }
   if (!eglMakeCurrent(impl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl->context)) {
     *error = "cannot make the OpenGL context current";
     eglDestroyContext(impl->display, impl->context);
-    eglTerminate(impl->display);
+    terminate_unless_used(impl->display);
     return nullptr;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_live_mutex);
+    ++g_live_contexts;
   }
   auto context = std::unique_ptr<GLContext>(new GLContext(std::move(impl)));
   if (!gl::load_entry_points()) {
@@ -71,7 +88,11 @@ GLContext::GLContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GLContext::~GLContext() {
   eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(impl_->display, impl_->context);
-  eglTerminate(impl_->display);
+  {
+    std::lock_guard<std::mutex> lock(g_live_mutex);
+    --g_live_contexts;
+  }
+  terminate_unless_used(impl_->display);
 }
 
 void GLContext::make_current() {

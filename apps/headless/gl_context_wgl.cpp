@@ -62,7 +62,7 @@ bool open_window(GLContext::Impl& impl) {
 
 }  // namespace
 
-std::unique_ptr<GLContext> GLContext::create(std::string* error) {
+std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext* share) {
   auto impl = std::make_unique<Impl>();
   if (!open_window(*impl)) {
     *error = "cannot open a window with an OpenGL pixel format";
@@ -80,7 +80,8 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error) {
       reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
   const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask, kContextCoreProfile,
                          0};
-  impl->context = create_attribs ? create_attribs(impl->device, nullptr, attribs) : nullptr;
+  impl->context =
+      create_attribs ? create_attribs(impl->device, share ? share->impl_->context : nullptr, attribs) : nullptr;
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(legacy);
   if (!impl->context || !wglMakeCurrent(impl->device, impl->context)) {

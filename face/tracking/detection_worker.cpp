@@ -22,13 +22,34 @@ bool DetectionWorker::start() {
   {
     std::lock_guard<std::mutex> g(lock_);
     stop_ = false;
+    running_ = true;
   }
   try {
-    thread_ = std::thread(&DetectionWorker::run, this);
+    thread_ = std::thread(&DetectionWorker::thread_main, this);
   } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> g(lock_);
+    running_ = false;
     return false;
   }
   return true;
+}
+
+bool DetectionWorker::let_go(int64_t timeout_ns) {
+  if (!thread_.joinable()) return true;
+  std::unique_lock<std::mutex> g(lock_);
+  stop_ = true;
+  wake_.notify_all();
+  if (!published_.wait_for(g, std::chrono::nanoseconds(timeout_ns), [&] { return !running_; })) return false;
+  thread_.detach();
+  return true;
+}
+
+void DetectionWorker::thread_main() {
+  run();
+  // Notified under the lock: once it is released this thread touches nothing of the worker.
+  std::lock_guard<std::mutex> g(lock_);
+  running_ = false;
+  published_.notify_all();
 }
 
 void DetectionWorker::stop() {

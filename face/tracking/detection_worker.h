@@ -33,6 +33,10 @@ class DetectionWorker {
   bool start();
   // Sets stop, wakes the worker and joins it. A detection already running finishes and publishes first.
   void stop();
+  // For the library's unload, where joining can deadlock (the Windows loader lock): sets stop, waits
+  // up to timeout_ns for the thread to leave its loop and detaches it. False when it did not leave in
+  // time: the thread still uses this worker, which must then never be destroyed.
+  bool let_go(int64_t timeout_ns);
 
   // A frame was handed over and its detection is not yet published: no new readback should start.
   bool busy() const;
@@ -51,6 +55,8 @@ class DetectionWorker {
   void set_strict(bool strict) { strict_.store(strict); }
 
  private:
+  // run(), then tells let_go that nothing of this worker is touched any more.
+  void thread_main();
   void run();
   bool pass_gate();
 
@@ -67,6 +73,7 @@ class DetectionWorker {
   int32_t pending_height_ = 0;
   bool pending_ = false;
   bool stop_ = false;
+  bool running_ = false;
   std::vector<FaceObservation> detections_;
   uint32_t generation_ = 0;
 };

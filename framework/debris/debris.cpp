@@ -161,7 +161,6 @@ void debris_step(DebrisState& s, const StepInputs& in, const ffglex::FFGLScreenQ
     ffglex::ScopedShaderProgramActivation active(s.drawing);
     quad.draw();
   }
-  glActiveTexture(GL_TEXTURE1);
 }
 
 void release_debris(DebrisState& s) {

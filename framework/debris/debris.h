@@ -45,7 +45,7 @@ struct StepInputs {
 
 // Simulates, captures new pieces' patches and draws the effect with its pieces into the bound
 // framebuffer at the current viewport, after debris_prepare succeeded and the main pass drew
-// into the output target. Leaves texture unit 1 active.
+// into the output target. The active texture unit is left as it was.
 void debris_step(DebrisState& state, const StepInputs& in, const ffglex::FFGLScreenQuad& quad);
 
 // Frees programs and targets; the next frame that wants debris rebuilds them with every piece

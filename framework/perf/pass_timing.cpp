@@ -1,5 +1,8 @@
 #include "framework/perf/pass_timing.h"
 
+#include <list>
+#include <mutex>
+
 #include "platform/platform.h"
 
 namespace perf {
@@ -7,7 +10,13 @@ namespace perf {
 namespace {
 
 // Read once, when the library loads.
-PassTiming g_timing{platform::env("FX_PASS_TIMES").has_value()};
+const bool g_timingOn = platform::env("FX_PASS_TIMES").has_value();
+
+// Query objects belong to the context that made them: each context has its own timing.
+struct ContextTiming {
+  const void* context;
+  PassTiming timing;
+};
 
 void end_running(PassTiming& t) {
   if (t.running < 0) return;
@@ -18,10 +27,23 @@ void end_running(PassTiming& t) {
 
 }  // namespace
 
-PassTiming& process_pass_timing() { return g_timing; }
+PassTiming& process_pass_timing() {
+  // All users run on render threads; several hosts' threads may each have their own context.
+  static std::mutex mutex;
+  static std::list<ContextTiming> timings;
+  const void* context = gl::current_context_key();
+  std::lock_guard<std::mutex> lock(mutex);
+  for (ContextTiming& entry : timings) {
+    if (entry.context == context) return entry.timing;
+  }
+  timings.push_back({context, PassTiming{g_timingOn}});
+  return timings.back().timing;
+}
 
 void begin_mark(PassTiming& t, PassMark mark) {
   end_running(t);
+  // A context destroyed and another made at the same address leaves names this one never made.
+  if (t.queries[0] != 0 && t.running < 0 && !t.pending[0] && !glIsQuery(t.queries[0])) t = PassTiming{t.on};
   if (t.queries[0] == 0) glGenQueries(kPassMarks, t.queries.data());
   glBeginQuery(GL_TIME_ELAPSED, t.queries[mark]);
   t.running = mark;

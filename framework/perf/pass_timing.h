@@ -25,7 +25,8 @@ struct PassTiming {
   int32_t frames = 0;  // since the last report
 };
 
-// Shared by every instance on the host's GL thread.
+// The timing of the GL context current on this thread, shared by every instance on it; made on first
+// use, switched on when FX_PASS_TIMES was set at load.
 PassTiming& process_pass_timing();
 
 // Ends the running mark's query and begins mark's.

@@ -16,6 +16,8 @@ bool create_target(RenderTarget& target, int width, int height, GLenum format) {
   glGenTextures(1, &target.texture);
   {
     ffglex::ScopedTextureBinding bound(0, target.texture);
+    // A host's pixel-unpack buffer would turn the null data into an offset into that buffer.
+    ffglex::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     GLint previousUnit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture(GL_TEXTURE0);

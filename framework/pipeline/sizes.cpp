@@ -76,7 +76,8 @@ int history_slot(int i, int writeIndex, int historyFrames) {
 }
 
 void advance_field_clock(FieldClock& clock, double now) {
-  if (clock.lastHostTime < 0 || clock.lastHostTime >= now) {
+  // Negated tests, so that a time that is not a number on either side gives the default step.
+  if (!(clock.lastHostTime >= 0) || !(now > clock.lastHostTime)) {
     clock.fieldDt = 1.0f / 60.0f;
   } else {
     clock.fieldDt = std::clamp(static_cast<float>(now - clock.lastHostTime), 1.0f / 240.0f, 1.0f / 15.0f);

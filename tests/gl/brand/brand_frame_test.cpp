@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/gl/brand/brand_probe.h"
@@ -184,7 +186,8 @@ TEST_F(BrandFrames, FilesThatCannotBeALogoDrawNothing) {
   }
 }
 
-TEST_F(BrandFrames, ALogoRewrittenOnDiskShowsWithinTwoSecondsOfHostTime) {
+// The looks follow the monotonic clock, not host time: a host may pause its time or never send it.
+TEST_F(BrandFrames, ALogoRewrittenOnDiskShowsAfterTwoSecondsWhateverTheHostTime) {
   const std::string logo = temp.file("logo.png");
   write_solid(logo, 40, 20, {255, 0, 0, 255});
   set_modified(logo, 1700000000);
@@ -195,9 +198,8 @@ TEST_F(BrandFrames, ALogoRewrittenOnDiskShowsWithinTwoSecondsOfHostTime) {
 
   write_solid(logo, 40, 20, {0, 255, 0, 255});
   set_modified(logo, 1700000003);
-  frame(id, 11.5);
-  EXPECT_EQ(count_wrong(*target, box, {1, 0, 0, 1}, kGrey), 0);
-  frame(id, 12.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  frame(id, 10.0);
   EXPECT_EQ(count_wrong(*target, box, {0, 1, 0, 1}, kGrey), 0);
   host.deinstantiate(id);
 }

@@ -181,6 +181,26 @@ TEST(DetectionWorker, StopLetsARunningDetectionPublishAndALaterStartRunsAgain) {
   EXPECT_EQ(fake.entered, 2);
 }
 
+TEST(DetectionWorker, LetGoWaitsForTheThreadToLeaveAndNeverJoinsIt) {
+  FakeDetector fake;
+  fake.hold = true;
+  auto worker = std::make_unique<DetectionWorker>(fake.function(), false);
+  ASSERT_TRUE(worker->start());
+  ASSERT_TRUE(worker->submit(frame(64, 64), 64, 64));
+  fake.wait_entered(1);
+  // Still inside the detector: the thread uses the worker, which must then stay.
+  EXPECT_FALSE(worker->let_go(20 * 1000000));
+  fake.set_hold(false);
+  EXPECT_TRUE(worker->let_go(kLongWait));
+  // Detached: destroying the worker neither joins nor waits.
+  worker.reset();
+
+  DetectionWorker idle(fake.function(), false);
+  ASSERT_TRUE(idle.start());
+  EXPECT_TRUE(idle.let_go(kLongWait));
+  EXPECT_TRUE(idle.let_go(kLongWait)) << "nothing left to let go";
+}
+
 // Occupies every slot of the process-wide gate for the life of the object.
 struct FullGate {
   FullGate() {

@@ -173,12 +173,12 @@ TEST(FrameworkSetup, ValuesAreReadBackByName) {
   EXPECT_EQ(effect.paramText("Card_Spacing"), "");
   EXPECT_EQ(effect.optionIndex("Render_Scale"), 0);
 
-  // Rounded to the nearest whole number, halves away from zero.
+  // Rounded to the nearest whole number, halves away from zero (values stay inside 0..40).
   struct Case {
     float value;
     long index;
   };
-  for (const Case c : {Case{2.5f, 3}, Case{2.49f, 2}, Case{-2.5f, -3}, Case{0.5f, 1}, Case{39.6f, 40}}) {
+  for (const Case c : {Case{2.5f, 3}, Case{2.49f, 2}, Case{0.5f, 1}, Case{39.6f, 40}}) {
     ASSERT_EQ(effect.setFloatParameter(spacing, c.value), ffgl::FF_SUCCESS);
     EXPECT_EQ(effect.paramValue("Card_Spacing"), c.value);
     EXPECT_EQ(effect.optionIndex("Card_Spacing"), c.index) << c.value;

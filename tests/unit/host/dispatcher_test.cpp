@@ -217,6 +217,33 @@ TEST_F(DescribingInstance, RangeValuesTravelUnscaledAsFloatBits) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(answer.PointerValue), float_bits(12.5f));
 }
 
+TEST_F(DescribingInstance, RangeValuesOutsideTheRangeAreClampedAndNaNIsIgnored) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float sent, held;
+  } cases[] = {{41.0f, 40}, {-3.0f, 0}, {inf, 40}, {-inf, 0}, {1e30f, 40}, {std::nanf(""), 12.5f}, {40.0f, 40}};
+  for (const auto& c : cases) {
+    set_float(d, nullptr, kSpacing, 12.5f);
+    EXPECT_TRUE(succeeded(set_float(d, nullptr, kSpacing, c.sent)));
+    EXPECT_EQ(get_float(d, nullptr, kSpacing), c.held) << "sent " << c.sent;
+  }
+}
+
+TEST(PluginInstance, HostTimeAndBeatThatAreNotFiniteAreIgnored) {
+  KindsEffect effect;
+  effect.setHostTime(2.5);
+  effect.setBeatInfo(128, 0.25f);
+  for (double t : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    effect.setHostTime(t);
+    effect.setBeatInfo(static_cast<float>(t), static_cast<float>(t));
+  }
+  EXPECT_EQ(effect.hostTime(), 2.5);
+  EXPECT_EQ(effect.bpm(), 128.0f);
+  EXPECT_EQ(effect.barPhase(), 0.25f);
+  effect.setHostTime(-4);
+  EXPECT_EQ(effect.hostTime(), -4.0);
+}
+
 TEST_F(DescribingInstance, OptionElementsAndFallbackToElementZero) {
   EXPECT_EQ(u(FF_GET_NUM_PARAMETER_ELEMENTS, u32(kStyle)), 3u);
   const char* names[] = {"Boxes", "Crowd", "Clone"};
@@ -332,7 +359,7 @@ TEST_F(DescribingInstance, DisplayTextFormatsNumbersIntoSixteenBytes) {
     float value;
     const char* shown;
   } rows[] = {{kSpacing, 12.5f, "12.500000"},
-              {kSpacing, 123456789012.0f, "123456790528.00"},  // "%f" cut to 15 characters
+              {kTint, 123456789012.0f, "123456790528.00"},  // "%f" cut to 15 characters
               {kStyle, 2.0f, "2.000000"},
               {kShowLabels, 0.0f, "0.000000"},
               {kTintBlue, 0.25f, "0.250000"}};

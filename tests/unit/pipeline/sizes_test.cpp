@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace pipeline {
 namespace {
 
@@ -91,12 +93,17 @@ TEST(FieldClock, StepsAreClampedAndAStandingClockCountsAs60Hz) {
       {5, 6, 1.0f / 15},       // a one-second jump
       {5, 5.001, 1.0f / 240},  // 1 ms apart
       {5, 5.02, 0.02f},
+      // Not-a-number on either side gives the default step, never a NaN one.
+      {5, std::nan(""), 1.0f / 60},
+      {std::nan(""), 5, 1.0f / 60},
   };
   for (const Case& c : cases) {
     FieldClock clock{c.last, 0.5f};
     advance_field_clock(clock, c.now);
     EXPECT_FLOAT_EQ(clock.fieldDt, c.dt) << c.last << " -> " << c.now;
-    EXPECT_EQ(clock.lastHostTime, c.now);
+    if (!std::isnan(c.now)) {
+      EXPECT_EQ(clock.lastHostTime, c.now);
+    }
   }
 }
 
