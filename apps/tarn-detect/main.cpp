@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarn-detect/bench.h"
 #include "apps/tarn-detect/evaluate.h"
 #include "apps/tarn-detect/image.h"
 #include "apps/tarn-detect/labels.h"
@@ -108,6 +109,27 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
   return failed ? 1 : 0;
 }
 
+int bench(const std::vector<std::string>& paths, int repeats) {
+  std::vector<BgrImage> pictures;
+  for (const std::string& path : paths) {
+    BgrImage img;
+    std::string error;
+    if (!load_bgr(path, img, error)) {
+      std::cerr << "tarn-detect: " << path << ": " << error << "\n";
+      return 1;
+    }
+    pictures.push_back(std::move(img));
+  }
+  std::cout << pictures.size() << " pictures, each resized to the size and detected " << repeats
+            << " times on one thread; medians per detection\n";
+  std::cout << "size         cpu ms   wall ms  GFLOP/s (cpu)\n";
+  for (const auto& s : kBenchSizes) {
+    const BenchRow r = bench_size(pictures, s[0], s[1], repeats);
+    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpu_ms, r.wall_ms, r.gflops);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +151,12 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 1.0));
   auto* eval_opt = app.add_option("--eval", labels_file, "Evaluate against a label file instead of listing faces");
   eval_opt->excludes(images_opt);
+  int bench_repeats = 0;
+  auto* bench_opt = app.add_option("--bench", bench_repeats,
+                                   "Time N detections of each IMAGE at each of the five detection sizes instead of "
+                                   "listing faces (median processor time per detection)")
+                        ->check(CLI::PositiveNumber);
+  bench_opt->excludes(eval_opt)->excludes(size_opt)->excludes(budget_opt)->needs(images_opt);
   CLI11_PARSE(app, argc, argv);
 
   Sizing sizing;
@@ -144,6 +172,7 @@ int main(int argc, char** argv) {
     sizing.fixed_size = {w, h};
   }
   if (!labels_file.empty()) return evaluate(labels_file, sizing, threshold, json);
+  if (bench_repeats > 0) return bench(images, bench_repeats);
   if (images.empty()) {
     std::cerr << app.help();
     return 2;

@@ -47,13 +47,6 @@ Blob absolute(const Blob& b) {
   return out;
 }
 
-std::vector<const KernelSet*> simd_sets() {
-  std::vector<const KernelSet*> sets;
-  for (const KernelSet* s : {&sse_kernels, &avx2_kernels, &avx512_kernels})
-    if (kernels_supported(*s)) sets.push_back(s);
-  return sets;
-}
-
 // Runs one kernel of `set` and of the reference on the same random input and compares every stored
 // value, padding included. The 128-bit set must match bit for bit; the fused multiply-add sets
 // round once per step instead of twice, so they may differ by 1e-5 of the sum of the magnitudes
@@ -95,19 +88,35 @@ void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, in
   }
 }
 
-TEST(Kernels, SimdVariantsMatchTheReferenceOnAwkwardShapes) {
+// Once per SIMD set; a set this processor cannot run is reported as skipped.
+class SimdKernels : public testing::TestWithParam<const KernelSet*> {};
+
+TEST_P(SimdKernels, MatchTheReferenceOnAwkwardShapes) {
+  const KernelSet& set = *GetParam();
+  if (!kernels_supported(set)) GTEST_SKIP() << "this processor cannot run the " << set.name << " kernels";
   const int sizes[][2] = {{1, 1}, {1, 33}, {2, 65}, {5, 33}, {3, 3}};
   const int channels[] = {1, 4, 10, 16, 64};
-  for (const KernelSet* set : simd_sets())
-    for (const auto& size : sizes)
-      for (int relu = 0; relu < 2; ++relu) {
-        for (int in : channels) {
-          expect_matches_reference(*set, false, size[0], size[1], in, in, relu);
-          for (int out : channels) expect_matches_reference(*set, true, size[0], size[1], in, out, relu);
-        }
-        expect_matches_reference(*set, true, size[0], size[1], 32, 16, relu);
-        expect_matches_reference(*set, false, size[0], size[1], 32, 32, relu);
+  for (const auto& size : sizes)
+    for (int relu = 0; relu < 2; ++relu) {
+      for (int in : channels) {
+        expect_matches_reference(set, false, size[0], size[1], in, in, relu);
+        for (int out : channels) expect_matches_reference(set, true, size[0], size[1], in, out, relu);
       }
+      expect_matches_reference(set, true, size[0], size[1], 32, 16, relu);
+      expect_matches_reference(set, false, size[0], size[1], 32, 32, relu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SimdKernels, testing::Values(&sse_kernels, &avx2_kernels, &avx512_kernels),
+                         [](const testing::TestParamInfo<const KernelSet*>& info) { return std::string(info.param->name); });
+
+TEST(Kernels, ChoosingBySetNameFallsBackToTheWidestSupported) {
+  const KernelSet& widest = choose_kernels(nullptr);
+  EXPECT_TRUE(kernels_supported(widest));
+  for (const KernelSet* set : kernel_sets)
+    EXPECT_EQ(&choose_kernels(set->name), kernels_supported(*set) ? set : &widest) << set->name;
+  EXPECT_EQ(&choose_kernels("avx1024"), &widest);
+  EXPECT_EQ(&choose_kernels(""), &widest);
 }
 
 TEST(Kernels, BestSetIsSupported) { EXPECT_TRUE(kernels_supported(best_kernels())); }
