@@ -46,7 +46,11 @@ void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
       if (l.weights.empty() || l.by_input.empty()) continue;
       for (int f = 0; f < s.out_channels; ++f) {
         std::memcpy(l.weights.at(0, f), s.weights + size_t(f) * s.in_channels, sizeof(float) * s.in_channels);
-        for (int c = 0; c < s.in_channels; ++c) l.by_input.at(0, c)[f] = s.weights[size_t(f) * s.in_channels + c];
+        for (int c = 0; c < s.in_channels; ++c) {
+          const float w = s.weights[size_t(f) * s.in_channels + c];
+          l.by_input.at(0, c)[f] = w;
+          if (w != 0.f && c >= l.used_inputs) l.used_inputs = c + 1;
+        }
       }
     } else if (s.depthwise && !s.pointwise) {
       l.weights = Blob(1, 9, s.in_channels);

@@ -34,6 +34,10 @@ struct ConvLayer {
   // weight for every filter), so kernels can vectorise over filters and keep each filter's sum
   // in input-channel order.
   Blob by_input;
+  // Pointwise only: input channels from here on have a zero weight in every filter (the first
+  // layer's padding channels) and are left out of the sums; adding their zero products changes no
+  // finite sum.
+  int32_t used_inputs = 0;
 };
 
 // Builds one ConvLayer per table entry. An entry that is not exactly one of pointwise or depthwise

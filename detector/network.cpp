@@ -178,6 +178,22 @@ Blob channel_range(const Blob& merged, int first, int channels) {
   return out;
 }
 
+// The merged heads' output of stride index s split into the four head outputs.
+void split_heads(const Blob& all, HeadOutputs& out, int s) {
+  Blob* parts[4] = {&out.cls[s], &out.bbox[s], &out.obj[s], &out.kps[s]};
+  int channel = 0;
+  for (int h = 0; h < 4; ++h) {
+    *parts[h] = channel_range(all, channel, kHeadChannels[h]);
+    channel += kHeadChannels[h];
+  }
+}
+
+void note_heads(const HeadOutputs& out, int s, std::vector<Shape>* steps) {
+  if (steps)
+    for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
+      steps->push_back({b->rows, b->cols, b->channels});
+}
+
 // Four heads of one stride, as one merged pair when `merged` has them, else one pair each: `first`
 // is that stride's cls pointwise entry (29, 31 or 33); the bbox, obj and kps entries follow 6, 12
 // and 18 entries later.
@@ -185,23 +201,14 @@ void run_heads(const ConvLayer* L, const MergedHeads* merged, int first, const B
                std::vector<Shape>* steps) {
   if (merged) {
     const Blob all = conv_pair(neck, merged->pointwise[s], merged->depthwise[s], false);
-    if (!all.empty()) {
-      Blob* parts[4] = {&out.cls[s], &out.bbox[s], &out.obj[s], &out.kps[s]};
-      int channel = 0;
-      for (int h = 0; h < 4; ++h) {
-        *parts[h] = channel_range(all, channel, kHeadChannels[h]);
-        channel += kHeadChannels[h];
-      }
-    }
+    if (!all.empty()) split_heads(all, out, s);
   } else {
     out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
     out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
     out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
     out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
   }
-  if (steps)
-    for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
-      steps->push_back({b->rows, b->cols, b->channels});
+  note_heads(out, s, steps);
 }
 
 }  // namespace
@@ -256,6 +263,18 @@ HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int widt
   n32 = Blob();
   f16 = Blob();
   run_heads(L, heads, 31, n16, out, 1, steps);
+  if (heads) {
+    Shape n8_shape;
+    const Blob all = stride8_heads(n16, f8, L[23], L[24], heads->pointwise[0], heads->depthwise[0], &n8_shape);
+    if (!all.empty()) {
+      if (steps) steps->push_back(n8_shape);
+      n16 = Blob();
+      f8 = Blob();
+      split_heads(all, out, 0);
+      note_heads(out, 0, steps);
+      return out;
+    }
+  }
   Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
   note(n8);
   n16 = Blob();

@@ -106,6 +106,31 @@ class PoolRows : public RowSource {
   Blob out_;
 };
 
+// `upsample_add(coarse, fine)`, a row at a time.
+class UpsampleAddRows : public RowSource {
+ public:
+  UpsampleAddRows(const Blob& coarse, const Blob& fine)
+      : RowSource(fine.rows, fine.cols, fine.channels), coarse_(coarse), fine_(fine),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
+  const float* row(int r) override {
+    float* out = out_.at(r % 2, 0);
+    const size_t s = size_t(step());
+    for (int c = 0; c < cols; ++c) {
+      const float* a = coarse_.at(r / 2, c / 2);
+      const float* b = fine_.at(r, c);
+      float* y = out + size_t(c) * s;
+      for (size_t k = 0; k < s; ++k) y[k] = a[k] + b[k];
+    }
+    return out;
+  }
+  bool ok() const override { return !out_.empty(); }
+
+ private:
+  const Blob& coarse_;
+  const Blob& fine_;
+  Blob out_;
+};
+
 bool regular(const ConvLayer& l, bool pointwise) {
   return l.pointwise == pointwise && l.depthwise == !pointwise && !l.weights.empty() && !l.biases.empty();
 }
@@ -145,6 +170,26 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   if (!f8.ok() || out.empty()) return Blob();
   const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
   for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), f8.row(r), bytes);
+  return out;
+}
+
+Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
+                   const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8) {
+  if (n16.empty() || f8.empty() || f8.rows != 2 * n16.rows || f8.cols != 2 * n16.cols || f8.channels != n16.channels ||
+      !regular(neck_pointwise, true) || !regular(neck_depthwise, false) || !regular(head_pointwise, true) ||
+      !regular(head_depthwise, false) || neck_pointwise.in_channels != f8.channels ||
+      neck_depthwise.in_channels != neck_pointwise.out_channels ||
+      head_pointwise.in_channels != neck_depthwise.out_channels ||
+      head_depthwise.in_channels != head_pointwise.out_channels)
+    return Blob();
+  UpsampleAddRows sum(n16, f8);
+  PairRows neck(sum, neck_pointwise, neck_depthwise, true);
+  PairRows heads(neck, head_pointwise, head_depthwise, false);
+  if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
+  Blob out = Blob::for_overwrite(heads.rows, heads.cols, heads.channels);
+  if (!heads.ok() || out.empty()) return Blob();
+  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
+  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), heads.row(r), bytes);
   return out;
 }
 

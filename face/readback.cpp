@@ -1,5 +1,6 @@
 #include "face/readback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,8 +61,10 @@ void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const R
 }
 
 bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad) {
-  // Without a hardware size there is nothing to sample.
-  if (input.texture == 0 || input.hardware_width <= 0 || input.hardware_height <= 0) return false;
+  // Without a visible and a hardware size there is nothing to sample.
+  if (input.texture == 0 || input.width <= 0 || input.height <= 0 || input.hardware_width <= 0 ||
+      input.hardware_height <= 0)
+    return false;
   const DetectionSize size = detection_size(settings.viewport_width, settings.viewport_height, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
     if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
@@ -81,9 +84,9 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
     ffglex::ScopedShaderProgramActivation program(program_);
     ffglex::ScopedTextureBinding texture(0, input.texture);
     glUniform1i(glGetUniformLocation(program_, "inputTexture"), 0);
-    glUniform2f(glGetUniformLocation(program_, "maxUV"),
-                static_cast<float>(input.width) / static_cast<float>(input.hardware_width),
-                static_cast<float>(input.height) / static_cast<float>(input.hardware_height));
+    glUniform2i(glGetUniformLocation(program_, "visibleSize"), std::min(input.width, input.hardware_width),
+                std::min(input.height, input.hardware_height));
+    glUniform2i(glGetUniformLocation(program_, "targetSize"), size.width, size.height);
     quad.draw();
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

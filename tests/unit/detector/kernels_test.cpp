@@ -119,6 +119,32 @@ TEST(Kernels, ChoosingBySetNameFallsBackToTheWidestSupported) {
   EXPECT_EQ(&choose_kernels(""), &widest);
 }
 
+// Inputs whose weights are zero in every filter (the first layer's padding channels) are left out;
+// the sums are those of the full layer, whatever those inputs hold.
+TEST(Kernels, InputsWithOnlyZeroWeightsChangeNothing) {
+  std::mt19937 rng(21);
+  Layer full = random_layer(true, 32, 16, rng);
+  std::vector<float> w = full.weights;
+  for (int f = 0; f < 16; ++f)
+    for (int c = 27; c < 32; ++c) w[size_t(f) * 32 + size_t(c)] = 0.f;
+  const Layer padded = make_layer(true, 32, 16, w, full.biases);
+  EXPECT_EQ(padded.conv.used_inputs, 27);
+  Blob x(2, 7, 32);
+  test::fill_random(x, rng, 0.f, 255.f);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c)
+      for (int k = 27; k < 32; ++k) x.at(r, c)[k] = 1e30f;
+  Blob got(2, 7, 16);
+  run_pointwise(scalar_kernels, x, padded.conv, false, got);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c)
+      for (int f = 0; f < 16; ++f) {
+        float sum = 0.f;
+        for (int k = 0; k < 27; ++k) sum += x.at(r, c)[k] * w[size_t(f) * 32 + size_t(k)];
+        ASSERT_EQ(got.at(r, c)[f], sum + full.biases[size_t(f)]);
+      }
+}
+
 TEST(Kernels, BestSetIsSupported) { EXPECT_TRUE(kernels_supported(best_kernels())); }
 
 TEST(Kernels, FusedReluMatchesSeparateRelu) {

@@ -296,6 +296,33 @@ TEST(Network, StreamedStepsEqualTheBlobOperations) {
   }
 }
 
+// The stride-8 neck streamed into the merged heads gives exactly what the Blob operations give.
+TEST(Network, StreamedStrideEightHeadsEqualTheBlobOperations) {
+  test::TestNetwork net;
+  net.randomise(29, 1.f);
+  const ConvLayer* L = net.prepare();
+  MergedHeads heads;
+  ASSERT_TRUE(merge_heads(L, heads));
+  std::mt19937 rng(4);
+  for (const auto& size : {std::pair<int, int>{1, 1}, {3, 5}, {4, 9}}) {
+    Blob n16(size.first, size.second, 64), f8(2 * size.first, 2 * size.second, 64);
+    test::fill_random(n16, rng, -2.f, 2.f);
+    test::fill_random(f8, rng, -2.f, 2.f);
+    const Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
+    const Blob expected = conv_pair(n8, heads.pointwise[0], heads.depthwise[0], false);
+    Shape shape{};
+    const Blob got = stride8_heads(n16, f8, L[23], L[24], heads.pointwise[0], heads.depthwise[0], &shape);
+    ASSERT_EQ(got.rows, expected.rows);
+    ASSERT_EQ(got.cols, expected.cols);
+    ASSERT_EQ(got.channels, 16);
+    EXPECT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+    EXPECT_EQ(shape.rows, n8.rows);
+    EXPECT_EQ(shape.cols, n8.cols);
+    EXPECT_EQ(shape.channels, 64);
+    EXPECT_TRUE(stride8_heads(n16, n16, L[23], L[24], heads.pointwise[0], heads.depthwise[0], nullptr).empty());
+  }
+}
+
 // The merged heads give every head's channels exactly as its own pair does (reference kernels),
 // and the network's head outputs keep their zero padding.
 TEST(Network, MergedHeadsEqualTheSeparateHeads) {
