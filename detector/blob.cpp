@@ -62,10 +62,13 @@ bool reusing() { return cache != nullptr && cache->depth > 0; }
 
 void* acquire(size_t bytes) {
   if (bytes >= kCachedMinBytes && reusing()) {
+    // The smallest block that fits, within a quarter more than asked: successive detections at one
+    // size ask for the same sizes in the same order, so each finds the very block it used before
+    // and the cache settles at what one detection takes.
     std::vector<Block>& blocks = cache->blocks;
     size_t best = blocks.size();
     for (size_t i = 0; i < blocks.size(); ++i)
-      if (blocks[i].bytes >= bytes && blocks[i].bytes <= 2 * bytes &&
+      if (blocks[i].bytes >= bytes && blocks[i].bytes <= bytes + bytes / 4 &&
           (best == blocks.size() || blocks[i].bytes < blocks[best].bytes))
         best = i;
     if (best < blocks.size()) {
