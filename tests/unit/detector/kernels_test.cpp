@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "layer_fixtures.h"
 
 namespace tv {
+
+// Test names and failure messages show the set by name.
+void PrintTo(const KernelSet* set, std::ostream* os) { *os << set->name; }
+
 namespace {
 
 struct Layer {
