@@ -1,5 +1,6 @@
 #include "detector/blob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +18,22 @@ namespace {
 constexpr uint64_t kMaxBlobBytes = uint64_t(1) << 36;
 
 // A forward pass creates and releases the same large Blobs every frame. Handing those back to
-// the system and faulting fresh pages in each time costs more than the convolutions, so each
-// thread keeps its released large blocks for reuse (released when the thread ends).
+// the system and faulting fresh pages in each time costs more than the convolutions, so a thread
+// keeps the large blocks its detections release for the next detection.
 constexpr size_t kCachedMinBytes = size_t(1) << 12;
 constexpr size_t kCacheLimitBytes = size_t(256) << 20;
 
 struct Block {
   void* data;
   size_t bytes;
+  uint64_t detection;  // the detection that last released it
 };
 
 struct BlockCache {
   std::vector<Block> blocks;
   size_t total = 0;
+  int depth = 0;  // open BlockReuse scopes
+  uint64_t detection = 0;
   ~BlockCache();
 };
 
@@ -54,31 +58,39 @@ BlockCache* thread_cache() {
 
 size_t storage_bytes(uint64_t bytes) { return size_t((bytes + 127) / 128 * 128); }
 
+bool reusing() { return cache != nullptr && cache->depth > 0; }
+
 void* acquire(size_t bytes) {
-  if (bytes >= kCachedMinBytes) {
-    if (BlockCache* c = thread_cache()) {
-      size_t best = c->blocks.size();
-      for (size_t i = 0; i < c->blocks.size(); ++i)
-        if (c->blocks[i].bytes >= bytes && c->blocks[i].bytes <= 2 * bytes &&
-            (best == c->blocks.size() || c->blocks[i].bytes < c->blocks[best].bytes))
-          best = i;
-      if (best < c->blocks.size()) {
-        void* p = c->blocks[best].data;
-        c->total -= c->blocks[best].bytes;
-        c->blocks.erase(c->blocks.begin() + std::ptrdiff_t(best));
-        return p;
-      }
+  if (bytes >= kCachedMinBytes && reusing()) {
+    // The smallest block that fits, within a quarter more than asked: successive detections at one
+    // size ask for the same sizes in the same order, so each finds the very block it used before
+    // and the cache settles at what one detection takes.
+    std::vector<Block>& blocks = cache->blocks;
+    size_t best = blocks.size();
+    for (size_t i = 0; i < blocks.size(); ++i)
+      if (blocks[i].bytes >= bytes && blocks[i].bytes <= bytes + bytes / 4 &&
+          (best == blocks.size() || blocks[i].bytes < blocks[best].bytes))
+        best = i;
+    if (best < blocks.size()) {
+      void* p = blocks[best].data;
+      cache->total -= blocks[best].bytes;
+      blocks.erase(blocks.begin() + std::ptrdiff_t(best));
+      return p;
     }
   }
   return platform::allocate_aligned(128, bytes);
 }
 
-void release(void* p, size_t bytes) {
+// Never throws: it runs in destructors, and a cache that cannot grow frees the block instead.
+void release(void* p, size_t bytes) noexcept {
   if (p == nullptr) return;
-  if (bytes >= kCachedMinBytes && cache != nullptr && cache->total + bytes <= kCacheLimitBytes) {
-    cache->blocks.push_back({p, bytes});
-    cache->total += bytes;
-    return;
+  if (bytes >= kCachedMinBytes && reusing() && cache->total + bytes <= kCacheLimitBytes) {
+    try {
+      cache->blocks.push_back({p, bytes, cache->detection});
+      cache->total += bytes;
+      return;
+    } catch (...) {
+    }
   }
   platform::free_aligned(p);
 }
@@ -87,7 +99,11 @@ size_t blob_bytes(const Blob& b) { return storage_bytes(uint64_t(b.rows) * uint6
 
 }  // namespace
 
-Blob::Blob(int r, int c, int ch) : rows(r), cols(c), channels(ch) {
+Blob::Blob(int r, int c, int ch) : Blob(r, c, ch, true) {}
+
+Blob Blob::for_overwrite(int r, int c, int ch) { return Blob(r, c, ch, false); }
+
+Blob::Blob(int r, int c, int ch, bool zero) : rows(r), cols(c), channels(ch) {
   if (ch <= 0) return;
   channel_step = ((ch * 4 + 15) / 16) * 16;
   if (r <= 0 || c <= 0) return;
@@ -97,7 +113,7 @@ Blob::Blob(int r, int c, int ch) : rows(r), cols(c), channels(ch) {
     std::fprintf(stderr, "Failed to alloc memeory for uint8 data blob: %d*%d*%d\n", r, c, ch);
     return;
   }
-  std::memset(data, 0, size_t(elements) * size_t(channel_step));
+  if (zero) std::memset(data, 0, size_t(elements) * size_t(channel_step));
 }
 
 Blob::Blob(Blob&& o) noexcept
@@ -120,5 +136,26 @@ Blob& Blob::operator=(Blob&& o) noexcept {
 Blob::~Blob() {
   if (data) release(data, blob_bytes(*this));
 }
+
+BlockReuse::BlockReuse() noexcept {
+  BlockCache* c = thread_cache();
+  if (c->depth++ == 0) ++c->detection;
+}
+
+BlockReuse::~BlockReuse() {
+  BlockCache* c = cache;
+  if (c == nullptr || --c->depth > 0) return;
+  // Blocks a detection did not take are left from a larger size (or a fragment of one).
+  const uint64_t current = c->detection;
+  auto stale = std::partition(c->blocks.begin(), c->blocks.end(),
+                            [current](const Block& b) { return b.detection == current; });
+  for (auto it = stale; it != c->blocks.end(); ++it) {
+    platform::free_aligned(it->data);
+    c->total -= it->bytes;
+  }
+  c->blocks.erase(stale, c->blocks.end());
+}
+
+size_t cached_block_bytes() { return cache != nullptr ? cache->total : 0; }
 
 }  // namespace tv

@@ -17,6 +17,9 @@ struct Blob {
   Blob() = default;
   // Reports an allocation failure on stderr and leaves the Blob without storage.
   Blob(int rows, int cols, int channels);
+  // The same without the zero-fill, for outputs that the caller overwrites completely, padding
+  // included: at the larger detection sizes clearing them cost a tenth of a detection.
+  static Blob for_overwrite(int rows, int cols, int channels);
   Blob(Blob&& other) noexcept;
   Blob& operator=(Blob&& other) noexcept;
   Blob(const Blob&) = delete;
@@ -30,6 +33,23 @@ struct Blob {
   const float* at(int r, int c) const {
     return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step());
   }
+
+ private:
+  Blob(int rows, int cols, int channels, bool zero);
 };
+
+// Released blocks are kept for reuse only while a detection runs on the thread (scopes nest); when
+// the outermost scope ends, the blocks this detection did not use are freed, so a thread keeps at
+// most what one detection at its current size takes.
+class BlockReuse {
+ public:
+  BlockReuse() noexcept;
+  ~BlockReuse();
+  BlockReuse(const BlockReuse&) = delete;
+  BlockReuse& operator=(const BlockReuse&) = delete;
+};
+
+// Bytes of released blocks the calling thread holds for reuse.
+size_t cached_block_bytes();
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "detector/network.h"
 
@@ -38,15 +39,36 @@ void put16(unsigned char* p, int v) {
 
 }  // namespace
 
+namespace {
+
+// Storage the detector cannot get answers "no faces": a detection runs inside a host that must
+// carry on without it.
+template <typename Detect>
+std::vector<FaceDetection> guarded(Detect detect) {
+  try {
+    BlockReuse reuse;
+    return detect();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "facedetect_cnn: out of memory; no faces this time.\n");
+    return {};
+  }
+}
+
+}  // namespace
+
 std::vector<FaceDetection> detect_faces(const unsigned char* image, int width, int height, int row_step) {
-  HeadOutputs heads = run_network(image, width, height, row_step);
-  return decode_heads(heads);
+  return guarded([&] {
+    HeadOutputs heads = run_network(image, width, height, row_step);
+    return decode_heads(heads);
+  });
 }
 
 std::vector<FaceDetection> detect_faces(const ConvLayer* layers, const unsigned char* image, int width, int height,
                                         int row_step) {
-  HeadOutputs heads = run_network(layers, image, width, height, row_step);
-  return decode_heads(heads);
+  return guarded([&] {
+    HeadOutputs heads = run_network(layers, image, width, height, row_step);
+    return decode_heads(heads);
+  });
 }
 
 int* write_detections(unsigned char* result_buffer, const std::vector<FaceDetection>& faces) {

@@ -31,10 +31,17 @@ extern const KernelSet sse_kernels;
 extern const KernelSet avx2_kernels;
 extern const KernelSet avx512_kernels;
 
+// Every set, narrowest first.
+extern const KernelSet* const kernel_sets[4];
+
 // Whether this processor can run a set.
 bool kernels_supported(const KernelSet& set);
-// The widest set this processor supports, chosen once.
+// The set detection uses, chosen once: the one TV_DETECTOR_KERNELS names (scalar, sse, avx2 or
+// avx512) when the processor supports it, else the widest one it supports.
 const KernelSet& best_kernels();
+// The set `name` asks for when the processor supports it, else the widest one (a name that is not
+// a set, or a set the processor lacks, is reported on stderr).
+const KernelSet& choose_kernels(const char* name);
 
 // Whole-Blob runs; `out` has the input's rows and columns and the layer's out_channels.
 void run_pointwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out);

@@ -2,24 +2,23 @@
 
 #include "detector/kernels.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-
 namespace tv {
 
 namespace {
+
+#define TV_SIMD __attribute__((target("avx2,fma")))
 
 struct T {
   using Vec = __m256;
   static constexpr int kLanes = 8;
   static constexpr int kTile[5] = {0, 12, 6, 4, 3};
-  static Vec zero() { return _mm256_setzero_ps(); }
-  static Vec load(const float* p) { return _mm256_load_ps(p); }
-  static void store(float* p, Vec v) { _mm256_store_ps(p, v); }
-  static Vec splat(float x) { return _mm256_set1_ps(x); }
-  static Vec madd(Vec acc, Vec a, Vec b) { return _mm256_fmadd_ps(a, b, acc); }
-  static Vec add(Vec a, Vec b) { return _mm256_add_ps(a, b); }
-  static Vec relu(Vec v) {
+  TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }
+  TV_SIMD static Vec load(const float* p) { return _mm256_load_ps(p); }
+  TV_SIMD static void store(float* p, Vec v) { _mm256_store_ps(p, v); }
+  TV_SIMD static Vec splat(float x) { return _mm256_set1_ps(x); }
+  TV_SIMD static Vec madd(Vec acc, Vec a, Vec b) { return _mm256_fmadd_ps(a, b, acc); }
+  TV_SIMD static Vec add(Vec a, Vec b) { return _mm256_add_ps(a, b); }
+  TV_SIMD static Vec relu(Vec v) {
     const Vec zero = _mm256_setzero_ps();
     return _mm256_blendv_ps(_mm256_mul_ps(v, zero), v, _mm256_cmp_ps(v, zero, _CMP_GT_OQ));
   }
@@ -28,21 +27,21 @@ struct T {
 #include "detector/kernels_simd.inc"
 
 // Element steps that are not a multiple of eight floats (the narrow heads) go to the 128-bit set.
-void pointwise_avx2(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
+TV_SIMD void pointwise_avx2(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
                     int out_step) {
   if (out_step % T::kLanes != 0) return sse_kernels.pointwise(in, n, in_step, layer, relu, out, out_step);
   pointwise_simd(in, n, in_step, layer, relu, out, out_step);
 }
 
-void depthwise_avx2(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
+TV_SIMD void depthwise_avx2(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
   if (step % T::kLanes != 0) return sse_kernels.depthwise(rows, cols, step, layer, relu, out);
   depthwise_simd(rows, cols, step, layer, relu, out);
 }
+
+#undef TV_SIMD
 
 }  // namespace
 
 const KernelSet avx2_kernels = {"avx2", pointwise_avx2, depthwise_avx2};
 
 }  // namespace tv
-
-#pragma GCC pop_options

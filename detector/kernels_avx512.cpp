@@ -2,24 +2,23 @@
 
 #include "detector/kernels.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx2,fma")
-
 namespace tv {
 
 namespace {
+
+#define TV_SIMD __attribute__((target("avx512f,avx2,fma")))
 
 struct T {
   using Vec = __m512;
   static constexpr int kLanes = 16;
   static constexpr int kTile[5] = {0, 24, 12, 8, 6};
-  static Vec zero() { return _mm512_setzero_ps(); }
-  static Vec load(const float* p) { return _mm512_load_ps(p); }
-  static void store(float* p, Vec v) { _mm512_store_ps(p, v); }
-  static Vec splat(float x) { return _mm512_set1_ps(x); }
-  static Vec madd(Vec acc, Vec a, Vec b) { return _mm512_fmadd_ps(a, b, acc); }
-  static Vec add(Vec a, Vec b) { return _mm512_add_ps(a, b); }
-  static Vec relu(Vec v) {
+  TV_SIMD static Vec zero() { return _mm512_setzero_ps(); }
+  TV_SIMD static Vec load(const float* p) { return _mm512_load_ps(p); }
+  TV_SIMD static void store(float* p, Vec v) { _mm512_store_ps(p, v); }
+  TV_SIMD static Vec splat(float x) { return _mm512_set1_ps(x); }
+  TV_SIMD static Vec madd(Vec acc, Vec a, Vec b) { return _mm512_fmadd_ps(a, b, acc); }
+  TV_SIMD static Vec add(Vec a, Vec b) { return _mm512_add_ps(a, b); }
+  TV_SIMD static Vec relu(Vec v) {
     const Vec zero = _mm512_setzero_ps();
     return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, zero, _CMP_GT_OQ), _mm512_mul_ps(v, zero), v);
   }
@@ -28,21 +27,21 @@ struct T {
 #include "detector/kernels_simd.inc"
 
 // Element steps that are not a multiple of sixteen floats go to the 256-bit set.
-void pointwise_avx512(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
+TV_SIMD void pointwise_avx512(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
                     int out_step) {
   if (out_step % T::kLanes != 0) return avx2_kernels.pointwise(in, n, in_step, layer, relu, out, out_step);
   pointwise_simd(in, n, in_step, layer, relu, out, out_step);
 }
 
-void depthwise_avx512(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
+TV_SIMD void depthwise_avx512(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
   if (step % T::kLanes != 0) return avx2_kernels.depthwise(rows, cols, step, layer, relu, out);
   depthwise_simd(rows, cols, step, layer, relu, out);
 }
+
+#undef TV_SIMD
 
 }  // namespace
 
 const KernelSet avx512_kernels = {"avx512", pointwise_avx512, depthwise_avx512};
 
 }  // namespace tv
-
-#pragma GCC pop_options

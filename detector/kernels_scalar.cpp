@@ -8,7 +8,7 @@ inline float relu1(float v) { return v > 0.f ? v : v * 0.f; }
 
 void pointwise_scalar(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
                       int out_step) {
-  const int cin = layer.in_channels;
+  const int cin = layer.used_inputs;
   const float* bias = layer.biases.data;
   for (size_t i = 0; i < n; ++i) {
     const float* x = in + i * size_t(in_step);

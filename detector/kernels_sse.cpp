@@ -6,6 +6,9 @@ namespace tv {
 
 namespace {
 
+// 128-bit SSE is part of every x86-64 processor: no target attribute needed.
+#define TV_SIMD
+
 struct T {
   using Vec = __m128;
   static constexpr int kLanes = 4;
@@ -24,6 +27,8 @@ struct T {
 };
 
 #include "detector/kernels_simd.inc"
+
+#undef TV_SIMD
 
 }  // namespace
 

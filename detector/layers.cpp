@@ -46,7 +46,11 @@ void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
       if (l.weights.empty() || l.by_input.empty()) continue;
       for (int f = 0; f < s.out_channels; ++f) {
         std::memcpy(l.weights.at(0, f), s.weights + size_t(f) * s.in_channels, sizeof(float) * s.in_channels);
-        for (int c = 0; c < s.in_channels; ++c) l.by_input.at(0, c)[f] = s.weights[size_t(f) * s.in_channels + c];
+        for (int c = 0; c < s.in_channels; ++c) {
+          const float w = s.weights[size_t(f) * s.in_channels + c];
+          l.by_input.at(0, c)[f] = w;
+          if (w != 0.f && c >= l.used_inputs) l.used_inputs = c + 1;
+        }
       }
     } else if (s.depthwise && !s.pointwise) {
       l.weights = Blob(1, 9, s.in_channels);
@@ -62,12 +66,45 @@ void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
   }
 }
 
+bool merge_heads(const ConvLayer* L, MergedHeads& out) {
+  for (int s = 0; s < 3; ++s) {
+    std::vector<float> pw_weights, pw_biases, dw_weights(9 * 16), dw_biases;
+    int channel = 0;
+    for (int h = 0; h < 4; ++h) {
+      const ConvLayer& pw = L[29 + 6 * h + 2 * s];
+      const ConvLayer& dw = L[30 + 6 * h + 2 * s];
+      const int n = kHeadChannels[h];
+      if (!pw.pointwise || pw.depthwise || pw.in_channels != 64 || pw.out_channels != n || pw.weights.empty() ||
+          pw.biases.empty() || !dw.depthwise || dw.pointwise || dw.in_channels != n || dw.out_channels != n ||
+          dw.weights.empty() || dw.biases.empty())
+        return false;
+      for (int f = 0; f < n; ++f) {
+        pw_weights.insert(pw_weights.end(), pw.weights.at(0, f), pw.weights.at(0, f) + 64);
+        pw_biases.push_back(pw.biases.data[f]);
+        dw_biases.push_back(dw.biases.data[f]);
+        for (int t = 0; t < 9; ++t) dw_weights[size_t(t) * 16 + size_t(channel)] = dw.weights.at(0, t)[f];
+        ++channel;
+      }
+    }
+    const LayerSpec spec[2] = {{64, 16, false, true, false, pw_weights.data(), pw_biases.data()},
+                               {16, 16, true, false, false, dw_weights.data(), dw_biases.data()}};
+    prepare_layers(&spec[0], 1, &out.pointwise[s]);
+    prepare_layers(&spec[1], 1, &out.depthwise[s]);
+    if (out.pointwise[s].by_input.empty() || out.pointwise[s].biases.empty() || out.depthwise[s].weights.empty() ||
+        out.depthwise[s].biases.empty())
+      return false;
+  }
+  return true;
+}
+
 namespace {
 
 struct Network {
   std::vector<float> values;  // decoded weights and biases the table entries point into
   ConvLayer layers[kLayerCount];
   bool ready = false;
+  MergedHeads heads;
+  bool heads_ready = false;
 };
 
 Network& network() {
@@ -82,6 +119,7 @@ void prepare_network() {
   if (!bind_weights(embedded_weights(), embedded_weights_size(), table, kLayerCount, net.values)) return;
   prepare_layers(table, kLayerCount, net.layers);
   net.ready = true;
+  net.heads_ready = merge_heads(net.layers, net.heads);
 }
 
 }  // namespace
@@ -90,6 +128,10 @@ const ConvLayer* network_layers() {
   static std::once_flag once;
   std::call_once(once, prepare_network);
   return network().ready ? network().layers : nullptr;
+}
+
+const MergedHeads* network_heads() {
+  return network_layers() != nullptr && network().heads_ready ? &network().heads : nullptr;
 }
 
 }  // namespace tv

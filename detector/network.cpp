@@ -14,7 +14,7 @@ namespace tv {
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
                                           int row_step, int pad) {
   if (!image_ok(image, width, height, channels, pad)) return Blob();
-  Blob out(padded_half(height), padded_half(width), 32);
+  Blob out = Blob::for_overwrite(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
   for (int j = 0; j < out.rows; ++j) convert_row(image, width, height, row_step, j, out.at(j, 0), out.cols);
   return out;
@@ -36,7 +36,7 @@ Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu) {
     std::fprintf(stderr, "convolution: Unsupported filter type.\n");
     return Blob();
   }
-  Blob out(in.rows, in.cols, layer.out_channels);
+  Blob out = Blob::for_overwrite(in.rows, in.cols, layer.out_channels);
   if (out.empty()) return out;
   if (pointwise)
     run_pointwise(best_kernels(), in, layer, do_relu, out);
@@ -66,7 +66,7 @@ Blob maxpooling2x2S2(const Blob& in) {
     std::fprintf(stderr, "maxpooling2x2S2: The size of the output is not correct. (%d, %d).\n", rows, cols);
     return Blob();
   }
-  Blob out(rows, cols, in.channels);
+  Blob out = Blob::for_overwrite(rows, cols, in.channels);
   if (out.empty()) return out;
   for (int r = 0; r < rows; ++r) {
     const int r1 = 2 * r + 1 < in.rows ? 2 * r + 1 : in.rows - 1;
@@ -80,7 +80,7 @@ Blob upsampleX2(const Blob& in) {
     std::fprintf(stderr, "upsampleX2: The input data is empty.\n");
     return Blob();
   }
-  Blob out(in.rows * 2, in.cols * 2, in.channels);
+  Blob out = Blob::for_overwrite(in.rows * 2, in.cols * 2, in.channels);
   if (out.empty()) return out;
   const size_t bytes = size_t(in.channel_step);
   for (int r = 0; r < out.rows; ++r)
@@ -93,10 +93,27 @@ Blob elementAdd(const Blob& a, const Blob& b) {
     std::fprintf(stderr, "elementAdd: The two input datas must be in the same shape.\n");
     return Blob();
   }
-  Blob out(a.rows, a.cols, a.channels);
+  Blob out = Blob::for_overwrite(a.rows, a.cols, a.channels);
   if (out.empty()) return out;
   const size_t n = a.elements() * size_t(a.step());
   for (size_t i = 0; i < n; ++i) out.data[i] = a.data[i] + b.data[i];
+  return out;
+}
+
+Blob upsample_add(const Blob& coarse, const Blob& fine) {
+  if (coarse.empty() || fine.empty() || fine.rows != 2 * coarse.rows || fine.cols != 2 * coarse.cols ||
+      fine.channels != coarse.channels)
+    return elementAdd(upsampleX2(coarse), fine);
+  Blob out = Blob::for_overwrite(fine.rows, fine.cols, fine.channels);
+  if (out.empty()) return out;
+  const int step = fine.step();
+  for (int r = 0; r < fine.rows; ++r)
+    for (int c = 0; c < fine.cols; ++c) {
+      const float* a = coarse.at(r / 2, c / 2);
+      const float* b = fine.at(r, c);
+      float* y = out.at(r, c);
+      for (int k = 0; k < step; ++k) y[k] = a[k] + b[k];
+    }
   return out;
 }
 
@@ -117,8 +134,8 @@ Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& dept
     const Blob mid = convolution(in, pointwise, false);
     return convolution(mid, depthwise, do_relu);
   }
-  Blob ring(3, in.cols, pointwise.out_channels);
-  Blob out(in.rows, in.cols, depthwise.out_channels);
+  Blob ring = Blob::for_overwrite(3, in.cols, pointwise.out_channels);
+  Blob out = Blob::for_overwrite(in.rows, in.cols, depthwise.out_channels);
   if (ring.empty() || out.empty()) return Blob();
   const KernelSet& k = best_kernels();
   auto ring_row = [&](int r) { return ring.at(r % 3, 0); };
@@ -146,22 +163,60 @@ bool HeadOutputs::empty() const {
 
 namespace {
 
-// Four heads of one stride; `first` is that stride's cls pointwise entry (29, 31 or 33); the bbox,
-// obj and kps entries follow 6, 12 and 18 entries later.
-void run_heads(const ConvLayer* L, int first, const Blob& neck, HeadOutputs& out, int s, std::vector<Shape>* steps) {
-  out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
-  out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
-  out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
-  out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
+// Channels [first, first + channels) of every element of `merged`, with zero padding.
+Blob channel_range(const Blob& merged, int first, int channels) {
+  Blob out = Blob::for_overwrite(merged.rows, merged.cols, channels);
+  if (out.empty()) return out;
+  const int step = out.step();
+  for (size_t i = 0; i < merged.elements(); ++i) {
+    const float* x = merged.data + i * size_t(merged.step()) + first;
+    float* y = out.data + i * size_t(step);
+    int k = 0;
+    for (; k < channels; ++k) y[k] = x[k];
+    for (; k < step; ++k) y[k] = 0.f;
+  }
+  return out;
+}
+
+// The merged heads' output of stride index s split into the four head outputs.
+void split_heads(const Blob& all, HeadOutputs& out, int s) {
+  Blob* parts[4] = {&out.cls[s], &out.bbox[s], &out.obj[s], &out.kps[s]};
+  int channel = 0;
+  for (int h = 0; h < 4; ++h) {
+    *parts[h] = channel_range(all, channel, kHeadChannels[h]);
+    channel += kHeadChannels[h];
+  }
+}
+
+void note_heads(const HeadOutputs& out, int s, std::vector<Shape>* steps) {
   if (steps)
     for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
       steps->push_back({b->rows, b->cols, b->channels});
+}
+
+// Four heads of one stride, as one merged pair when `merged` has them, else one pair each: `first`
+// is that stride's cls pointwise entry (29, 31 or 33); the bbox, obj and kps entries follow 6, 12
+// and 18 entries later.
+void run_heads(const ConvLayer* L, const MergedHeads* merged, int first, const Blob& neck, HeadOutputs& out, int s,
+               std::vector<Shape>* steps) {
+  if (merged) {
+    const Blob all = conv_pair(neck, merged->pointwise[s], merged->depthwise[s], false);
+    if (!all.empty()) split_heads(all, out, s);
+  } else {
+    out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
+    out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
+    out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
+    out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
+  }
+  note_heads(out, s, steps);
 }
 
 }  // namespace
 
 HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
                         std::vector<Shape>* steps) {
+  MergedHeads local;
+  const MergedHeads* heads = L == network_layers() ? network_heads() : merge_heads(L, local) ? &local : nullptr;
   HeadOutputs out;
   auto note = [steps](const Blob& b) {
     if (steps) steps->push_back({b.rows, b.cols, b.channels});
@@ -202,17 +257,29 @@ HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int widt
     n32 = conv_pair(f32, L[27], L[28], true);
     note(n32);
   }
-  run_heads(L, 33, n32, out, 2, steps);
-  Blob n16 = conv_pair(elementAdd(upsampleX2(n32), f16), L[25], L[26], true);
+  run_heads(L, heads, 33, n32, out, 2, steps);
+  Blob n16 = conv_pair(upsample_add(n32, f16), L[25], L[26], true);
   note(n16);
   n32 = Blob();
   f16 = Blob();
-  run_heads(L, 31, n16, out, 1, steps);
-  Blob n8 = conv_pair(elementAdd(upsampleX2(n16), f8), L[23], L[24], true);
+  run_heads(L, heads, 31, n16, out, 1, steps);
+  if (heads) {
+    Shape n8_shape;
+    const Blob all = stride8_heads(n16, f8, L[23], L[24], heads->pointwise[0], heads->depthwise[0], &n8_shape);
+    if (!all.empty()) {
+      if (steps) steps->push_back(n8_shape);
+      n16 = Blob();
+      f8 = Blob();
+      split_heads(all, out, 0);
+      note_heads(out, 0, steps);
+      return out;
+    }
+  }
+  Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
   note(n8);
   n16 = Blob();
   f8 = Blob();
-  run_heads(L, 29, n8, out, 0, steps);
+  run_heads(L, heads, 29, n8, out, 0, steps);
   return out;
 }
 

@@ -16,6 +16,8 @@ bool relu(Blob& blob);
 Blob maxpooling2x2S2(const Blob& in);
 Blob upsampleX2(const Blob& in);
 Blob elementAdd(const Blob& a, const Blob& b);
+// elementAdd(upsampleX2(coarse), fine) in one pass, without the upsampled map.
+Blob upsample_add(const Blob& coarse, const Blob& fine);
 Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool do_relu);
 Blob conv_unit(const Blob& in, const ConvLayer& l1, const ConvLayer& l2, const ConvLayer& l3, const ConvLayer& l4,
                bool do_relu);

@@ -27,7 +27,7 @@ class ImageRows : public RowSource {
  public:
   ImageRows(const unsigned char* image, int width, int height, int row_step)
       : RowSource(padded_half(height), padded_half(width), 32),
-        image_(image), width_(width), height_(height), row_step_(row_step), out_(2, cols, 32) {}
+        image_(image), width_(width), height_(height), row_step_(row_step), out_(Blob::for_overwrite(2, cols, 32)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
     convert_row(image_, width_, height_, row_step_, r, out, cols);
@@ -45,7 +45,7 @@ class ImageRows : public RowSource {
 class PointwiseRows : public RowSource {
  public:
   PointwiseRows(RowSource& in, const ConvLayer& layer, bool relu)
-      : RowSource(in.rows, in.cols, layer.out_channels), in_(in), layer_(layer), relu_(relu), out_(2, cols, channels) {}
+      : RowSource(in.rows, in.cols, layer.out_channels), in_(in), layer_(layer), relu_(relu), out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
     best_kernels().pointwise(in_.row(r), size_t(cols), in_.step(), layer_, relu_, out, step());
@@ -65,7 +65,7 @@ class PairRows : public RowSource {
  public:
   PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu)
       : RowSource(in.rows, in.cols, depthwise.out_channels), in_(in), pointwise_(pointwise), depthwise_(depthwise),
-        relu_(relu), mid_(3, cols, pointwise.out_channels), out_(2, cols, channels) {}
+        relu_(relu), mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)), out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int needed = r + 1 < rows ? r + 1 : r;
     for (; done_ < needed; ++done_)
@@ -91,7 +91,7 @@ class PairRows : public RowSource {
 // `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
 class PoolRows : public RowSource {
  public:
-  explicit PoolRows(RowSource& in) : RowSource(in.rows / 2, in.cols / 2, in.channels), in_(in), out_(2, cols, channels) {}
+  explicit PoolRows(RowSource& in) : RowSource(in.rows / 2, in.cols / 2, in.channels), in_(in), out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const float* top = in_.row(2 * r);
     const float* bottom = in_.row(2 * r + 1);
@@ -103,6 +103,31 @@ class PoolRows : public RowSource {
 
  private:
   RowSource& in_;
+  Blob out_;
+};
+
+// `upsample_add(coarse, fine)`, a row at a time.
+class UpsampleAddRows : public RowSource {
+ public:
+  UpsampleAddRows(const Blob& coarse, const Blob& fine)
+      : RowSource(fine.rows, fine.cols, fine.channels), coarse_(coarse), fine_(fine),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
+  const float* row(int r) override {
+    float* out = out_.at(r % 2, 0);
+    const size_t s = size_t(step());
+    for (int c = 0; c < cols; ++c) {
+      const float* a = coarse_.at(r / 2, c / 2);
+      const float* b = fine_.at(r, c);
+      float* y = out + size_t(c) * s;
+      for (size_t k = 0; k < s; ++k) y[k] = a[k] + b[k];
+    }
+    return out;
+  }
+  bool ok() const override { return !out_.empty(); }
+
+ private:
+  const Blob& coarse_;
+  const Blob& fine_;
   Blob out_;
 };
 
@@ -141,10 +166,30 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
                                                                       &unit2b, &pool8, &f8})
       steps->push_back({s->rows, s->cols, s->channels});
 
-  Blob out(f8.rows, f8.cols, f8.channels);
+  Blob out = Blob::for_overwrite(f8.rows, f8.cols, f8.channels);
   if (!f8.ok() || out.empty()) return Blob();
   const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
   for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), f8.row(r), bytes);
+  return out;
+}
+
+Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
+                   const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8) {
+  if (n16.empty() || f8.empty() || f8.rows != 2 * n16.rows || f8.cols != 2 * n16.cols || f8.channels != n16.channels ||
+      !regular(neck_pointwise, true) || !regular(neck_depthwise, false) || !regular(head_pointwise, true) ||
+      !regular(head_depthwise, false) || neck_pointwise.in_channels != f8.channels ||
+      neck_depthwise.in_channels != neck_pointwise.out_channels ||
+      head_pointwise.in_channels != neck_depthwise.out_channels ||
+      head_depthwise.in_channels != head_pointwise.out_channels)
+    return Blob();
+  UpsampleAddRows sum(n16, f8);
+  PairRows neck(sum, neck_pointwise, neck_depthwise, true);
+  PairRows heads(neck, head_pointwise, head_depthwise, false);
+  if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
+  Blob out = Blob::for_overwrite(heads.rows, heads.cols, heads.channels);
+  if (!heads.ok() || out.empty()) return Blob();
+  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
+  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), heads.row(r), bytes);
   return out;
 }
 

@@ -21,4 +21,11 @@ bool streamable(const ConvLayer* layers);
 Blob stride8_features(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
                       std::vector<Shape>* steps);
 
+// Step 17 and the stride-8 heads streamed the same way: pair(upsample_add(n16, f8)) with the neck
+// layers, its rows fed straight into the head pair, so neither the sum nor N8 (the largest maps
+// after F8) is ever held whole. Returns the head pair's output, or an empty Blob when the shapes
+// do not chain up or an allocation failed. `n8`, when given, receives N8's shape.
+Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
+                   const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8);
+
 }  // namespace tv

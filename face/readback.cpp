@@ -1,5 +1,6 @@
 #include "face/readback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -84,9 +85,9 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
     ffglex::ScopedShaderProgramActivation program(program_);
     ffglex::ScopedTextureBinding texture(0, input.texture);
     glUniform1i(glGetUniformLocation(program_, "inputTexture"), 0);
-    glUniform2f(glGetUniformLocation(program_, "maxUV"),
-                static_cast<float>(input.width) / static_cast<float>(input.hardware_width),
-                static_cast<float>(input.height) / static_cast<float>(input.hardware_height));
+    glUniform2i(glGetUniformLocation(program_, "visibleSize"), std::min(input.width, input.hardware_width),
+                std::min(input.height, input.hardware_height));
+    glUniform2i(glGetUniformLocation(program_, "targetSize"), size.width, size.height);
     quad.draw();
     ffglex::ScopedPixelStore packed(ffglex::ScopedPixelStore::kPack);
     glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -19,6 +19,15 @@ ctest --test-dir "$build" --output-on-failure -j2
 # The libFuzzer targets, briefly, in a clang build of their own.
 bash scripts/test-fuzz.sh
 
+say "building the detector and its tests with Clang and running them"
+# The detector's kernels carry per-function target attributes so Clang builds them too: build them
+# and their tests with Clang and run those.
+cmake -S . -B "$build-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DTV_BUILD_BENCH=OFF
+cmake --build "$build-clang" -j2 --target detector_tests detector_allocation_tests
+"$build-clang/tests/unit/detector/detector_tests"
+"$build-clang/tests/unit/detector/detector_allocation_tests"
+
 # The Windows DLL, cross-built and tested under wine.
 say "cross-building the Windows DLL and testing it under wine"
 bash scripts/test-windows.sh

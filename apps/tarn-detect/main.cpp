@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/tarn-detect/bench.h"
 #include "apps/tarn-detect/draw.h"
 #include "apps/tarn-detect/draw_output.h"
 #include "apps/tarn-detect/evaluate.h"
@@ -135,6 +136,27 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
   return failed ? 1 : 0;
 }
 
+int bench(const std::vector<std::string>& paths, int repeats) {
+  std::vector<BgrImage> pictures;
+  for (const std::string& path : paths) {
+    BgrImage img;
+    std::string error;
+    if (!load_bgr(path, img, error)) {
+      std::cerr << "tarn-detect: " << path << ": " << error << "\n";
+      return 1;
+    }
+    pictures.push_back(std::move(img));
+  }
+  std::cout << pictures.size() << " pictures, each resized to the size and detected " << repeats
+            << " times on one thread; medians per detection\n";
+  std::cout << "size         cpu ms   wall ms  GFLOP/s (cpu)\n";
+  for (const auto& s : kBenchSizes) {
+    const BenchRow r = bench_size(pictures, s[0], s[1], repeats);
+    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpu_ms, r.wall_ms, r.gflops);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +183,12 @@ int main(int argc, char** argv) {
                  "Also write each picture with its faces drawn in green (box, five landmarks, score): OUT is a .png "
                  "or .jpg file for one picture, else a folder; with --eval a folder that adds the labels in magenta "
                  "(ignore regions grey)");
+  int bench_repeats = 0;
+  auto* bench_opt = app.add_option("--bench", bench_repeats,
+                                   "Time N detections of each IMAGE at each of the five detection sizes instead of "
+                                   "listing faces (median processor time per detection)")
+                        ->check(CLI::PositiveNumber);
+  bench_opt->excludes(eval_opt)->excludes(size_opt)->excludes(budget_opt)->needs(images_opt);
   CLI11_PARSE(app, argc, argv);
 
   Sizing sizing;
@@ -175,6 +203,7 @@ int main(int argc, char** argv) {
     }
     sizing.fixed_size = {w, h};
   }
+  if (bench_repeats > 0) return bench(images, bench_repeats);
   if (labels_file.empty() && images.empty()) {
     std::cerr << app.help();
     return 2;

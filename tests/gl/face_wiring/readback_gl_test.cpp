@@ -6,11 +6,14 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "apps/tarn-detect/image.h"
 #include "face/readback.h"
 #include "tests/gl/face_wiring/picture.h"
 #include "tests/gl/support/gl_test.h"
@@ -132,6 +135,53 @@ TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
     EXPECT_EQ(magenta, 0);
   }
   glDeleteTextures(1, &texture);
+}
+
+// The detector gets the picture tarn-detect's resize makes of the same frame (area average when
+// shrinking, so fine detail is not aliased; interpolation when enlarging), within rounding.
+TEST_F(Readback, ResizesAsTarnDetectDoes) {
+  struct Case {
+    int picture_w, picture_h, texture_w, texture_h;
+    float detection;
+  };
+  // In a 1920 x 1080 viewport Detection 0 analyses 368 x 207 and 1 analyses 640 x 360.
+  const Case cases[] = {{1000, 500, 1024, 512, 0}, {1000, 500, 1024, 512, 1}, {1920, 1080, 1920, 1080, 1},
+                        {100, 60, 128, 64, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.picture_w << "x" << c.picture_h << " detection " << c.detection);
+    // Noise down to single texels: any tap in the wrong place or with the wrong weight shows.
+    std::vector<Texel> texels(size_t(c.texture_w) * c.texture_h, Texel{255, 0, 255, 255});
+    tv::BgrImage picture;
+    picture.width = c.picture_w;
+    picture.height = c.picture_h;
+    picture.pixels.resize(size_t(c.picture_w) * c.picture_h * 3);
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.picture_h; ++y)
+      for (int x = 0; x < c.picture_w; ++x) {
+        Texel& t = texels[size_t(y) * c.texture_w + x];
+        for (int k = 0; k < 3; ++k) {
+          seed = seed * 1664525u + 1013904223u;
+          t[size_t(k)] = (unsigned char)(seed >> 24);
+        }
+        unsigned char* bgr = &picture.pixels[(size_t(c.picture_h - 1 - y) * c.picture_w + x) * 3];
+        bgr[0] = t[2], bgr[1] = t[1], bgr[2] = t[0];
+      }
+    const GLuint texture = face_wiring::picture_texture(face_wiring::Picture{c.texture_w, c.texture_h, texels});
+
+    StandIn detector;
+    face::DetectionWorker worker(detector.function(), true);
+    ASSERT_TRUE(worker.start());
+    readback.step(worker, {texture, c.picture_w, c.picture_h, c.texture_w, c.texture_h},
+                  face::ReadbackSettings{1920, 1080, c.detection, true}, quad);
+    ASSERT_EQ(detector.call_count(), 1);
+    const tv::BgrImage expected = tv::resize_bgr(picture, detector.width, detector.height);
+    ASSERT_EQ(detector.bgr.size(), expected.pixels.size());
+    int off_by_more = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i)
+      off_by_more += std::abs(int(detector.bgr[i]) - int(expected.pixels[i])) > 1;
+    EXPECT_EQ(off_by_more, 0) << detector.width << "x" << detector.height;
+    glDeleteTextures(1, &texture);
+  }
 }
 
 TEST_F(Readback, StartsNoNewReadWhileADetectionIsPending) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "layer_fixtures.h"
 
 namespace tv {
+
+// Test names and failure messages show the set by name.
+void PrintTo(const KernelSet* set, std::ostream* os) { *os << set->name; }
+
 namespace {
 
 struct Layer {
@@ -45,13 +50,6 @@ Blob absolute(const Blob& b) {
   Blob out(b.rows, b.cols, b.channels);
   for (size_t i = 0; i < b.elements() * size_t(b.step()); ++i) out.data[i] = std::fabs(b.data[i]);
   return out;
-}
-
-std::vector<const KernelSet*> simd_sets() {
-  std::vector<const KernelSet*> sets;
-  for (const KernelSet* s : {&sse_kernels, &avx2_kernels, &avx512_kernels})
-    if (kernels_supported(*s)) sets.push_back(s);
-  return sets;
 }
 
 // Runs one kernel of `set` and of the reference on the same random input and compares every stored
@@ -95,18 +93,60 @@ void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, in
   }
 }
 
-TEST(Kernels, SimdVariantsMatchTheReferenceOnAwkwardShapes) {
+// Once per SIMD set; a set this processor cannot run is reported as skipped.
+class SimdKernels : public testing::TestWithParam<const KernelSet*> {};
+
+TEST_P(SimdKernels, MatchTheReferenceOnAwkwardShapes) {
+  const KernelSet& set = *GetParam();
+  if (!kernels_supported(set)) GTEST_SKIP() << "this processor cannot run the " << set.name << " kernels";
   const int sizes[][2] = {{1, 1}, {1, 33}, {2, 65}, {5, 33}, {3, 3}};
   const int channels[] = {1, 4, 10, 16, 64};
-  for (const KernelSet* set : simd_sets())
-    for (const auto& size : sizes)
-      for (int relu = 0; relu < 2; ++relu) {
-        for (int in : channels) {
-          expect_matches_reference(*set, false, size[0], size[1], in, in, relu);
-          for (int out : channels) expect_matches_reference(*set, true, size[0], size[1], in, out, relu);
-        }
-        expect_matches_reference(*set, true, size[0], size[1], 32, 16, relu);
-        expect_matches_reference(*set, false, size[0], size[1], 32, 32, relu);
+  for (const auto& size : sizes)
+    for (int relu = 0; relu < 2; ++relu) {
+      for (int in : channels) {
+        expect_matches_reference(set, false, size[0], size[1], in, in, relu);
+        for (int out : channels) expect_matches_reference(set, true, size[0], size[1], in, out, relu);
+      }
+      expect_matches_reference(set, true, size[0], size[1], 32, 16, relu);
+      expect_matches_reference(set, false, size[0], size[1], 32, 32, relu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SimdKernels, testing::Values(&sse_kernels, &avx2_kernels, &avx512_kernels),
+                         [](const testing::TestParamInfo<const KernelSet*>& info) { return std::string(info.param->name); });
+
+TEST(Kernels, ChoosingBySetNameFallsBackToTheWidestSupported) {
+  const KernelSet& widest = choose_kernels(nullptr);
+  EXPECT_TRUE(kernels_supported(widest));
+  for (const KernelSet* set : kernel_sets)
+    EXPECT_EQ(&choose_kernels(set->name), kernels_supported(*set) ? set : &widest) << set->name;
+  EXPECT_EQ(&choose_kernels("avx1024"), &widest);
+  EXPECT_EQ(&choose_kernels(""), &widest);
+}
+
+// Inputs whose weights are zero in every filter (the first layer's padding channels) are left out;
+// the sums are those of the full layer, whatever those inputs hold.
+TEST(Kernels, InputsWithOnlyZeroWeightsChangeNothing) {
+  std::mt19937 rng(21);
+  Layer full = random_layer(true, 32, 16, rng);
+  std::vector<float> w = full.weights;
+  for (int f = 0; f < 16; ++f)
+    for (int c = 27; c < 32; ++c) w[size_t(f) * 32 + size_t(c)] = 0.f;
+  const Layer padded = make_layer(true, 32, 16, w, full.biases);
+  EXPECT_EQ(padded.conv.used_inputs, 27);
+  Blob x(2, 7, 32);
+  test::fill_random(x, rng, 0.f, 255.f);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c)
+      for (int k = 27; k < 32; ++k) x.at(r, c)[k] = 1e30f;
+  Blob got(2, 7, 16);
+  run_pointwise(scalar_kernels, x, padded.conv, false, got);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c)
+      for (int f = 0; f < 16; ++f) {
+        float sum = 0.f;
+        for (int k = 0; k < 27; ++k) sum += x.at(r, c)[k] * w[size_t(f) * 32 + size_t(k)];
+        ASSERT_EQ(got.at(r, c)[f], sum + full.biases[size_t(f)]);
       }
 }
 

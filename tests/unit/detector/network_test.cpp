@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "detector/facedetect.h"
+#include "detector/kernels.h"
 #include "detector/network.h"
 #include "detector/row_pipeline.h"
 #include "layer_fixtures.h"
@@ -208,16 +211,22 @@ TEST(Operations, UpsampleAddAndRelu) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(up.at(r, c)[0], c < 2 ? 1.f : 3.f);
   Blob sum = elementAdd(up, up);
   EXPECT_EQ(sum.at(1, 3)[1], 8.f);
+  const Blob fused = upsample_add(x, up);
+  ASSERT_EQ(fused.rows, 2);
+  ASSERT_EQ(fused.cols, 4);
+  EXPECT_EQ(std::memcmp(fused.data, sum.data, sum.elements() * size_t(sum.channel_step)), 0);
   ASSERT_TRUE(relu(sum));
   EXPECT_EQ(sum.at(0, 0)[1], 0.f);
   EXPECT_TRUE(std::signbit(sum.at(0, 0)[1]));  // multiplied by 0, not replaced
 
   CaptureStderr();
   EXPECT_TRUE(elementAdd(up, x).empty());
+  EXPECT_TRUE(upsample_add(x, x).empty());  // reported as the two operations would
   Blob none;
   EXPECT_FALSE(relu(none));
   EXPECT_TRUE(upsampleX2(none).empty());
   EXPECT_EQ(GetCapturedStderr(),
+            "elementAdd: The two input datas must be in the same shape.\n"
             "elementAdd: The two input datas must be in the same shape.\nrelu: The input data is empty.\n"
             "upsampleX2: The input data is empty.\n");
 }
@@ -285,6 +294,99 @@ TEST(Network, StreamedStepsEqualTheBlobOperations) {
     ASSERT_EQ(got.channels, 64);
     ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
   }
+}
+
+// The stride-8 neck streamed into the merged heads gives exactly what the Blob operations give.
+TEST(Network, StreamedStrideEightHeadsEqualTheBlobOperations) {
+  test::TestNetwork net;
+  net.randomise(29, 1.f);
+  const ConvLayer* L = net.prepare();
+  MergedHeads heads;
+  ASSERT_TRUE(merge_heads(L, heads));
+  std::mt19937 rng(4);
+  for (const auto& size : {std::pair<int, int>{1, 1}, {3, 5}, {4, 9}}) {
+    Blob n16(size.first, size.second, 64), f8(2 * size.first, 2 * size.second, 64);
+    test::fill_random(n16, rng, -2.f, 2.f);
+    test::fill_random(f8, rng, -2.f, 2.f);
+    const Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
+    const Blob expected = conv_pair(n8, heads.pointwise[0], heads.depthwise[0], false);
+    Shape shape{};
+    const Blob got = stride8_heads(n16, f8, L[23], L[24], heads.pointwise[0], heads.depthwise[0], &shape);
+    ASSERT_EQ(got.rows, expected.rows);
+    ASSERT_EQ(got.cols, expected.cols);
+    ASSERT_EQ(got.channels, 16);
+    EXPECT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+    EXPECT_EQ(shape.rows, n8.rows);
+    EXPECT_EQ(shape.cols, n8.cols);
+    EXPECT_EQ(shape.channels, 64);
+    EXPECT_TRUE(stride8_heads(n16, n16, L[23], L[24], heads.pointwise[0], heads.depthwise[0], nullptr).empty());
+  }
+}
+
+// The merged heads give every head's channels exactly as its own pair does (reference kernels),
+// and the network's head outputs keep their zero padding.
+TEST(Network, MergedHeadsEqualTheSeparateHeads) {
+  test::TestNetwork net;
+  net.randomise(17, 1.f);
+  const ConvLayer* L = net.prepare();
+  MergedHeads merged;
+  ASSERT_TRUE(merge_heads(L, merged));
+  std::mt19937 rng(9);
+  Blob neck(3, 5, 64);
+  test::fill_random(neck, rng, -2.f, 2.f);
+  for (int s = 0; s < 3; ++s) {
+    Blob mid(3, 5, 16), all(3, 5, 16);
+    run_pointwise(scalar_kernels, neck, merged.pointwise[s], false, mid);
+    run_depthwise(scalar_kernels, mid, merged.depthwise[s], false, all);
+    int channel = 0;
+    for (int h = 0; h < 4; ++h) {
+      const int n = kHeadChannels[h];
+      const ConvLayer& pw = L[29 + 6 * h + 2 * s];
+      Blob head_mid(3, 5, n), head(3, 5, n);
+      run_pointwise(scalar_kernels, neck, pw, false, head_mid);
+      run_depthwise(scalar_kernels, head_mid, L[30 + 6 * h + 2 * s], false, head);
+      for (size_t i = 0; i < head.elements(); ++i)
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(all.data[i * 16 + size_t(channel + k)], head.data[i * size_t(head.step()) + size_t(k)])
+              << "stride " << (8 << s) << " head " << h << " channel " << k;
+      channel += n;
+    }
+  }
+  const std::vector<unsigned char> px = pattern_image(40, 40);
+  const HeadOutputs heads = run_network(L, px.data(), 40, 40, 120);
+  ASSERT_FALSE(heads.empty());
+  for (int s = 0; s < 3; ++s)
+    for (const Blob* b : {&heads.cls[s], &heads.obj[s]})
+      for (size_t i = 0; i < b->elements(); ++i)
+        for (int k = 1; k < 4; ++k) ASSERT_EQ(b->data[i * 4 + size_t(k)], 0.f);
+
+  // A head entry of the wrong shape cannot be merged.
+  ConvLayer* broken = const_cast<ConvLayer*>(L);
+  broken[47].out_channels = 9;
+  EXPECT_FALSE(merge_heads(broken, merged));
+}
+
+// A thread keeps released blocks only for its detections, and only those its last detection used:
+// a smaller size after a larger one gives back the difference.
+TEST(Network, ReleasedBlocksFollowTheLastDetectionSize) {
+  test::TestNetwork net;
+  net.randomise(19, 1.f);
+  const ConvLayer* L = net.prepare();
+  std::thread([L] {
+    const std::vector<unsigned char> large = pattern_image(640, 360), small = pattern_image(96, 64);
+    { Blob outside(64, 64, 64); }
+    EXPECT_EQ(cached_block_bytes(), 0u);
+    detect_faces(L, large.data(), 640, 360, 3 * 640);
+    const size_t after_large = cached_block_bytes();
+    EXPECT_GT(after_large, 0u);
+    detect_faces(L, small.data(), 96, 64, 3 * 96);
+    EXPECT_LT(cached_block_bytes(), after_large / 4);
+    // Once the blocks left from the larger size are gone, the same size reuses exactly what it kept.
+    detect_faces(L, small.data(), 96, 64, 3 * 96);
+    const size_t after_small = cached_block_bytes();
+    detect_faces(L, small.data(), 96, 64, 3 * 96);
+    EXPECT_EQ(cached_block_bytes(), after_small);
+  }).join();
 }
 
 // A layer of both kinds cannot be streamed; the checked operations reject it and nothing comes out.

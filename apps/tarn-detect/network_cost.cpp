@@ -1,4 +1,4 @@
-#include "bench/network_cost.h"
+#include "apps/tarn-detect/network_cost.h"
 
 #include "detector/layers.h"
 
