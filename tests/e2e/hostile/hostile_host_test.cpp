@@ -111,7 +111,7 @@ class HostileHost : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(kEnvironment);
     process_context().make_current();
-    plugin = std::make_unique<tarn_host::Plugin>(TV_PLUGIN_PATH);
+    plugin = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
     host = std::make_unique<MessyHost>();
   }
   void TearDown() override {
@@ -143,7 +143,7 @@ class HostileHost : public ::testing::Test {
     EXPECT_EQ(premultiplied_fault(output.read()), "") << what;
   }
 
-  std::unique_ptr<tarn_host::Plugin> plugin;
+  std::unique_ptr<hosting::Plugin> plugin;
   std::unique_ptr<MessyHost> host;
 };
 
@@ -272,7 +272,7 @@ TEST_F(HostileHost, ValuesOutsideEveryParametersRangeAreClampedOrIgnored) {
     for (FFUInt32 i = 0; i < count; ++i) {
       const FFUInt32 type = param_type(*plugin, i);
       const float stored = instance.get_index(i);
-      const std::string name = tarn_host::text_of(plugin->call(ffgl::FF_GET_PARAMETER_NAME, tarn_host::mixed_uint(i)));
+      const std::string name = hosting::text_of(plugin->call(ffgl::FF_GET_PARAMETER_NAME, hosting::mixed_uint(i)));
       if (type == ffgl::FF_TYPE_STANDARD) {
         const ffgl::RangeStruct range = param_range(*plugin, i);
         EXPECT_TRUE(stored >= range.min && stored <= range.max) << name << " holds " << stored << " after " << what;
@@ -454,7 +454,7 @@ TEST_F(HostileHost, UnloadingTheLibraryUnderLiveInstancesNeitherHangsNorTouchesT
   EXPECT_EQ(state_differences(before, capture_state()), "");
   EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
 
-  plugin = std::make_unique<tarn_host::Plugin>(TV_PLUGIN_PATH);
+  plugin = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
   LiveInstance later(*plugin, 40, 24);
   ASSERT_TRUE(later.made());
   messy_frame(later, input, output, "an instance of the library loaded again");

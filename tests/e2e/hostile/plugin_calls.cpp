@@ -3,37 +3,37 @@
 namespace hostile {
 
 using ffgl::FFUInt32;
-using tarn_host::mixed_float;
-using tarn_host::mixed_uint;
+using hosting::mixed_float;
+using hosting::mixed_uint;
 
-FFUInt32 param_count(const tarn_host::Plugin& plugin) { return plugin.call_uint(ffgl::FF_GET_NUM_PARAMETERS, 0); }
+FFUInt32 param_count(const hosting::Plugin& plugin) { return plugin.call_uint(ffgl::FF_GET_NUM_PARAMETERS, 0); }
 
-FFUInt32 param_index(const tarn_host::Plugin& plugin, const std::string& name) {
+FFUInt32 param_index(const hosting::Plugin& plugin, const std::string& name) {
   const FFUInt32 count = param_count(plugin);
   for (FFUInt32 i = 0; i < count; ++i) {
-    if (tarn_host::text_of(plugin.call(ffgl::FF_GET_PARAMETER_NAME, mixed_uint(i))) == name) return i;
+    if (hosting::text_of(plugin.call(ffgl::FF_GET_PARAMETER_NAME, mixed_uint(i))) == name) return i;
   }
   return count;
 }
 
-FFUInt32 param_type(const tarn_host::Plugin& plugin, FFUInt32 index) {
+FFUInt32 param_type(const hosting::Plugin& plugin, FFUInt32 index) {
   return plugin.call_uint(ffgl::FF_GET_PARAMETER_TYPE, index);
 }
 
-FFUInt32 element_count(const tarn_host::Plugin& plugin, FFUInt32 index) {
+FFUInt32 element_count(const hosting::Plugin& plugin, FFUInt32 index) {
   return plugin.call_uint(ffgl::FF_GET_NUM_PARAMETER_ELEMENTS, index);
 }
 
-ffgl::RangeStruct param_range(const tarn_host::Plugin& plugin, FFUInt32 index) {
+ffgl::RangeStruct param_range(const hosting::Plugin& plugin, FFUInt32 index) {
   ffgl::GetRangeStruct request{index, {0, 0}};
   plugin.call(ffgl::FF_GET_RANGE, &request);
   return request.range;
 }
 
-LiveInstance::LiveInstance(const tarn_host::Plugin& plugin, int width, int height) : plugin_(plugin) {
+LiveInstance::LiveInstance(const hosting::Plugin& plugin, int width, int height) : plugin_(plugin) {
   const ffgl::FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)};
   const ffgl::FFMixed answer = plugin_.call(ffgl::FF_INSTANTIATE_GL, &viewport);
-  if (tarn_host::is_failure(answer)) return;
+  if (hosting::is_failure(answer)) return;
   id_ = answer.PointerValue;
   // The smallest detection size: the detector runs on the processor, once per frame in these runs.
   set("Detection", 0);
@@ -53,12 +53,12 @@ FFUInt32 LiveInstance::set(const std::string& name, float value) const {
 }
 
 FFUInt32 LiveInstance::set_text(const std::string& name, const std::string& text) const {
-  ffgl::SetParameterStruct request{param_index(plugin_, name), tarn_host::mixed_pointer(text.c_str())};
+  ffgl::SetParameterStruct request{param_index(plugin_, name), hosting::mixed_pointer(text.c_str())};
   return plugin_.call(ffgl::FF_SET_PARAMETER, &request, id_).UIntValue;
 }
 
 float LiveInstance::get_index(FFUInt32 index) const {
-  return tarn_host::float_of(plugin_.call(ffgl::FF_GET_PARAMETER, mixed_uint(index), id_));
+  return hosting::float_of(plugin_.call(ffgl::FF_GET_PARAMETER, mixed_uint(index), id_));
 }
 
 void LiveInstance::set_time(double seconds) const { plugin_.call(ffgl::FF_SET_TIME, &seconds, id_); }

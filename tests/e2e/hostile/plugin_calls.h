@@ -3,24 +3,24 @@
 
 #include <string>
 
-#include "apps/tarn-host/plugin.h"
+#include "hosting/plugin.h"
 #include "ffgl/abi.h"
 #include "tests/e2e/hostile/messy_host.h"
 
 namespace hostile {
 
 // Index of the parameter with this name, or the parameter count when there is none.
-ffgl::FFUInt32 param_index(const tarn_host::Plugin& plugin, const std::string& name);
-ffgl::FFUInt32 param_count(const tarn_host::Plugin& plugin);
-ffgl::FFUInt32 param_type(const tarn_host::Plugin& plugin, ffgl::FFUInt32 index);
-ffgl::FFUInt32 element_count(const tarn_host::Plugin& plugin, ffgl::FFUInt32 index);
-ffgl::RangeStruct param_range(const tarn_host::Plugin& plugin, ffgl::FFUInt32 index);
+ffgl::FFUInt32 param_index(const hosting::Plugin& plugin, const std::string& name);
+ffgl::FFUInt32 param_count(const hosting::Plugin& plugin);
+ffgl::FFUInt32 param_type(const hosting::Plugin& plugin, ffgl::FFUInt32 index);
+ffgl::FFUInt32 element_count(const hosting::Plugin& plugin, ffgl::FFUInt32 index);
+ffgl::RangeStruct param_range(const hosting::Plugin& plugin, ffgl::FFUInt32 index);
 
 // One GL instance (code 18) detecting at the smallest size; the destructor de-instantiates it
 // (code 19) unless it was abandoned.
 class LiveInstance {
  public:
-  LiveInstance(const tarn_host::Plugin& plugin, int width, int height);
+  LiveInstance(const hosting::Plugin& plugin, int width, int height);
   ~LiveInstance();
   LiveInstance(const LiveInstance&) = delete;
   LiveInstance& operator=(const LiveInstance&) = delete;
@@ -38,7 +38,7 @@ class LiveInstance {
   ffgl::FFUInt32 process(const ffgl::FFGLTextureStruct& input, const Target& output) const;
 
  private:
-  const tarn_host::Plugin& plugin_;
+  const hosting::Plugin& plugin_;
   ffgl::FFInstanceID id_ = nullptr;
 };
 
