@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <pthread.h>
 
 #include "platform/platform.h"
 
@@ -34,24 +37,38 @@ struct BlockCache {
   size_t total = 0;
   int depth = 0;  // open BlockReuse scopes
   uint64_t detection = 0;
-  ~BlockCache();
 };
 
-// Trivially destructible, so Blobs released after the thread's cache is gone (statics at exit)
-// still see a valid null pointer.
+// The calling thread's cache, or null before its first detection.
 thread_local BlockCache* cache = nullptr;
 
-BlockCache::~BlockCache() {
-  for (const Block& b : blocks) platform::free_aligned(b.data);
-  cache = nullptr;
+void free_cache(void* c) {
+  BlockCache* owned = static_cast<BlockCache*>(c);
+  for (const Block& b : owned->blocks) platform::free_aligned(b.data);
+  delete owned;
 }
 
-BlockCache* thread_cache() {
-  static thread_local BlockCache owner;
-  static thread_local bool created = false;
-  if (!created) {
-    created = true;
-    cache = &owner;
+// A thread's cache is freed through a thread-specific key when the thread ends. A thread_local
+// object with a destructor would be simpler, but mingw's emulated thread-locals may free its storage
+// before that destructor runs; the key hands its destructor the pointer itself. Deleting the key when
+// the library unloads keeps a thread that outlives it from calling into unmapped code.
+struct CacheKey {
+  pthread_key_t key{};
+  bool made = pthread_key_create(&key, free_cache) == 0;
+  ~CacheKey() {
+    if (made) pthread_key_delete(key);
+  }
+};
+CacheKey cache_key;
+
+BlockCache* thread_cache() noexcept {
+  if (cache == nullptr && cache_key.made) {
+    BlockCache* made = new (std::nothrow) BlockCache;
+    if (made != nullptr && pthread_setspecific(cache_key.key, made) != 0) {
+      delete made;
+      made = nullptr;
+    }
+    cache = made;
   }
   return cache;
 }
@@ -139,7 +156,7 @@ Blob::~Blob() {
 
 BlockReuse::BlockReuse() noexcept {
   BlockCache* c = thread_cache();
-  if (c->depth++ == 0) ++c->detection;
+  if (c != nullptr && c->depth++ == 0) ++c->detection;
 }
 
 BlockReuse::~BlockReuse() {
