@@ -20,14 +20,20 @@ vec4 veilBlossoms(vec2 q, float sc, float l, float fid, float cs, float halfW, f
             vec2 c = (id + 0.2 + 0.6 * h.xy) * sc;
             float inBand = 1.0 - smoothstep(0.55, 1.35,
                 length(vec2(c.x / halfW, c.y / max(veilProfile(c.x, halfW, halfH), 1e-4))));
-            float clump = smoothstep(0.3, 0.7, vnoise(c / (cs * 3.0) + fid)); // puffy clumps with gaps
-            // Nothing is kept where the chance is 0: the hash may come out a hair below 0.
-            float keep = Density * inBand * (0.35 + 0.65 * clump);
-            if (keep <= 0.0 || h.z > keep) continue;
-
+            // The clumps only lower the chance below Density * inBand, so that bound rejects a
+            // cell before the noise is read. Nothing is kept where the chance is 0: the hash may
+            // come out a hair below 0.
+            float most = Density * inBand;
+            if (most <= 0.0 || h.z > most) continue;
+            // A blossom covers no more than its radius: farther pixels skip the petal shading.
             float rad = sc * (0.4 + 0.4 * h.x) * (0.75 + 0.5 * inBand);
+            vec2 dq = q - c;
+            if (dot(dq, dq) > rad * rad * 1.0001) continue;
+            float clump = smoothstep(0.3, 0.7, vnoise(c / (cs * 3.0) + fid)); // puffy clumps with gaps
+            if (h.z > most * (0.35 + 0.65 * clump)) continue;
+
             float an = h.y * 6.28 + time * 0.2 * (h.x - 0.5);
-            vec2 fq = rot2(-an) * ((q - c) / rad);
+            vec2 fq = rot2(-an) * (dq / rad);
             float r = length(fq);
             // About 18 % open five-petal flowers, the rest buds.
             float open = step(0.82, fract(h.x * 13.0));
@@ -63,10 +69,14 @@ vec4 flowerVeil(FacePixel f) {
         vec2 lp = vec2(dot(f.P - ec, ax), dot(f.P - ec, ay));
         float halfW = ed * Veil_Width;
         float halfH = ed * Veil_Height;
-        if (abs(lp.x) > halfW * 1.15 || abs(lp.y) > veilProfile(lp.x, halfW, halfH) * 1.4) continue;
-
         float cs = ed * 0.09 * Bloom_Size;
+        // Blossom centres stay within 1.35 of the band's half-size (the inBand fade) and a blossom
+        // reaches at most one cell (1.3 cs) from its centre; the sway adds 0.01 ed sideways.
+        float reach = cs * 1.3;
+        if (abs(lp.x) > halfW * 1.35 + reach + ed * 0.01) continue;
         lp.y += lp.x * lp.x / max(halfW, 1e-4) * 0.6 + lp.x * 0.12; // curved around the head
+        float inner = max(abs(lp.x) - reach - ed * 0.01, 0.0);
+        if (abs(lp.y) > veilProfile(inner, halfW, halfH) * 1.35 + reach) continue;
         vec4 A = vec4(0.0);
         for (int l = 0; l < 3; l++) {
             float fl = float(l);

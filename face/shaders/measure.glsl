@@ -51,7 +51,8 @@ vec4 measure(FacePixel f) {
             ol = max(ol, (1.0 - smoothstep(0.0, lw6, segDist(f.P, prev, qc))) * s.fa * 0.8);
             R = paint(bl, ol, R);
 
-            vec2 tq = (f.P - (qc + M * qh)) / vec2(th * 0.75, th);
+            // On the crop's upper-right corner: lp = M * (P - qc) puts it at qc + transpose(M) * qh.
+            vec2 tq = (f.P - (qc + transpose(M) * qh)) / vec2(th * 0.75, th);
             if (tq.x >= -0.2 && tq.x < 4.2 && tq.y >= -0.2 && tq.y < 1.2) {
                 float ink = measureTag(tq, int(h.x * 999.0));
                 R = paint(mix(vec3(0.96, 1.0, 0.92), vec3(0.05, 0.1, 0.3), ink), s.fa, R);

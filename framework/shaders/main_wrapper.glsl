@@ -32,7 +32,9 @@ void main() {
     fxMainTarn();
 #if FX_MAKE_3D
     if (Studio_3D > 0.001) {
-        fragColor = make3DPM(fragColor, uv0, 0.9 * Studio_3D, 0.6 * Studio_3D, 0.7 * Studio_3D);
+        // The relief's vivid lighting overshoots (a lit red above 1, yellow's blue below 0, rgb
+        // above a where the effect is translucent): it stays valid premultiplied colour.
+        fragColor = safePM(make3DPM(fragColor, uv0, 0.9 * Studio_3D, 0.6 * Studio_3D, 0.7 * Studio_3D));
     }
 #endif
 #if FX_MOTION_REVEAL

@@ -43,6 +43,7 @@ void advance(inout Piece p, float fi) {
     float k = exp(-dt / tau);
     vec2 g = vec2(0.0, -p.grav * tau);
     vec2 u0 = p.vel;
+    vec2 p0 = p.pos;
     p.vel = g + (u0 - g) * k;
     p.vel += vec2(h21(vec2(fi, seed)) - 0.5, h21(vec2(seed, fi + 5.0)) - 0.5) * mTurb * vec2(1.0 / aspect, 1.0) *
              sqrt(dt) * 4.0;
@@ -50,6 +51,7 @@ void advance(inout Piece p, float fi) {
 
     // Bounce off the moving body, only once the piece has left the spot it broke from.
     float age = (1.0 - p.life) * mLife;
+    bool hitBody = false;
     if (mCollide > 0.0 && age > 0.08 && abs(p.z) < 0.28 && texture(fieldTex, p.pos).r > 0.5) {
         vec2 grad = wideBlurGradient(p.pos);
         vec2 gP = vec2(grad.x / aspect, grad.y);
@@ -70,6 +72,7 @@ void advance(inout Piece p, float fi) {
                 p.tiltSpeed += abs(vn) * 6.0 * fr;
                 p.vel = vec2((bP + vr).x / aspect, (bP + vr).y);
             }
+            hitBody = true;
             float penetration = max((texture(fieldTex, p.pos).g - 0.5) * 0.03, 0.0) + 0.004;
             p.pos += vec2(n.x / aspect, n.y) * penetration * mCollide;
         }
@@ -78,17 +81,36 @@ void advance(inout Piece p, float fi) {
     if (mFloor > 0.5 && mCollide > 0.0 && p.grav > 0.05) {
         float fy = 0.03 + p.size * 0.5;
         if (p.pos.y < fy) {
+            // Only a piece that came down from above hits the floor; one already lying on it is
+            // pulled under it by every step's gravity and just stays down. Per-step damping on
+            // every contact would make a resting piece slide less the higher the frame rate.
+            bool arrived = p0.y > fy && p.vel.y < 0.0;
             p.pos.y = fy;
-            if (p.vel.y < 0.0) {
+            if (arrived) {
                 p.vel.y = -p.vel.y * mRest;
                 if (p.vel.y < 0.06) p.vel.y = 0.0;  // settled
-                p.vel.x *= 1.0 - 0.7 * mFric;
+                p.vel.x *= (1.0 - 0.7 * mFric) * exp(-dt * 6.0 * mFric);
                 p.spin *= 0.4;
                 p.tiltSpeed *= 0.3;
+            } else {
+                // Resting contact: the impact's damping spread over time (as strong as it was per
+                // step at 60 steps a second) on top of the sliding friction and the air's drag,
+                // and the slide integrated over the step, so it goes as far at any frame rate.
+                float steps = dt * 60.0;
+                p.vel.y = max(p.vel.y, 0.0);
+                if (!hitBody) {
+                    float brake = -60.0 * log(max(1.0 - 0.7 * mFric, 1e-3)) + 6.0 * mFric + 1.0 / tau;
+                    float left = exp(-brake * dt);
+                    p.pos.x = p0.x + u0.x * (1.0 - left) / brake;
+                    p.vel.x = u0.x * left;
+                } else {
+                    p.vel.x *= pow(max(1.0 - 0.7 * mFric, 1e-3), steps) * exp(-dt * 6.0 * mFric);
+                }
+                p.spin *= pow(0.4, steps);
+                p.tiltSpeed *= pow(0.3, steps);
             }
-            p.vel.x *= exp(-dt * 6.0 * mFric);
             // It lies down flat.
-            p.tilt += (round(p.tilt / PI) * PI - p.tilt) * 0.25;
+            p.tilt += (round(p.tilt / PI) * PI - p.tilt) * (1.0 - pow(0.75, dt * 60.0));
         }
     }
 
@@ -111,6 +133,14 @@ void advance(inout Piece p, float fi) {
 
     p.life -= dt / (mLife * lifeS);
     if (p.pos.x < -0.2 || p.pos.x > 1.2 || p.pos.y < -0.2 || p.pos.y > 1.35) p.life = 0.0;
+}
+
+// The chance that a dead piece tries to be born this step: a rate per second, so a gesture sheds
+// as many pieces at any frame rate; at 60 steps a second it is amount * 0.6 * mSpawn (at most
+// 0.95).
+float birthChance() {
+    float perStep60 = clamp(amount * 0.6 * mSpawn, 0.0, 0.95);
+    return 1.0 - pow(1.0 - perStep60, dt * 60.0);
 }
 
 // Up to 24 candidates on the moving outline; true when one takes.
@@ -182,7 +212,7 @@ void main() {
 
     if (p.life > 0.0) {
         advance(p, fi);
-    } else if (h21(vec2(fi, seed)) < min(amount * 0.6 * mSpawn, 0.95)) {
+    } else if (h21(vec2(fi, seed)) < birthChance()) {
         bear(p, fi);
     }
 

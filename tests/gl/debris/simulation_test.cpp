@@ -1,8 +1,9 @@
 // The debris simulation read back from its state textures: births on a moving outline for every
-// material, drips under a still body, frame-rate independence, contacts with the body, floor and
-// sides, and what a size change and a release do to the pieces.
+// material, drips under a still body, frame-rate independence of paths, sliding and births,
+// contacts with the body, floor and sides, and what a size change and a release do to the pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/gl/debris/debris_fixture.h"
@@ -120,6 +121,52 @@ TEST_F(Simulation, APathDoesNotDependOnTheFrameRate) {
   EXPECT_NEAR(end[0][0][1], end[1][0][1], 1e-3f);
   EXPECT_NEAR(end[0][1][0], end[1][1][0], 1e-4f) << "life";
   EXPECT_GT(end[0][0][0], 0.5f) << "it travelled";
+}
+
+// With the floor on, a piece lying on it or dropped onto it slides as far in a second at 30 as at
+// 240 steps a second: only a real arrival is an impact, lying on the floor brakes by time.
+TEST_F(Simulation, SlidingOnTheFloorDoesNotDependOnTheFrameRate) {
+  const float size = 0.02f, floorY = 0.03f + size * 0.5f;
+  const Piece starts[] = {seeded(0.2f, floorY, 0.4f, 0, 4.9f, size), seeded(0.2f, 0.3f, 0.4f, 0, 4.9f, size)};
+  for (const Piece& start : starts) {
+    SCOPED_TRACE(start[0][1] == floorY ? "lying" : "dropped");
+    float least = 1e9f, most = 0;
+    for (int rate : {30, 60, 120, 240}) {
+      debris::release_debris(state);
+      ASSERT_TRUE(debris::debris_prepare(state, kW, kH));
+      put(4, start);
+      for (int f = 0; f < rate; ++f) step(inputs_for(kSolid, 1.0f / rate));
+      const Piece p = piece(4);
+      ASSERT_GT(p[1][0], 0) << rate << " steps a second: still alive";
+      EXPECT_NEAR(p[0][1], floorY, 1e-5f) << rate << " steps a second: on the floor";
+      const float slid = p[0][0] - start[0][0];
+      least = std::min(least, slid);
+      most = std::max(most, slid);
+    }
+    EXPECT_GT(least, 0.005f);
+    EXPECT_LE(most, least * 1.15f) << "slid " << least << " to " << most;
+  }
+}
+
+// A body moving for a second sheds as many pieces at 30 as at 240 steps a second: the birth chance
+// is a rate per second.
+TEST_F(Simulation, AGestureShedsAsManyPiecesAtAnyFrameRate) {
+  int least = 1 << 30, most = 0;
+  for (int rate : {30, 60, 120, 240}) {
+    debris::release_debris(state);
+    ASSERT_TRUE(debris::debris_prepare(state, kW, kH));
+    person(0.5f, 0.5f, 0.25f, 0.6f, 0);
+    int born = 0;
+    for (int f = 0; f < rate; ++f) {
+      step(inputs_for(kSolid, 1.0f / rate, 0.1f));
+      const std::array<Grid, 4> s = stages();
+      for (const Vec4& t : s[2].texels) born += t[2] > 0.5f;
+    }
+    least = std::min(least, born);
+    most = std::max(most, born);
+  }
+  EXPECT_GT(least, 30);
+  EXPECT_LE(most, least * 1.15f) << "born " << least << " to " << most;
 }
 
 TEST_F(Simulation, GasFireRisesAndLeavesAboveTheTop) {

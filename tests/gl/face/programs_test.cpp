@@ -50,7 +50,17 @@ TEST_F(FacePrograms, PrePassLaysOutTheCloneTable) {
     EXPECT_NEAR(got[0], (0.08f + 0.84f * h[0]) * aspect, 3e-3f);
     EXPECT_NEAR(got[1], 0.08f + 0.84f * h[1], 2e-3f);
     EXPECT_NEAR(got[2], 1.2f + 1.6f * h[2], 4e-3f);
-    EXPECT_NEAR(got[3], h[2], 2e-3f);
+    const long packed = std::lround(got[3] * 2097152.0f);
+    if (std::fabs(h[2] - 0.5f) > 1e-2f) {
+      EXPECT_EQ(packed & 1, h[2] >= 0.5f ? 1 : 0) << "eye";
+    }
+    // Above it, the clones of this texel's half centred in its strip of the picture.
+    for (int j = 0; j < 20; ++j) {
+      const int clone = 20 * (t.k % 2) + j;
+      const float cx = 0.08f + 0.84f * shaderlib_test::ref::hash32(static_cast<float>(clone + t.i * 50), 3.0f * 0.37f)[0];
+      if (std::fabs(cx * 20 - std::round(cx * 20)) < 0.1f) continue;  // too near a strip's edge
+      EXPECT_EQ((packed >> (j + 1)) & 1, static_cast<int>(cx * 20) == t.k / 2 ? 1 : 0) << "clone " << clone;
+    }
   }
 }
 

@@ -25,31 +25,6 @@ float smooth(float a, float b, float x) {
 float fract(float x) { return x - std::floor(x); }
 float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 
-// Straight input colour under P (nearest texel, clamped to the picture).
-std::array<float, 3> input_rgb_at(float Px, float Py) {
-  const int x = std::clamp(static_cast<int>(std::floor(Px / kAspect * kWidth)), 0, kWidth - 1);
-  const int y = std::clamp(static_cast<int>(std::floor(Py * kHeight)), 0, kHeight - 1);
-  const auto p = input_pm(x, y);
-  if (p[3] <= 1e-4f) return {0, 0, 0};
-  return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
-}
-
-float Px_of(int x) { return (x + 0.5f) / kWidth * kAspect; }
-float Py_of(int y) { return (y + 0.5f) / kHeight; }
-
-int mismatches(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float tolerance) {
-  int n = 0;
-  for (size_t p = 0; p < a.size(); ++p) {
-    for (int ch = 0; ch < 4; ++ch) {
-      if (std::abs(a[p][ch] - b[p][ch]) > tolerance) {
-        ++n;
-        break;
-      }
-    }
-  }
-  return n;
-}
-
 // A single upright face centred on the picture's middle column (uv x 0.5, a pixel boundary).
 SceneFace centred_face() {
   return {{0.42f, 0.3f, 0.58f, 0.7f}, {1, 1, 0.9f, 0}, {0.46f, 0.56f, 0.54f, 0.56f}, {0.5f, 0.47f, 0.5f, 0.4f}};
@@ -185,7 +160,9 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
           nearBox = nearBox || std::abs(std::max(dx, dy)) < lw;
         }
       }
-      if (!nearBox) ASSERT_EQ(at(boxes, x, y), at(plain, x, y)) << x << "," << y;
+      if (!nearBox) {
+        ASSERT_EQ(at(boxes, x, y), at(plain, x, y)) << x << "," << y;
+      }
     }
   }
   EXPECT_GT(mismatches(boxes, plain, 1e-4f), 20);
@@ -197,7 +174,9 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   const std::vector<Vec4> one = clones(1);
   const Vec4 t = table[0];
   const SceneFace face = two_faces()[0];
-  const float eye[2] = {(t[3] < 0.5f ? face.eyes[0] : face.eyes[2]) * kAspect, t[3] < 0.5f ? face.eyes[1] : face.eyes[3]};
+  // Bit 0 of the packed w: eye 2.
+  const bool eye2 = (std::lround(t[3] * 2097152.0f) & 1) == 1;
+  const float eye[2] = {(eye2 ? face.eyes[2] : face.eyes[0]) * kAspect, eye2 ? face.eyes[3] : face.eyes[1]};
   int checked = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -219,6 +198,22 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
     }
   }
   EXPECT_GT(checked, 30);
+
+  // The copy's green outline runs along its box's edge: green stands out of the grey by 0.75 x its
+  // coverage.
+  const float ed = (face.eyes[2] - face.eyes[0]) * kAspect;
+  int outlined = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float dx = std::abs(Px_of(x) - t[0]) - ed * 0.42f * t[2], dy = std::abs(Py_of(y) - t[1]) - ed * 0.26f * t[2];
+      if (std::max(dx, dy) > 2 * lw) continue;
+      const float cover = 1 - smooth(0, lw, std::abs(std::max(dx, dy)));
+      const Vec4& got = at(one, x, y);
+      EXPECT_NEAR(got[1] - got[0], 0.75f * cover, 0.03f) << x << "," << y;
+      outlined += cover > 0.5f;
+    }
+  }
+  EXPECT_GT(outlined, 20);
 }
 
 TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {

@@ -1,5 +1,6 @@
 #include "tests/gl/face_styles/style_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "face/face.h"
@@ -35,9 +36,42 @@ std::array<float, 4> input_pm(int x, int y) {
   return {q(r * a), q(g * a), q(b * a), q(a)};
 }
 
+std::array<float, 3> input_rgb_at(float Px, float Py) {
+  const int x = std::clamp(static_cast<int>(std::floor(Px / kAspect * kWidth)), 0, kWidth - 1);
+  const int y = std::clamp(static_cast<int>(std::floor(Py * kHeight)), 0, kHeight - 1);
+  const auto p = input_pm(x, y);
+  if (p[3] <= 1e-4f) return {0, 0, 0};
+  return {p[0] / p[3], p[1] / p[3], p[2] / p[3]};
+}
+
+int mismatches(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float tolerance) {
+  int n = 0;
+  for (size_t p = 0; p < a.size(); ++p) {
+    for (int ch = 0; ch < 4; ++ch) {
+      if (std::abs(a[p][ch] - b[p][ch]) > tolerance) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
 bool far_from_faces(int x, int y) { return (x + 0.5f) / kWidth >= 0.8f && (y + 0.5f) / kHeight <= 0.25f; }
 
-StyleScene::StyleScene() : program_(Face().mainProgramText()) {
+std::string main_text_with(const std::vector<std::array<std::string, 2>>& replacements) {
+  std::string text = Face().mainProgramText();
+  for (const auto& r : replacements) {
+    const size_t at = text.find(r[0]);
+    if (at == std::string::npos) return {};
+    text.replace(at, r[0].size(), r[1]);
+  }
+  return text;
+}
+
+StyleScene::StyleScene() : StyleScene(Face().mainProgramText()) {}
+
+StyleScene::StyleScene(const std::string& text) : program_(text) {
   if (!program_.error().empty()) return;
   std::vector<std::array<unsigned char, 4>> texels;
   for (int y = 0; y < kHeight; ++y) {

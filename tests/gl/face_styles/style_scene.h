@@ -33,8 +33,24 @@ std::array<float, 4> input_pm(int x, int y);
 // Pixels with uv x >= 0.8 and uv y <= 0.25: out of reach of both faces for every style but Eye Clone.
 bool far_from_faces(int x, int y);
 
+// Face's main program text with each `from` replaced by its `to`; empty when one is not found, so
+// a variant of a program that no longer holds the line fails to compile instead of passing.
+std::string main_text_with(const std::vector<std::array<std::string, 2>>& replacements);
+
+// P of the centre of pixel column x and row y.
+inline float Px_of(int x) { return (x + 0.5f) / kWidth * kAspect; }
+inline float Py_of(int y) { return (y + 0.5f) / kHeight; }
+
+// Straight input colour under P (nearest texel, clamped to the picture).
+std::array<float, 3> input_rgb_at(float Px, float Py);
+
+// Pixels where the two images differ by more than tolerance in some channel.
+int mismatches(const std::vector<Vec4>& a, const std::vector<Vec4>& b, float tolerance);
+
 class StyleScene {
  public:
+  // text: Face's main program, or a variant of it.
+  explicit StyleScene(const std::string& text);
   StyleScene();
   ~StyleScene();
   StyleScene(const StyleScene&) = delete;

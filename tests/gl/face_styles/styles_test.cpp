@@ -1,6 +1,6 @@
-// Every style on the two-face frame: the output is finite, valid premultiplied colour, changed
-// near the faces and, for the styles that draw only near faces, untouched far from them; and it
-// stays valid over a sweep of extreme parameter values and awkward faces.
+// Every style on the two-face frame: no holes where the input is opaque, changed near the faces
+// and, for the styles that draw only near faces, untouched far from them; and no holes over a
+// sweep of extreme parameter values and awkward faces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,17 +18,18 @@ using namespace face_styles_test;
 const char* const kStyleNames[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band",
                                      "Measure", "Mesh", "Feature Hack", "Flower Veil", "Face Card"};
 
-// Pixels whose colour is not finite, or breaks 0 <= rgb <= a <= 1.
-int invalid_pixels(const std::vector<Vec4>& image, std::string* first) {
+// Holes: pixels over opaque input that come out see-through. The output has passed safePM, which
+// blanks NaN to transparent black and clamps colour into range, so a fault shows as a hole
+// rather than as invalid colour.
+int holes(const std::vector<Vec4>& image, std::string* first) {
   int bad = 0;
   for (size_t p = 0; p < image.size(); ++p) {
-    const Vec4& c = image[p];
-    bool ok = std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2]) && std::isfinite(c[3]) && c[3] >= 0 &&
-              c[3] <= 1;
-    for (int ch = 0; ch < 3 && ok; ++ch) ok = c[ch] >= 0 && c[ch] <= c[3] + 1e-6f;
-    if (!ok && bad++ == 0) {
-      *first = "pixel " + std::to_string(p % kWidth) + "," + std::to_string(p / kWidth) + ": " + std::to_string(c[0]) +
-               " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + " " + std::to_string(c[3]);
+    const int x = static_cast<int>(p % kWidth), y = static_cast<int>(p / kWidth);
+    if (input_pm(x, y)[3] < 1 || image[p][3] >= 1 - 1e-6f) continue;
+    if (bad++ == 0) {
+      const Vec4& c = image[p];
+      *first = "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(c[0]) + " " +
+               std::to_string(c[1]) + " " + std::to_string(c[2]) + " " + std::to_string(c[3]);
     }
   }
   return bad;
@@ -59,7 +60,10 @@ TEST_F(FaceStyles, EveryStyleDrawsNearTheFacesAndOnlyThereWhereItShould) {
       scene.program().param("Background", background);
       const std::vector<Vec4> image = scene.draw();
       std::string first;
-      EXPECT_EQ(invalid_pixels(image, &first), 0) << first;
+      // Face Card without Background leaves everything but the cards see-through.
+      if (style != 10 || background > 0) {
+        EXPECT_EQ(holes(image, &first), 0) << first;
+      }
 
       // Near each face: the box grown by half its size on every side.
       for (const SceneFace& face : faces) {
@@ -95,7 +99,7 @@ TEST_F(FaceStyles, EveryStyleDrawsNearTheFacesAndOnlyThereWhereItShould) {
   }
 }
 
-TEST_F(FaceStyles, OutputStaysValidPremultipliedOverExtremeInputs) {
+TEST_F(FaceStyles, NoHolesOverExtremeInputs) {
   StyleScene scene;
   ASSERT_EQ(scene.error(), "");
   scene.clone_table(10.0f, 7.7f);
@@ -129,7 +133,10 @@ TEST_F(FaceStyles, OutputStaysValidPremultipliedOverExtremeInputs) {
       scene.program().set("Style", static_cast<float>(style));
       scene.program().set("time", end ? 1234.5f : 0.0f);
       std::string first;
-      EXPECT_EQ(invalid_pixels(scene.draw(), &first), 0) << first;
+      const std::vector<Vec4> image = scene.draw();
+      if (style != 10 || end == 1) {  // Face Card's lows have Background 0
+        EXPECT_EQ(holes(image, &first), 0) << first;
+      }
     }
   }
 }

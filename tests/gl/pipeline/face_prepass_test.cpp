@@ -62,11 +62,13 @@ TEST_F(FacePrePass, EyeCloneTableMatchesFxPreInEveryTexel) {
     for (int k = 0; k < 40; ++k) {
       const std::array<float, 3> want = hash32(k + i * 50.0f, seed);
       const Vec4& t = table.at(k, i);
-      const float got[3] = {(t[0] / aspect - 0.08f) / 0.84f, (t[1] - 0.08f) / 0.84f, t[3]};
+      const float got[3] = {(t[0] / aspect - 0.08f) / 0.84f, (t[1] - 0.08f) / 0.84f, (t[2] - 1.2f) / 1.6f};
       for (int c = 0; c < 3; ++c) {
         ASSERT_LE(circular(got[c], want[c]), 1e-2f) << "clone " << k << " slot " << i << " hash " << c;
       }
-      ASSERT_NEAR(t[2], 1.2f + 1.6f * t[3], 1e-5f) << "clone " << k << " slot " << i;
+      // Bit 0 of w (as an integer of 2^-21 steps): the clone copies eye 2.
+      const bool eye2 = (std::lround(t[3] * 2097152.0f) & 1) == 1;
+      ASSERT_EQ(eye2, got[2] >= 0.5f) << "clone " << k << " slot " << i;
       ASSERT_GE(got[0], -1e-4f);
       ASSERT_LE(got[0], 1 + 1e-4f);
     }

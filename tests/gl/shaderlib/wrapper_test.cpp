@@ -1,5 +1,5 @@
 // The main program's wrapper: the generic inertial sway of fxUV and the motion reveal, with an
-// input that fills only half of its hardware texture (maxUV 0.5 across).
+// input that fills only half of its hardware texture (maxUV 0.5 across), and the Studio 3D relief.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,6 +86,53 @@ TEST_F(WrapperTest, MotionRevealShowsTheInputWhereNothingMoves) {
     expect_near(program.run(pixels), row.want, kTolerance,
                 "Motion_Mode " + std::to_string(row.mode) + ", Motion " + std::to_string(row.motion));
   }
+}
+
+// Studio 3D on a person field that slopes across the picture: the key light comes from the upper
+// left, so a body rising to the right faces it and comes out brighter than one rising to the left.
+// Saturated, translucent and transparent colours all leave as valid premultiplied colour.
+TEST_F(WrapperTest, Studio3DLightsTheSideFacingTheKeyAndStaysValid) {
+  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return a; }");
+  ASSERT_EQ(program.error(), "");
+  program.set("maxUV", 1.0f, 1.0f);
+  program.set("fieldTexel", 1.0f / 16, 1.0f);
+  program.set("Studio_3D", 1.0f);
+  Texture still(1, 1, {{0, 0, 0, 0}}, false);
+  Texture input(1, 1, {{0.4f, 0.6f, 0.8f, 1}}, false);
+  program.bind("physField", still);
+  program.bind("inputTexture", input);
+  // Opaque grey in the middle, where the slope is whole.
+  const std::vector<Vec4> colours = {{1, 1, 0, 1},          {1, 0, 0, 1},          {0, 0, 1, 1},
+                                     {1, 1, 1, 1},          {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.5f},
+                                     {0.5f, 0, 0.5f, 0.5f}, {0, 0.3f, 0.3f, 0.3f}, {0, 0, 0, 0}};
+  std::vector<Inputs> cases;
+  for (const Vec4& c : colours) cases.push_back({c, {}, {}, {}});
+  float grey[2] = {};
+  for (int rising = 0; rising < 2; ++rising) {
+    // Inside the person (r 1), the blurs (g, b) climbing or falling across the picture.
+    std::vector<Vec4> texels;
+    for (int x = 0; x < 16; ++x) {
+      const float b = (rising ? x + 0.5f : 15.5f - x) / 16;
+      texels.push_back({1, b, b, 0.5f});
+    }
+    Texture field(16, 1, texels, true);
+    program.bind("maskField", field);
+    const std::vector<Vec4> out = program.run(cases);
+    for (size_t i = 0; i < out.size(); ++i) {
+      const Vec4& c = out[i];
+      SCOPED_TRACE(testing::Message() << "colour " << i << (rising ? ", rising" : ", falling") << ": " << c[0] << " "
+                                      << c[1] << " " << c[2] << " " << c[3]);
+      EXPECT_GE(c[3], 0.0f);
+      EXPECT_LE(c[3], 1.0f);
+      for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_GE(c[ch], 0.0f);
+        EXPECT_LE(c[ch], c[3]);
+      }
+    }
+    const Vec4& g = out[4];
+    grey[rising] = 0.299f * g[0] + 0.587f * g[1] + 0.114f * g[2];
+  }
+  EXPECT_GT(grey[1], grey[0] + 0.1f);
 }
 
 }  // namespace
