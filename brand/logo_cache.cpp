@@ -19,9 +19,11 @@ struct LogoCache {
   std::vector<std::unique_ptr<LogoTexture>> records;
 };
 
+// Freed when the library unloads, textures aside: they belong to host contexts that may be gone by
+// then, and go with them.
 LogoCache& cache() {
-  static LogoCache* instance = new LogoCache;  // outlives every instance, even at process exit
-  return *instance;
+  static LogoCache instance;
+  return instance;
 }
 
 // Makes the texture on the logo's unit and puts back what the host had bound there.

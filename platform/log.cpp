@@ -22,10 +22,11 @@ struct Log {
   std::atomic<bool> anything_queued{false};
 };
 
-// Never destroyed: workers may still post while the process exits.
+// Freed with the library: lines are posted inside host calls and by detection workers, which end
+// before the library is unloaded.
 Log& log() {
-  static Log* instance = new Log;
-  return *instance;
+  static Log instance;
+  return instance;
 }
 
 void write_fallback(const std::string& line, std::FILE* stream) {

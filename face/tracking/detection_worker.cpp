@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <system_error>
 
 #include "detector/facedetect.h"
 #include "detector/layers.h"
@@ -42,7 +43,7 @@ bool DetectionWorker::start() {
   }
   try {
     thread_ = std::thread(&DetectionWorker::run, this);
-  } catch (...) {  // no thread, or no memory for its start-up
+  } catch (const std::system_error&) {
     return false;
   }
   return true;

@@ -51,6 +51,9 @@ class DetectionWorker {
   void set_strict(bool strict) { strict_.store(strict); }
 
  private:
+  void run();
+  bool pass_gate();
+
   // Buffers the worker reuses from one detection to the next.
   struct Scratch {
     std::vector<uint8_t> pixels;
@@ -58,12 +61,9 @@ class DetectionWorker {
     std::vector<unsigned char> result;
   };
   enum class Step { detected, stopped, failed };
-
-  void run();
   // Copies the pending frame, converts it and runs the detector (behind the gate unless in sync
   // mode); stopped when stop was seen at the gate. May throw: run() catches.
   Step detect_pending(Scratch& scratch, std::vector<FaceObservation>& list);
-  bool pass_gate();
 
   DetectFunction detect_;
   bool sync_;
