@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brand/logo_path.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace brand {
@@ -53,6 +54,12 @@ void resolve_logo(BrandState& state, const std::string& logoValue, double now, c
   state.logoLoaded = state.logo->loaded;
   state.logoAspect = state.logo->aspect;
   state.logoHeight = state.logo->height;
+  if (!state.logoLoaded && !state.resolvedPath.empty()) {
+    platform::log_once("Tarn Vistara: logo " + state.resolvedPath +
+                       (state.resolvedStamp == 0 ? " cannot be used: no such file"
+                                                 : " cannot be used: not a PNG, JPEG, BMP, GIF or TGA picture of at "
+                                                   "most 64 MB and 67,108,864 pixels"));
+  }
 }
 
 void bind_brand_uniforms(BrandState& state, GLuint program, const BrandFrame& frame) {

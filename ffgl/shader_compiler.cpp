@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/log.h"
 
 namespace ffgl {
 namespace {
@@ -11,12 +11,9 @@ namespace {
 // Link logs are cut at this many characters.
 constexpr GLsizei kLinkLogCapacity = 1024;
 
-void report(const std::string& message) {
-  platform::debugger_output(message + "\n");
-  std::fputs(message.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
+// Through the host's log when it set one, else to the debugger output and standard output; a
+// failure that repeats (every instance compiles the same text) is reported once.
+void report(const std::string& message) { platform::log_once(message, stdout); }
 
 std::string shader_log(GLuint shader) {
   GLint length = 0;

@@ -8,8 +8,8 @@
 namespace ffgl {
 
 // Compiles both stages and links them; attribute 0 is vPosition, attribute 1 vUV. Answers the
-// program, or 0 after writing "Vertex Shader error: " / "Fragment Shader error: " and the GL log to
-// the debugger output and standard output.
+// program, or 0 after reporting "Vertex Shader error: " / "Fragment Shader error: " and the GL log
+// once: to the host's log, or to the debugger output and standard output when the host set none.
 GLuint compile_program(const std::string& vertexText, const std::string& fragmentText);
 
 }  // namespace ffgl

@@ -1,8 +1,7 @@
 // The two symbols the library exports to FFGL hosts.
-#include <atomic>
-
 #include "ffgl/abi.h"
 #include "host/plugin_description.h"
+#include "platform/log.h"
 
 #if defined(_WIN32)
 #define TV_EXPORT __declspec(dllexport)
@@ -12,9 +11,6 @@
 
 namespace {
 
-// Kept for hosts that set it; log lines go to the debugger output and standard output instead.
-std::atomic<ffgl::LogCallbackFn> host_log{nullptr};
-
 // The identity record is built when the library is loaded.
 const bool description_built = (host::tarn_vistara_description(), true);
 
@@ -23,9 +19,12 @@ const bool description_built = (host::tarn_vistara_description(), true);
 extern "C" {
 
 TV_EXPORT ffgl::FFMixed plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inputValue, ffgl::FFInstanceID instanceID) {
-  return host::plugin_dispatcher().call(functionCode, inputValue, instanceID);
+  const ffgl::FFMixed answer = host::plugin_dispatcher().call(functionCode, inputValue, instanceID);
+  // Lines posted during this call, or by a worker since the last one, reach the host on its own thread.
+  platform::flush_log();
+  return answer;
 }
 
-TV_EXPORT void SetLogCallback(ffgl::LogCallbackFn callback) { host_log = callback; }
+TV_EXPORT void SetLogCallback(ffgl::LogCallbackFn callback) { platform::set_log_callback(callback); }
 
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the whole test suite.
+# Sets up the machine, builds everything and runs the whole test suite, then the sanitizer and fuzz
+# runs and the Windows suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,9 +17,6 @@ cmake --build "$build" -j2
 say "running the test suite"
 ctest --test-dir "$build" --output-on-failure -j2
 
-# The libFuzzer targets, briefly, in a clang build of their own.
-bash scripts/test-fuzz.sh
-
 say "building the detector and its tests with Clang and running them"
 # The detector's kernels carry per-function target attributes so Clang builds them too: build them
 # and their tests with Clang and run those.
@@ -27,6 +25,10 @@ cmake -S . -B "$build-clang" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
 cmake --build "$build-clang" -j2 --target detector_tests detector_allocation_tests
 "$build-clang/tests/unit/detector/detector_tests"
 "$build-clang/tests/unit/detector/detector_allocation_tests"
+
+say "running the unit and GL tests under the sanitizers, and the fuzz targets briefly"
+# The unit and GL tests under the sanitizers, the threaded ones under ThreadSanitizer, the fuzz targets.
+bash scripts/test-sanitizers.sh
 
 # The Windows DLL, cross-built and tested under wine.
 say "cross-building the Windows DLL and testing it under wine"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/log.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 #include "text/kerning_tables.h"
@@ -59,6 +60,11 @@ const LoadedFont* load_font(const FontEntry& entry) {
     font.size = font.file_copy.size();
   }
   parse_font(font, entry.face_index);
+  if (!font.loaded) {
+    const std::string file = entry.file_path.empty() ? "built in" : entry.file_path;
+    platform::log_once("Tarn Vistara: font \"" + entry.display_name + "\" (" + file +
+                       ") cannot be used: the file is unreadable or damaged; text in it is left blank");
+  }
   return slot.get();
 }
 

@@ -1,17 +1,35 @@
 #include "face/tracking/detection_worker.h"
 
 #include <chrono>
+#include <exception>
+#include <string>
 #include <system_error>
 
 #include "detector/facedetect.h"
+#include "detector/layers.h"
 #include "face/tracking/detection_gate.h"
 #include "face/tracking/detection_input.h"
 #include "face/tracking/detector_records.h"
+#include "platform/log.h"
 #include "platform/platform.h"
 
 namespace face {
+namespace {
 
-DetectionWorker::DetectionWorker() : DetectionWorker(tv::facedetect_cnn, face_sync_enabled()) {}
+int* run_detector(unsigned char* result, const unsigned char* bgr, int width, int height, int row_step) {
+  int* found = tv::facedetect_cnn(result, bgr, width, height, row_step);
+  // The network is prepared once per process; without usable weights it finds nothing, ever.
+  if (tv::network_layers() == nullptr) {
+    platform::log_once(
+        "Tarn Vistara: the face detector's trained weights cannot be used, so no faces are found "
+        "(the detector wrote the reason to standard error)");
+  }
+  return found;
+}
+
+}  // namespace
+
+DetectionWorker::DetectionWorker() : DetectionWorker(run_detector, face_sync_enabled()) {}
 
 DetectionWorker::DetectionWorker(DetectFunction detect, bool sync) : detect_(std::move(detect)), sync_(sync) {}
 
@@ -114,39 +132,75 @@ bool DetectionWorker::pass_gate() {
   }
 }
 
+namespace {
+
+// Gives the gate's slot back however the detection ends: a slot kept by a throw would stop
+// detection for every instance once two had leaked.
+struct GateSlot {
+  ~GateSlot() {
+    DetectionGate& gate = detection_gate();
+    {
+      std::lock_guard<std::mutex> g(gate.mutex);
+      --gate.in_progress;
+    }
+    gate.condition.notify_all();
+  }
+};
+
+}  // namespace
+
+DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vector<FaceObservation>& list) {
+  int32_t width = 0, height = 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    scratch.pixels = pending_pixels_;
+    width = pending_width_;
+    height = pending_height_;
+  }
+  if (scratch.result.empty()) scratch.result.assign(tv::kDetectionBufferBytes, 0);
+  rgba_bottom_up_to_bgr(scratch.pixels.data(), width, height, scratch.bgr);
+
+  const int* found = nullptr;
+  if (sync_) {
+    found = detect_(scratch.result.data(), scratch.bgr.data(), width, height, 3 * width);
+  } else {
+    if (!pass_gate()) return Step::stopped;
+    GateSlot slot;
+    found = detect_(scratch.result.data(), scratch.bgr.data(), width, height, 3 * width);
+  }
+  list = observations_from_result(found, width, height, strict_.load());
+  return Step::detected;
+}
+
 void DetectionWorker::run() {
   platform::lower_current_thread_priority();
-  std::vector<unsigned char> result(tv::kDetectionBufferBytes, 0);
-  std::vector<uint8_t> bgr;
-  std::vector<uint8_t> pixels;
+  Scratch scratch;
   for (;;) {
-    int32_t width = 0, height = 0;
     {
       std::unique_lock<std::mutex> g(lock_);
       wake_.wait(g, [&] { return pending_ || stop_; });
       if (stop_) return;
-      pixels = pending_pixels_;
-      width = pending_width_;
-      height = pending_height_;
     }
-    rgba_bottom_up_to_bgr(pixels.data(), width, height, bgr);
-
-    if (!sync_ && !pass_gate()) return;
-    const int* found = detect_(result.data(), bgr.data(), width, height, 3 * width);
-    if (!sync_) {
-      DetectionGate& gate = detection_gate();
-      {
-        std::lock_guard<std::mutex> g(gate.mutex);
-        --gate.in_progress;
-      }
-      gate.condition.notify_all();
+    // Nothing may leave this thread: an escaping exception would end the host's process.
+    std::vector<FaceObservation> list;
+    Step step = Step::failed;
+    try {
+      step = detect_pending(scratch, list);
+    } catch (const std::exception& e) {
+      platform::log_once(std::string("Tarn Vistara: face detection failed on a frame (") + e.what() +
+                         "); later frames are tried again");
+    } catch (...) {
+      platform::log_once("Tarn Vistara: face detection failed on a frame; later frames are tried again");
     }
-
-    std::vector<FaceObservation> list = observations_from_result(found, width, height, strict_.load());
+    if (step == Step::stopped) return;
     {
       std::lock_guard<std::mutex> g(lock_);
-      detections_.swap(list);
-      ++generation_;
+      // A failed frame publishes nothing: the tracker keeps the last result, and the cleared
+      // pending lets the render thread read back a new frame.
+      if (step == Step::detected) {
+        detections_.swap(list);
+        ++generation_;
+      }
       pending_ = false;
     }
     published_.notify_all();

@@ -60,6 +60,17 @@ class DetectionWorker {
   void run();
   bool pass_gate();
 
+  // Buffers the worker reuses from one detection to the next.
+  struct Scratch {
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> bgr;
+    std::vector<unsigned char> result;
+  };
+  enum class Step { detected, stopped, failed };
+  // Copies the pending frame, converts it and runs the detector (behind the gate unless in sync
+  // mode); stopped when stop was seen at the gate. May throw: run() catches.
+  Step detect_pending(Scratch& scratch, std::vector<FaceObservation>& list);
+
   DetectFunction detect_;
   bool sync_;
   std::atomic<bool> strict_{true};

@@ -1,41 +1,18 @@
-// Face-set pictures with large faces rendered through tarn-host (which waits for each frame's
-// detection): Surveillance draws its accent-coloured box outline around every labelled large face,
-// and no accent colour appears far from a labelled face.
+// Portraits placed, scaled and mirrored on a canvas, rendered through tarn-host (which waits for each
+// frame's detection): Surveillance draws its accent-coloured box outline around every face, and no
+// accent colour appears far from a face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "tests/fixtures/astronaut_scene.h"
 
 namespace {
 
-struct Box {
-  float x, y, w, h;  // pixels, y down
-};
-
-const std::string kVal = std::string(TV_SHARED_DATA_DIR) + "/faces-val";
-
-std::vector<Box> labelled_faces(const std::string& relative, float min_height) {
-  std::ifstream labels(kVal + "/labels.txt");
-  std::vector<Box> boxes;
-  std::string line;
-  bool inside = false;
-  while (std::getline(labels, line)) {
-    if (line.rfind("# ", 0) == 0) {
-      inside = line.substr(2) == "images/" + relative;
-      continue;
-    }
-    std::istringstream fields(line);
-    Box b{};
-    if (inside && (fields >> b.x >> b.y >> b.w >> b.h) && b.h >= min_height) boxes.push_back(b);
-  }
-  return boxes;
-}
+using tv_fixtures::FaceBox;
 
 // The style's accent in the "Surveillance Red" palette is #ff1a1a; the tinted picture around it
 // is a reddish grey, never this saturated.
@@ -62,13 +39,23 @@ float edge_coverage(const e2e::Image& image, bool vertical, float line, float fr
   return total ? float(hit) / float(total) : 0.0f;
 }
 
-class SurveillanceBoxes : public testing::TestWithParam<const char*> {};
+struct Layout {
+  const char* name;
+  int width, height;
+  std::vector<tv_fixtures::Placement> placements;
+};
 
-TEST_P(SurveillanceBoxes, OutlineEveryLargeLabelledFaceAndNothingFarFromAFace) {
-  const std::string relative = GetParam();
-  const std::string picture = kVal + "/images/" + relative;
-  if (!std::filesystem::exists(picture)) GTEST_SKIP() << "the face set is not on this machine";
-  const std::string out = e2e::scratch_folder() + "/frame.png";
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+
+class SurveillanceBoxes : public testing::TestWithParam<Layout> {};
+
+TEST_P(SurveillanceBoxes, OutlineEveryFaceAndNothingFarFromAFace) {
+  const Layout& layout = GetParam();
+  const tv_fixtures::Scene scene = tv_fixtures::astronaut_scene(layout.width, layout.height, layout.placements);
+  ASSERT_EQ(scene.error, "");
+  const std::string folder = e2e::scratch_folder();
+  const std::string picture = folder + "/scene.png", out = folder + "/frame.png";
+  e2e::write_png(picture, e2e::Image{scene.width, scene.height, scene.rgba});
   // Ten frames: a new face fades in by 18 % of the rest per frame.
   const e2e::ProgramRun run = e2e::run_host({"--sync", "--plugin", PLUGIN, "--input", picture, "--output", out, "--frames", "10",
                                              "--param", "Style=Surveillance", "--param", "Grain=0"});
@@ -76,7 +63,7 @@ TEST_P(SurveillanceBoxes, OutlineEveryLargeLabelledFaceAndNothingFarFromAFace) {
   const e2e::Image image = e2e::read_png(out);
 
   // Box_Pad 0.25 widens each box by an eighth of its size on every side.
-  for (const Box& face : labelled_faces(relative, 40)) {
+  for (const FaceBox& face : scene.faces) {
     SCOPED_TRACE(testing::Message() << "face at " << face.x << "," << face.y << " size " << face.w << "x" << face.h);
     const float x0 = face.x - face.w * 0.125f, x1 = face.x + face.w * 1.125f;
     const float y0 = face.y - face.h * 0.125f, y1 = face.y + face.h * 1.125f;
@@ -89,12 +76,12 @@ TEST_P(SurveillanceBoxes, OutlineEveryLargeLabelledFaceAndNothingFarFromAFace) {
   }
 
   // Every accent pixel belongs to a face's box or the label tag above it.
-  const std::vector<Box> faces = labelled_faces(relative, 10);
+  const std::vector<FaceBox>& faces = scene.faces;
   int stray = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       if (!accent(image, x, y)) continue;
-      const bool near = std::any_of(faces.begin(), faces.end(), [&](const Box& f) {
+      const bool near = std::any_of(faces.begin(), faces.end(), [&](const FaceBox& f) {
         const float room = std::max(f.w, f.h) + 48.0f;
         return x >= f.x - room && x <= f.x + f.w + room && y >= f.y - room && y <= f.y + f.h + room;
       });
@@ -104,9 +91,12 @@ TEST_P(SurveillanceBoxes, OutlineEveryLargeLabelledFaceAndNothingFarFromAFace) {
   EXPECT_EQ(stray, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FaceSet, SurveillanceBoxes,
-                         testing::Values("1--Handshaking/1_Handshaking_Handshaking_1_766.jpg",
-                                         "6--Funeral/6_Funeral_Funeral_6_627.jpg",
-                                         "4--Dancing/4_Dancing_Dancing_4_922.jpg"));
+// A portrait filling its picture; a smaller one off-centre on a wide canvas (the detector sees it
+// downscaled); a mirrored one beside it.
+INSTANTIATE_TEST_SUITE_P(Portraits, SurveillanceBoxes,
+                         testing::Values(Layout{"alone", 512, 512, {{0, 0, 1.0f, false}}},
+                                         Layout{"off_centre", 1280, 720, {{820, 300, 0.75f, false}}},
+                                         Layout{"two", 1280, 720, {{60, 100, 1.0f, true}, {820, 300, 0.75f, false}}}),
+                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Face's frame with the trained detector in sync mode: a face-set picture goes through the
-// readback, the worker and the tracker within each frame, the tracks land on the labelled faces,
+// Face's frame with the trained detector in sync mode: a portrait goes through the readback, the
+// worker and the tracker within each frame, the track lands on the face,
 // the uniforms the style reads describe them, and the host's GL state comes back unchanged.
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@
 namespace {
 
 using namespace ffgl;
-
-const char* const kPicture = "1--Handshaking/1_Handshaking_Handshaking_1_766.jpg";
 
 struct Session {
   face_wiring::FaceFactory factory;
@@ -71,12 +69,13 @@ class FaceFrame : public tv_test::GLTest {
   }
 };
 
-TEST_F(FaceFrame, EachFrameTracksTheLabelledFaceOfAFaceSetPicture) {
-  std::optional<face_wiring::Picture> picture = face_wiring::load_val_picture(kPicture);
-  if (!picture) GTEST_SKIP() << "the face set is not on this machine";
-  Session s(*picture);
+TEST_F(FaceFrame, EachFrameTracksTheFaceOfAPortrait) {
+  std::string error;
+  const face_wiring::Picture picture = face_wiring::astronaut_picture(error);
+  ASSERT_EQ(error, "");
+  Session s(picture);
   ASSERT_NE(s.id, nullptr);
-  const std::vector<face_wiring::UvBox> labelled = face_wiring::labelled_faces(kPicture, picture->width, picture->height, 40);
+  const std::vector<face_wiring::UvBox>& labelled = picture.faces;
   ASSERT_EQ(labelled.size(), 1u);
 
   s.target->bind();
@@ -116,9 +115,10 @@ TEST_F(FaceFrame, EachFrameTracksTheLabelledFaceOfAFaceSetPicture) {
 }
 
 TEST_F(FaceFrame, LabelsGoIntoTheAtlasOnlyWhenAFontDrawsThemAndUnitSevenIsFreedAfterTheDraw) {
-  std::optional<face_wiring::Picture> picture = face_wiring::load_val_picture(kPicture);
-  if (!picture) GTEST_SKIP() << "the face set is not on this machine";
-  Session s(*picture);
+  std::string error;
+  const face_wiring::Picture picture = face_wiring::astronaut_picture(error);
+  ASSERT_EQ(error, "");
+  Session s(picture);
   ASSERT_NE(s.id, nullptr);
   const GLuint program = s.face().mainProgram();
   auto font_labels = [&] {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "face/face.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using namespace ffgl;
-
-const char* const kPicture = "6--Funeral/6_Funeral_Funeral_6_627.jpg";
 
 int32_t detections_in_progress() {
   face::DetectionGate& gate = face::detection_gate();
@@ -56,9 +55,9 @@ class FaceInstances : public tv_test::GLTest {
  protected:
   void SetUp() override {
     tv_test::GLTest::SetUp();
-    std::optional<face_wiring::Picture> p = face_wiring::load_val_picture(kPicture);
-    if (!p) GTEST_SKIP() << "the face set is not on this machine";
-    picture = *p;
+    std::string error;
+    picture = face_wiring::astronaut_picture(error);
+    ASSERT_EQ(error, "");
     texture = face_wiring::picture_texture(picture);
     dispatcher.call(FF_INITIALISE_V2, mixed_uint(0), nullptr);
     const auto w = static_cast<FFUInt32>(picture.width), h = static_cast<FFUInt32>(picture.height);

@@ -1,51 +1,26 @@
 #include "tests/gl/face_wiring/picture.h"
 
-#include <stb_image.h>
-
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "tests/fixtures/astronaut_scene.h"
 
 namespace face_wiring {
 
-namespace {
-
-std::string val_dir() { return std::string(TV_SHARED_DATA_DIR) + "/faces-val"; }
-
-}  // namespace
-
-std::optional<Picture> load_val_picture(const std::string& relative) {
-  const std::string path = val_dir() + "/images/" + relative;
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  if (!data) return std::nullopt;
+Picture astronaut_picture(std::string& error) {
+  const tv_fixtures::Scene scene = tv_fixtures::astronaut_scene(512, 512, {tv_fixtures::Placement{}});
+  error = scene.error;
   Picture p;
-  p.width = w;
-  p.height = h;
-  p.texels.resize(size_t(w) * size_t(h));
-  // Files store the top row first; textures want the bottom row first.
-  for (int y = 0; y < h; ++y) std::memcpy(&p.texels[size_t(h - 1 - y) * w], data + size_t(y) * w * 4, size_t(w) * 4);
-  stbi_image_free(data);
-  return p;
-}
-
-std::vector<UvBox> labelled_faces(const std::string& relative, int width, int height, float min_height) {
-  std::ifstream labels(val_dir() + "/labels.txt");
-  std::vector<UvBox> boxes;
-  std::string line;
-  bool inside = false;
-  while (std::getline(labels, line)) {
-    if (line.rfind("# ", 0) == 0) {
-      inside = line.substr(2) == "images/" + relative;
-      continue;
-    }
-    if (!inside) continue;
-    std::istringstream fields(line);
-    float x = 0, y = 0, w = 0, h = 0;
-    if (!(fields >> x >> y >> w >> h) || h < min_height) continue;
-    boxes.push_back({x / width, 1 - (y + h) / height, (x + w) / width, 1 - y / height});
+  if (!error.empty()) return p;
+  p.width = scene.width;
+  p.height = scene.height;
+  p.texels.resize(size_t(p.width) * size_t(p.height));
+  // Scenes hold the top row first; textures want the bottom row first.
+  for (int y = 0; y < p.height; ++y) {
+    std::memcpy(&p.texels[size_t(p.height - 1 - y) * p.width], &scene.rgba[size_t(y) * p.width * 4], size_t(p.width) * 4);
   }
-  return boxes;
+  const float w = float(p.width), h = float(p.height);
+  for (const tv_fixtures::FaceBox& f : scene.faces) p.faces.push_back({f.x / w, 1 - (f.y + f.h) / h, (f.x + f.w) / w, 1 - f.y / h});
+  return p;
 }
 
 GLuint picture_texture(const Picture& picture) {

@@ -1,8 +1,7 @@
-// Pictures from the shared face set as input textures, and a plugin host for Face in this process.
+// Fixture scenes as input textures, and a plugin host for Face in this process.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,21 @@
 
 namespace face_wiring {
 
-// A face-set picture as RGBA rows, bottom row first (as GL stores textures).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::array<unsigned char, 4>> texels;
-};
-
-// The labelled validation picture at `relative` (under faces-val/images); none when the data is absent.
-std::optional<Picture> load_val_picture(const std::string& relative);
-
-// A labelled face box in uv (y up) of its picture.
+// A face box in uv (y up) of its picture.
 struct UvBox {
   float x0, y0, x1, y1;
 };
-// Labelled faces of a validation picture at least min_height pixels tall.
-std::vector<UvBox> labelled_faces(const std::string& relative, int width, int height, float min_height);
+
+// A picture as RGBA rows, bottom row first (as GL stores textures), and where its faces are.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::array<unsigned char, 4>> texels;
+  std::vector<UvBox> faces;
+};
+
+// The astronaut portrait alone on a 512 x 512 picture; empty (width 0) with `error` set when the
+// portrait cannot be read.
+Picture astronaut_picture(std::string& error);
 
 // An RGBA8 texture of the picture, linear filtering.
 GLuint picture_texture(const Picture& picture);

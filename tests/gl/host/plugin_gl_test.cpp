@@ -5,10 +5,12 @@
 #include <optional>
 
 #include <string>
+#include <vector>
 
 #include "ffgl/program_cache.h"
 #include "ffgl/program_text.h"
 #include "ffgl/shader_compiler.h"
+#include "platform/log.h"
 #include "tests/gl/host/host_harness.h"
 #include "tests/gl/host/readback_effect.h"
 #include "tests/gl/support/gl_test.h"
@@ -250,6 +252,23 @@ TEST_F(PluginGL, AVertexShaderErrorIsReportedAsSuch) {
             0u);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("Vertex Shader error: ", 0), 0u) << out;
+}
+
+std::vector<std::string> host_lines;
+
+TEST_F(PluginGL, AShaderErrorReachesTheHostLogOnceInsteadOfStandardOutput) {
+  platform::set_log_callback([](const char* line) { host_lines.emplace_back(line); });
+  testing::internal::CaptureStdout();
+  for (int instance = 0; instance < 3; ++instance) {
+    EXPECT_EQ(compile_program("#version 410 core\nin vec4 vPosition;\nvoid main() { gl_Position = vPosition; }\n",
+                              "#version 410 core\nout vec4 c;\nvoid main() { c = missing; }\n"),
+              0u);
+  }
+  platform::flush_log();
+  platform::set_log_callback(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(host_lines.size(), 1u);
+  EXPECT_EQ(host_lines[0].rfind("Fragment Shader error: ", 0), 0u) << host_lines[0];
 }
 
 TEST_F(PluginGL, PendingParameterEventsAreCountedThenHandedOver) {

@@ -5,9 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "face/tracking/detection_gate.h"
 #include "face/tracking/face_tracker.h"
+#include "platform/log.h"
 #include "record_fixtures.h"
 
 namespace face {
@@ -265,6 +269,57 @@ TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFl
   tracker_step(tracker, worker, TrackerSettings{});
   EXPECT_EQ(tracker.tracks[0].misses, 0);
   EXPECT_EQ(tracker.tracks[1].misses, 1);
+}
+
+int32_t detections_in_progress() {
+  std::lock_guard<std::mutex> g(detection_gate().mutex);
+  return detection_gate().in_progress;
+}
+
+std::vector<std::string> logged;
+void keep_line(const char* line) { logged.emplace_back(line); }
+
+TEST(DetectionWorker, AThrowingDetectionFreesItsGateSlotPublishesNothingAndLaterFramesDetect) {
+  enum Failure { none, no_memory, error, not_an_exception };
+  std::atomic<Failure> next{none};
+  DetectionWorker worker(
+      [&](unsigned char* buffer, const unsigned char*, int, int, int) -> int* {
+        switch (next.exchange(none)) {
+          case no_memory: throw std::bad_alloc();
+          case error: throw std::runtime_error("damaged frame");
+          case not_an_exception: throw 7;
+          case none: break;
+        }
+        return write_result(buffer, {upright_face()});
+      },
+      false);
+  ASSERT_TRUE(worker.start());
+  platform::set_log_callback(keep_line);
+  uint32_t consumed = 0;
+  std::vector<FaceObservation> list;
+  // Twice through: more failures than the gate has slots, and each cause logged once.
+  for (int round = 0; round < 2; ++round) {
+    for (Failure failure : {no_memory, error, not_an_exception}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " failure " << failure);
+      next = failure;
+      ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+      ASSERT_TRUE(worker.wait_published(kLongWait));
+      EXPECT_FALSE(worker.busy()) << "a new frame may be handed over";
+      EXPECT_FALSE(worker.take_new(consumed, list)) << "nothing published for the failed frame";
+      EXPECT_EQ(detections_in_progress(), 0);
+    }
+  }
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.wait_published(kLongWait));
+  ASSERT_TRUE(worker.take_new(consumed, list));
+  EXPECT_EQ(consumed, 1u);
+  EXPECT_EQ(list.size(), 1u);
+
+  platform::flush_log();
+  platform::set_log_callback(nullptr);
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_NE(logged[0].find("std::bad_alloc"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("damaged frame"), std::string::npos) << logged[1];
 }
 
 // Counts detections in progress across every worker of the process.
