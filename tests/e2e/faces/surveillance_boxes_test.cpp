@@ -8,36 +8,12 @@
 #include <vector>
 
 #include "run_program.h"
+#include "surveillance_marks.h"
 #include "tests/fixtures/astronaut_scene.h"
 
 namespace {
 
 using tv_fixtures::FaceBox;
-
-// The style's accent in the "Surveillance Red" palette is #ff1a1a; the tinted picture around it
-// is a reddish grey, never this saturated.
-bool accent(const e2e::Image& image, int x, int y) {
-  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-  return p[0] > 170 && p[1] < 100 && p[2] < 100 && p[0] - p[1] > 110;
-}
-
-// Share of the edge's middle stretch with an accent pixel within `reach` of the edge line.
-float edge_coverage(const e2e::Image& image, bool vertical, float line, float from, float to, float reach) {
-  int hit = 0, total = 0;
-  const float margin = (to - from) * 0.2f;
-  for (int t = int(from + margin); t <= int(to - margin); ++t) {
-    ++total;
-    for (int d = int(line - reach); d <= int(line + reach); ++d) {
-      const int x = vertical ? d : t, y = vertical ? t : d;
-      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      if (accent(image, x, y)) {
-        ++hit;
-        break;
-      }
-    }
-  }
-  return total ? float(hit) / float(total) : 0.0f;
-}
 
 struct Layout {
   const char* name;
@@ -69,10 +45,10 @@ TEST_P(SurveillanceBoxes, OutlineEveryFaceAndNothingFarFromAFace) {
     const float y0 = face.y - face.h * 0.125f, y1 = face.y + face.h * 1.125f;
     // The detector's box differs from the labeller's by a fraction of the face.
     const float reach = std::max(face.w, face.h) * 0.2f;
-    EXPECT_GT(edge_coverage(image, true, x0, y0, y1, reach), 0.6f) << "left edge";
-    EXPECT_GT(edge_coverage(image, true, x1, y0, y1, reach), 0.6f) << "right edge";
-    EXPECT_GT(edge_coverage(image, false, y0, x0, x1, reach), 0.6f) << "top edge";
-    EXPECT_GT(edge_coverage(image, false, y1, x0, x1, reach), 0.6f) << "bottom edge";
+    EXPECT_GT(e2e::edge_coverage(image, true, x0, y0, y1, reach), 0.6f) << "left edge";
+    EXPECT_GT(e2e::edge_coverage(image, true, x1, y0, y1, reach), 0.6f) << "right edge";
+    EXPECT_GT(e2e::edge_coverage(image, false, y0, x0, x1, reach), 0.6f) << "top edge";
+    EXPECT_GT(e2e::edge_coverage(image, false, y1, x0, x1, reach), 0.6f) << "bottom edge";
   }
 
   // Every accent pixel belongs to a face's box or the label tag above it.
@@ -80,7 +56,7 @@ TEST_P(SurveillanceBoxes, OutlineEveryFaceAndNothingFarFromAFace) {
   int stray = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (!accent(image, x, y)) continue;
+      if (!e2e::surveillance_accent(image, x, y)) continue;
       const bool near = std::any_of(faces.begin(), faces.end(), [&](const FaceBox& f) {
         const float room = std::max(f.w, f.h) + 48.0f;
         return x >= f.x - room && x <= f.x + f.w + room && y >= f.y - room && y <= f.y + f.h + room;

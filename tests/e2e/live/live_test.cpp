@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "surveillance_marks.h"
 
 namespace {
 
@@ -73,29 +74,6 @@ std::string make_clip(const std::string& folder) {
   return clip;
 }
 
-// Surveillance Red's accent, #ff1a1a; the tinted picture around it is never this saturated.
-bool accent(const e2e::Image& image, int x, int y) {
-  const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
-  return p[0] > 170 && p[1] < 100 && p[2] < 100 && p[0] - p[1] > 110;
-}
-
-// Share of the edge's middle stretch with an accent pixel within `reach` of the edge line.
-float edge_coverage(const e2e::Image& image, bool vertical, float line, float from, float to, float reach) {
-  int hit = 0, total = 0;
-  const float margin = (to - from) * 0.2f;
-  for (int t = int(from + margin); t <= int(to - margin); ++t) {
-    ++total;
-    for (int d = int(line - reach); d <= int(line + reach); ++d) {
-      const int x = vertical ? d : t, y = vertical ? t : d;
-      if (x >= 0 && y >= 0 && x < image.width && y < image.height && accent(image, x, y)) {
-        ++hit;
-        break;
-      }
-    }
-  }
-  return total ? float(hit) / float(total) : 0.0f;
-}
-
 TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const std::string folder = e2e::scratch_folder();
   const std::string clip = make_clip(folder), shot = folder + "/shot.png";
@@ -115,15 +93,15 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const float y0 = kTop + kFace[1] / 2 - h * 0.125f, y1 = kTop + kFace[1] / 2 + h * 1.125f;
   // Whichever frame of the sway is on screen, and the detector's box against a person's.
   const float reach = std::max(w, h) * 0.2f + kSway;
-  EXPECT_GT(edge_coverage(image, true, x0, y0, y1, reach), 0.6f) << "left edge";
-  EXPECT_GT(edge_coverage(image, true, x1, y0, y1, reach), 0.6f) << "right edge";
-  EXPECT_GT(edge_coverage(image, false, y0, x0, x1, reach), 0.6f) << "top edge";
-  EXPECT_GT(edge_coverage(image, false, y1, x0, x1, reach), 0.6f) << "bottom edge";
+  EXPECT_GT(e2e::edge_coverage(image, true, x0, y0, y1, reach), 0.6f) << "left edge";
+  EXPECT_GT(e2e::edge_coverage(image, true, x1, y0, y1, reach), 0.6f) << "right edge";
+  EXPECT_GT(e2e::edge_coverage(image, false, y0, x0, x1, reach), 0.6f) << "top edge";
+  EXPECT_GT(e2e::edge_coverage(image, false, y1, x0, x1, reach), 0.6f) << "bottom edge";
   int stray = 0;
   const float room = std::max(w, h) + 40.0f;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (accent(image, x, y) && (x < x0 - room || x > x1 + room || y < y0 - room || y > y1 + room)) ++stray;
+      if (e2e::surveillance_accent(image, x, y) && (x < x0 - room || x > x1 + room || y < y0 - room || y > y1 + room)) ++stray;
     }
   }
   EXPECT_EQ(stray, 0);
