@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <pthread.h>
-
 #include "platform/platform.h"
 
 namespace tv {
@@ -39,37 +37,19 @@ struct BlockCache {
   uint64_t detection = 0;
 };
 
-// The calling thread's cache, or null before its first detection.
+// The calling thread's cache, or null before its first detection. A plain pointer: a thread_local
+// object with a destructor, or a thread-specific key's destructor, would run our code while the thread
+// ends, which mingw's emulated thread-locals get wrong and which may come after the library unloaded.
+// Threads that end while the process goes on free it with release_thread_blocks.
 thread_local BlockCache* cache = nullptr;
 
-void free_cache(void* c) {
-  BlockCache* owned = static_cast<BlockCache*>(c);
-  for (const Block& b : owned->blocks) platform::free_aligned(b.data);
-  delete owned;
+void free_cache(BlockCache* c) {
+  for (const Block& b : c->blocks) platform::free_aligned(b.data);
+  delete c;
 }
 
-// A thread's cache is freed through a thread-specific key when the thread ends. A thread_local
-// object with a destructor would be simpler, but mingw's emulated thread-locals may free its storage
-// before that destructor runs; the key hands its destructor the pointer itself. Deleting the key when
-// the library unloads keeps a thread that outlives it from calling into unmapped code.
-struct CacheKey {
-  pthread_key_t key{};
-  bool made = pthread_key_create(&key, free_cache) == 0;
-  ~CacheKey() {
-    if (made) pthread_key_delete(key);
-  }
-};
-CacheKey cache_key;
-
 BlockCache* thread_cache() noexcept {
-  if (cache == nullptr && cache_key.made) {
-    BlockCache* made = new (std::nothrow) BlockCache;
-    if (made != nullptr && pthread_setspecific(cache_key.key, made) != 0) {
-      delete made;
-      made = nullptr;
-    }
-    cache = made;
-  }
+  if (cache == nullptr) cache = new (std::nothrow) BlockCache;
   return cache;
 }
 
@@ -174,5 +154,11 @@ BlockReuse::~BlockReuse() {
 }
 
 size_t cached_block_bytes() { return cache != nullptr ? cache->total : 0; }
+
+void release_thread_blocks() noexcept {
+  if (cache == nullptr || cache->depth > 0) return;
+  free_cache(cache);
+  cache = nullptr;
+}
 
 }  // namespace tv

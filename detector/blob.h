@@ -52,4 +52,7 @@ class BlockReuse {
 // Bytes of released blocks the calling thread holds for reuse.
 size_t cached_block_bytes();
 
+// Frees the blocks the calling thread holds; a thread that ran detections calls it before it ends.
+void release_thread_blocks() noexcept;
+
 }  // namespace tv

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "detector/blob.h"
 #include "detector/facedetect.h"
 
 namespace {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
       ++finished;
       cv.notify_all();
       cv.wait(g, [&] { return measured; });
+      g.unlock();
+      tv::release_thread_blocks();
     });
   long idle = 0;
   {

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "detector/blob.h"
 #include "detector/facedetect.h"
 #include "detector/layers.h"
 #include "face/tracking/detection_gate.h"
@@ -64,6 +65,8 @@ bool DetectionWorker::let_go(int64_t timeout_ns) {
 
 void DetectionWorker::thread_main() {
   run();
+  // Before saying it is done: a worker let go at unload may outlive the library's code.
+  tv::release_thread_blocks();
   // Notified under the lock: once it is released this thread touches nothing of the worker.
   std::lock_guard<std::mutex> g(lock_);
   running_ = false;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "detector/blob.h"
 #include "detector/facedetect.h"
 #include "layer_fixtures.h"
 
@@ -114,6 +115,7 @@ TEST(FaceDetect, ConcurrentCallsEqualOneThread) {
         std::vector<unsigned char> buf(kDetectionBufferBytes, 0);
         if (facedetect_cnn(buf.data(), px.data(), w, h, 3 * w) == nullptr || buf != reference) ++mismatches[size_t(t)];
       }
+      tv::release_thread_blocks();
     });
   for (std::thread& t : threads) t.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;

@@ -386,6 +386,8 @@ TEST(Network, ReleasedBlocksFollowTheLastDetectionSize) {
     const size_t after_small = cached_block_bytes();
     detect_faces(L, small.data(), 96, 64, 3 * 96);
     EXPECT_EQ(cached_block_bytes(), after_small);
+    release_thread_blocks();
+    EXPECT_EQ(cached_block_bytes(), 0u);
   }).join();
 }
 
