@@ -86,10 +86,10 @@ bool merge_heads(const ConvLayer* L, MergedHeads& out) {
         ++channel;
       }
     }
-    const LayerSpec spec[2] = {{64, 16, false, true, false, pw_weights.data(), pw_biases.data()},
+    const LayerSpec merged_head[2] = {{64, 16, false, true, false, pw_weights.data(), pw_biases.data()},
                                {16, 16, true, false, false, dw_weights.data(), dw_biases.data()}};
-    prepare_layers(&spec[0], 1, &out.pointwise[s]);
-    prepare_layers(&spec[1], 1, &out.depthwise[s]);
+    prepare_layers(&merged_head[0], 1, &out.pointwise[s]);
+    prepare_layers(&merged_head[1], 1, &out.depthwise[s]);
     if (out.pointwise[s].by_input.empty() || out.pointwise[s].biases.empty() || out.depthwise[s].weights.empty() ||
         out.depthwise[s].biases.empty())
       return false;

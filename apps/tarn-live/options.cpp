@@ -1,27 +1,11 @@
 #include "apps/tarn-live/options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <stdexcept>
 
+#include "hosting/size_option.h"
+
 namespace tarn_live {
-
-namespace {
-
-constexpr int kMaxSide = 16384;
-
-void parse_size(const std::string& text, Options* options) {
-  int width = 0, height = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0 ||
-      width > kMaxSide || height > kMaxSide) {
-    throw std::runtime_error("--size needs WIDTHxHEIGHT (each 1 to 16384), not '" + text + "'");
-  }
-  options->width = width;
-  options->height = height;
-}
-
-}  // namespace
 
 std::optional<int> parse_options(int argc, char** argv, Options* options) {
   CLI::App app{
@@ -54,7 +38,11 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   } catch (const CLI::ParseError& error) {
     throw std::runtime_error(error.what());
   }
-  if (!size.empty()) parse_size(size, options);
+  if (!size.empty()) {
+    const hosting::FrameSize parsed = hosting::parse_size_option(size);
+    options->width = parsed.width;
+    options->height = parsed.height;
+  }
   if (!options->screenshot.empty() && options->frames == 0) throw std::runtime_error("--screenshot needs --frames");
   return std::nullopt;
 }

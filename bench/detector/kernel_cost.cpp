@@ -42,8 +42,8 @@ Fixture make(const Shape& s) {
   f.biases.resize(size_t(s.out));
   for (float& v : f.weights) v = d(rng);
   for (float& v : f.biases) v = d(rng);
-  const LayerSpec spec = {s.in, s.out, !s.pointwise, s.pointwise, false, f.weights.data(), f.biases.data()};
-  prepare_layers(&spec, 1, &f.layer);
+  const LayerSpec entry = {s.in, s.out, !s.pointwise, s.pointwise, false, f.weights.data(), f.biases.data()};
+  prepare_layers(&entry, 1, &f.layer);
   f.rows = Blob(3, s.cols, s.in);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < s.cols; ++c)
