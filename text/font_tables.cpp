@@ -69,7 +69,8 @@ std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index) {
   };
   Slot slots[] = {{"cmap", &face.cmap, false}, {"head", &face.head, false}, {"hhea", &face.hhea, false},
                   {"hmtx", &face.hmtx, false}, {"maxp", &face.maxp, false}, {"loca", &face.loca, false},
-                  {"glyf", &face.glyf, false}, {"kern", &face.kern, false}, {"GPOS", &face.gpos, false}};
+                  {"glyf", &face.glyf, false}, {"CFF ", &face.cff, false}, {"kern", &face.kern, false},
+                  {"GPOS", &face.gpos, false}};
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t record = kTableRecordBytes * i;
     const uint32_t start = directory.u32(record + 8);
@@ -87,13 +88,16 @@ std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index) {
 }
 
 bool required_tables_usable(const FaceTables& t) {
-  if (t.glyf.empty() || t.cmap.empty()) return false;
+  // stb_truetype reads CFF outlines only from a face without glyf.
+  if ((t.glyf.empty() && t.cff.empty()) || t.cmap.empty()) return false;
   // head: indexToLocFormat at 50; hhea: numberOfHMetrics at 34; maxp: numGlyphs at 4.
   if (!t.head.has(0, 54) || !t.hhea.has(0, 36) || !t.maxp.has(0, 6)) return false;
-  const uint16_t loca_format = t.head.u16(50);
-  if (loca_format > 1 || t.glyph_count == 0) return false;
+  if (t.glyph_count == 0) return false;
   const uint64_t glyphs = t.glyph_count;
-  if (!t.loca.has(0, (glyphs + 1) * (loca_format == 0 ? 2 : 4))) return false;
+  if (!t.glyf.empty()) {
+    const uint16_t loca_format = t.head.u16(50);
+    if (loca_format > 1 || !t.loca.has(0, (glyphs + 1) * (loca_format == 0 ? 2 : 4))) return false;
+  }
   const uint64_t long_metrics = t.hhea.u16(34);
   if (long_metrics == 0) return false;
   // Glyphs past the long metrics share the last advance and have a 2-byte side bearing each.

@@ -14,7 +14,7 @@ namespace text {
 struct FaceTables {
   // Offset of the face inside the file (non-zero in collections).
   uint32_t face_offset = 0;
-  ByteRange cmap, head, hhea, hmtx, maxp, loca, glyf, kern, gpos;
+  ByteRange cmap, head, hhea, hmtx, maxp, loca, glyf, cff, kern, gpos;
   uint16_t glyph_count = 0;
 };
 
@@ -23,10 +23,10 @@ struct FaceTables {
 // stay empty.
 std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index);
 
-// True when the tables stb_truetype needs for TrueType outlines are present and long enough for
-// every read it makes of them: head (with a known loca format), hhea, maxp, hmtx for every glyph,
-// loca for every glyph, glyf, and a character map (see cmap_usable). Faces with CFF outlines
-// have no glyf and are refused.
+// True when the tables stb_truetype needs are present and long enough for every read it makes of
+// them: head, hhea, maxp, hmtx for every glyph and a character map (see cmap_usable), and for
+// TrueType outlines (a face with glyf) a known loca format and loca for every glyph. A face
+// without glyf needs a 'CFF ' table, whose contents check_cff_table (cff_tables.h) checks.
 bool required_tables_usable(const FaceTables& tables);
 
 // The character map stb_truetype picks (the last Unicode or Windows-Unicode encoding record) and

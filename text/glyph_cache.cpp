@@ -7,8 +7,6 @@
 #include <tuple>
 #include <utility>
 
-#include "text/glyph_outline.h"
-
 namespace text {
 namespace {
 
@@ -41,7 +39,7 @@ GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float
   if (!font.loaded || glyph < 0 || glyph >= font.tables.glyph_count) return image;
   if (!(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
   // A damaged outline, or one reaching far beyond any image we would make, draws nothing.
-  const std::optional<GlyphOutline> outline = check_glyph_outline(font.tables, static_cast<uint32_t>(glyph));
+  const std::optional<GlyphOutline> outline = check_outline(font, static_cast<uint32_t>(glyph));
   if (!outline || !(outline->extent * scale <= kMaxOutlineReach)) return image;
   int x0, y0, x1, y1;
   stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);

@@ -13,9 +13,6 @@ constexpr uint16_t kOnCurve = 1, kXShort = 2, kYShort = 4, kRepeat = 8, kXSame =
 constexpr uint16_t kArgsAreWords = 1, kArgsAreOffsets = 2, kHasScale = 8, kMoreComponents = 32,
                    kHasXYScale = 64, kHasTwoByTwo = 128;
 constexpr size_t kGlyphHeaderBytes = 10;
-// Coordinates are converted to 16-bit integers after a component's transform; staying clearly
-// inside that range keeps float rounding from tipping a value over.
-constexpr double kMaxCoordinate = 32000.0;
 
 class OutlineCheck {
  public:
@@ -168,7 +165,7 @@ class OutlineCheck {
       // stb_truetype multiplies the transformed point by the length of each matrix column again.
       const double x_reach = std::hypot(a, b) * ((std::fabs(a) + std::fabs(c)) * part->extent + std::fabs(dx));
       const double y_reach = std::hypot(c, d) * ((std::fabs(b) + std::fabs(d)) * part->extent + std::fabs(dy));
-      if (std::max(x_reach, y_reach) > kMaxCoordinate) return std::nullopt;
+      if (std::max(x_reach, y_reach) > kMaxOutlineCoordinate) return std::nullopt;
       outline.extent = std::max({outline.extent, x_reach, y_reach});
       outline.vertices += part->vertices;
       if (outline.vertices > kMaxGlyphVertices) return std::nullopt;

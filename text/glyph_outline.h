@@ -18,6 +18,10 @@ constexpr int kMaxCompositeDepth = 8;
 constexpr int kMaxGlyphComponents = 64;
 // Vertices of a whole glyph with its components expanded.
 constexpr uint64_t kMaxGlyphVertices = 32768;
+// Largest absolute coordinate of any point, in font units. stb_truetype converts computed
+// coordinates to 16-bit integers; staying clearly inside that range keeps float rounding from
+// tipping a value over.
+constexpr double kMaxOutlineCoordinate = 32000.0;
 
 struct GlyphOutline {
   // Largest absolute coordinate of any point, in font units (0 for an empty glyph).

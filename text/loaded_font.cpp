@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "text/cff_glyph.h"
 #include "text/font_catalogue.h"
 #include "text/kerning_tables.h"
 
@@ -17,17 +18,29 @@ constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 }  // namespace
 
 // Installed fonts are untrusted files: stb_truetype only sees a face whose tables passed the checks
-// of font_tables.h. Damaged kerning tables are dropped; the font draws without kerning.
+// of font_tables.h, and for CFF outlines of cff_tables.h. Damaged kerning tables are dropped; the
+// font draws without kerning.
 void parse_font(LoadedFont& font, int32_t face_index) {
   const std::optional<FaceTables> tables = find_face_tables({font.data, font.size}, face_index);
   if (!tables || !required_tables_usable(*tables)) return;
+  std::optional<CffOutlines> cff;
+  if (tables->glyf.empty()) {
+    cff = check_cff_table(tables->cff, tables->glyph_count);
+    if (!cff) return;
+  }
   const int offset = stbtt_GetFontOffsetForIndex(font.data, face_index);
   if (offset < 0 || static_cast<uint32_t>(offset) != tables->face_offset) return;
   if (!stbtt_InitFont(&font.info, font.data, offset)) return;
   if (!kern_usable(tables->kern)) font.info.kern = 0;
   if (!gpos_usable(tables->gpos)) font.info.gpos = 0;
   font.tables = *tables;
+  font.cff = std::move(cff);
   font.loaded = true;
+}
+
+std::optional<GlyphOutline> check_outline(const LoadedFont& font, uint32_t glyph) {
+  if (!font.loaded) return std::nullopt;
+  return font.cff ? check_cff_glyph(*font.cff, glyph) : check_glyph_outline(font.tables, glyph);
 }
 
 std::string font_cache_key(const FontEntry& entry) {

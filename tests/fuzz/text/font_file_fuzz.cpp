@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font.info, g, &advance, &bearing);
     stbtt_GetGlyphKernAdvance(&font.info, g, (g + 1) % glyphs);
-    if (text::check_glyph_outline(font.tables, static_cast<uint32_t>(g))) {
+    if (text::check_outline(font, static_cast<uint32_t>(g))) {
       stbtt_vertex* vertices = nullptr;
       const int count = stbtt_GetGlyphShape(&font.info, g, &vertices);
       stbtt_FreeShape(&font.info, vertices);

@@ -1,5 +1,6 @@
 // Writes the font-file fuzz target's seeds into the folder given: every embedded font cut down to
-// its first 48 glyphs (small inputs let mutations reach every table), and one whole font.
+// its first 48 glyphs (small inputs let mutations reach every table), one whole font, and one of
+// them with CFF outlines instead, name-keyed and CID-keyed (charstrings with hints and subroutines).
 #include <fstream>
 #include <string>
 
@@ -16,5 +17,9 @@ int main(int argc, char** argv) {
     write("small" + std::to_string(font) + ".ttf", text_test::font_file({text_test::small_face(font, 48)}));
   }
   write("share_tech_mono.ttf", text_test::embedded_file(6));
+  for (const bool cid_keyed : {false, true}) {
+    const text_test::Bytes cff = text_test::cff_table(text_test::cff_outlines(5, 48, cid_keyed)).bytes;
+    write(cid_keyed ? "cid_keyed.otf" : "name_keyed.otf", text_test::font_file({text_test::cff_face(5, 48, cff)}));
+  }
   return 0;
 }

@@ -143,7 +143,7 @@ TEST(DamagedFont, IsRefusedWhenATableItReadsIsCutShortOrPointsOutside) {
       {"hhea cut before the metric count", [](Face& f) { table(f, "hhea").resize(34); }},
       {"no long horizontal metrics", [](Face& f) { set16(table(f, "hhea"), 34, 0); }},
       {"hmtx cut short", [](Face& f) { table(f, "hmtx").resize(4 * kGlyphs - 2); }},
-      {"CFF outlines instead of glyf",
+      {"glyf outlines under the CFF tag",
        [](Face& f) {
          for (auto& t : f) {
            if (t.first == "glyf") t.first = "CFF ";
