@@ -44,21 +44,29 @@ class Pen {
     return vertex({x_, y_});
   }
   bool line(float dx, float dy) {
+    const float x0 = x_, y0 = y_;
     x_ += dx;
     y_ += dy;
+    measure({x0, y0, x_, y_});
     return vertex({x_, y_});
   }
   bool curve(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+    const float x0 = x_, y0 = y_;
     const float cx1 = x_ + dx1, cy1 = y_ + dy1;
     const float cx2 = cx1 + dx2, cy2 = cy1 + dy2;
     x_ = cx2 + dx3;
     y_ = cy2 + dy3;
+    measure({x0, y0, cx1, cy1, cx2, cy2, x_, y_});
     return vertex({x_, y_, cx1, cy1, cx2, cy2});
   }
   // A contour left open is closed with a line back to its start.
-  bool close() { return first_x_ == x_ && first_y_ == y_ ? true : vertex({first_x_, first_y_}); }
+  bool close() {
+    if (first_x_ == x_ && first_y_ == y_) return true;
+    measure({x_, y_, first_x_, first_y_});
+    return vertex({first_x_, first_y_});
+  }
 
-  GlyphOutline outline() const { return {extent_, vertices_, 0}; }
+  GlyphOutline outline() const { return {extent_, vertices_, 0, length_}; }
 
  private:
   bool vertex(std::initializer_list<float> coordinates) {
@@ -69,9 +77,16 @@ class Pen {
     }
     return ++vertices_ <= kMaxGlyphVertices;
   }
+  // Adds the length of the path through the points (x, y pairs).
+  void measure(std::initializer_list<float> points) {
+    const float* p = points.begin();
+    for (size_t k = 2; k + 1 < points.size(); k += 2) {
+      length_ += std::hypot(double{p[k]} - p[k - 2], double{p[k + 1]} - p[k - 1]);
+    }
+  }
 
   float x_ = 0, y_ = 0, first_x_ = 0, first_y_ = 0;
-  double extent_ = 0.0;
+  double extent_ = 0.0, length_ = 0.0;
   uint64_t vertices_ = 0;
 };
 

@@ -15,6 +15,10 @@ constexpr int kMaxGlyphSide = 4095;
 // Pixels from the pen an outline may reach: twice the largest glyph image. Flattening and
 // rasterising cost grows with an outline's size in pixels, wherever its box says it ends.
 constexpr double kMaxOutlineReach = 2.0 * kMaxGlyphSide;
+// Pixels of outline (GlyphOutline::length at the scale drawn). The densest real glyphs run to about
+// 40 line heights, 40,000 pixels at the largest; past this bound one hostile glyph's first draw
+// would hold up the frame for a noticeable time.
+constexpr double kMaxOutlineLength = 524288.0;
 
 // Pixels per font unit; far beyond any text size, small enough that every box fits an int.
 constexpr float kMaxScale = 1024.0f;
@@ -38,9 +42,12 @@ GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float
   GlyphImage image;
   if (!font.loaded || glyph < 0 || glyph >= font.tables.glyph_count) return image;
   if (!(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
-  // A damaged outline, or one reaching far beyond any image we would make, draws nothing.
+  // A damaged outline, or one reaching far beyond any image we would make or too long to
+  // rasterise quickly, draws nothing.
   const std::optional<GlyphOutline> outline = check_outline(font, static_cast<uint32_t>(glyph));
-  if (!outline || !(outline->extent * scale <= kMaxOutlineReach)) return image;
+  if (!outline || !(outline->extent * scale <= kMaxOutlineReach) || !(outline->length * scale <= kMaxOutlineLength)) {
+    return image;
+  }
   int x0, y0, x1, y1;
   stbtt_GetGlyphBitmapBoxSubpixel(&font.info, glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
   const int width = x1 - x0, height = y1 - y0;

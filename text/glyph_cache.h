@@ -28,7 +28,8 @@ constexpr size_t kGlyphOverheadBytes = 104;
 GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point, float shift);
 
 // The uncached image of glyph (an index) at scale, shifted right by shift pixels. Empty when the
-// glyph's outline fails its checks or its box is not 1..4095 pixels on each side.
+// glyph's outline fails its checks, reaches or runs too far in pixels, or its box is not 1..4095
+// pixels on each side.
 GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float shift);
 
 // Bytes the cache accounts for now.

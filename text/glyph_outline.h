@@ -29,6 +29,11 @@ struct GlyphOutline {
   uint64_t vertices = 0;
   // Levels of composite nesting below this glyph (0 for a simple or empty glyph).
   int height = 0;
+  // CFF outlines: the length of all segments, curves measured along their control points, in
+  // font units. Subroutines let a short charstring repeat long curves thousands of times, and
+  // flattening and rasterising cost grows with this length in pixels. glyf outlines, which store
+  // every point, leave it 0.
+  double length = 0.0;
 };
 
 // The outline of glyph as stb_truetype would decode it, or nothing when its data is damaged or

@@ -186,6 +186,30 @@ TEST(CffGlyph, EveryOperatorIsFollowedAsStbTruetypeDrawsIt) {
   }
 }
 
+TEST(CffGlyph, OutlineTooLongToRasteriseQuicklyDrawsNothingAtThatSize) {
+  // 2560 curves of 5886 units each (along their control points): eight of them repeated by
+  // subroutine calls, 40 times and then 8 times.
+  CffFont cff = cff_outlines(kFont, kGlyphs);
+  std::vector<int> eight;
+  for (int k = 0; k < 8; ++k) {
+    const int dir = k % 2 ? -1 : 1;
+    eight = eight + std::vector<int>{2000 * dir, 1000, -1000 * dir, -2000, 1000 * dir, 1000};
+  }
+  const int curves = add_subr(cff.global_subrs, eight + std::vector<int>{kRrcurveto, kReturn});
+  std::vector<int> forty, outer = {0, 0, kRmoveto};
+  for (int k = 0; k < 40; ++k) forty = forty + std::vector<int>{curves, kCallgsubr};
+  const int middle = add_subr(cff.global_subrs, forty + std::vector<int>{kReturn});
+  for (int k = 0; k < 8; ++k) outer = outer + std::vector<int>{middle, kCallgsubr};
+  cff.charstrings[kDamaged] = charstring(outer + std::vector<int>{kEndchar});
+
+  const text::LoadedFont& font = parsed(cff);
+  const auto outline = text::check_outline(font, kDamaged);
+  ASSERT_TRUE(outline);
+  EXPECT_NEAR(outline->length, 2560 * 5886.35, 100.0);
+  EXPECT_GT(text::rasterise_glyph(font, 0.02f, kDamaged, 0.0f).width, 0);  // 301,000 pixels of outline
+  EXPECT_EQ(text::rasterise_glyph(font, 0.05f, kDamaged, 0.0f).width, 0);  // 753,000
+}
+
 TEST(DamagedCffFont, IsRefusedAtLoad) {
   // Offsets of one INDEX, read and written with its own offset size.
   struct IndexOffsets {
