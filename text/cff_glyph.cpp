@@ -16,6 +16,7 @@ enum : uint8_t {
 };
 enum : uint8_t { kHflex = 0x22, kFlex = 0x23, kHflex1 = 0x24, kFlex1 = 0x25 };
 
+// stb_truetype's argument stack.
 constexpr int kMaxStack = 48;
 
 // Where a charstring or subroutine is being read.

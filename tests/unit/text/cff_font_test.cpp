@@ -55,7 +55,9 @@ StbShape stb_shape(const text::LoadedFont& font, int glyph) {
   StbShape shape;
   shape.vertices = stbtt_GetGlyphShape(&font.info, glyph, &v);
   for (int i = 0; i < shape.vertices; ++i) {
-    for (int c : {v[i].x, v[i].y, v[i].cx, v[i].cy, v[i].cx1, v[i].cy1}) shape.extent = std::max(shape.extent, std::abs(c));
+    for (int c : {v[i].x, v[i].y, v[i].cx, v[i].cy, v[i].cx1, v[i].cy1}) {
+      shape.extent = std::max(shape.extent, std::abs(c));
+    }
   }
   stbtt_FreeShape(&font.info, v);
   return shape;
@@ -224,7 +226,9 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
       return v;
     }
     void set(uint32_t i, uint32_t v) {
-      for (unsigned k = 0; k < size(); ++k) bytes.at(place(i) + k) = static_cast<unsigned char>(v >> (8 * (size() - 1 - k)));
+      for (unsigned k = 0; k < size(); ++k) {
+        bytes.at(place(i) + k) = static_cast<unsigned char>(v >> (8 * (size() - 1 - k)));
+      }
     }
   };
   auto charstrings = [](Face& f, const CffTable& t) { return IndexOffsets{table(f, "CFF "), t.charstrings}; };
@@ -247,7 +251,8 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
          IndexOffsets index = charstrings(f, t);
          index.set(1, index.get(2) + 1);
        }},
-      {"INDEX offsets of 5 bytes", false, {}, [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.charstrings + 2) = 5; }},
+      {"INDEX offsets of 5 bytes", false, {},
+       [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.charstrings + 2) = 5; }},
       {"INDEX whose first offset is not 1", false, {},
        [](Face& f, const CffTable& t) { IndexOffsets{table(f, "CFF "), t.global_subrs}.set(0, 2); }},
       {"more charstrings than maxp's glyphs", false, {},
@@ -314,7 +319,9 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
     const char* what;
     std::function<void(CffFont&)> damage;
   };
-  auto glyph = [](std::vector<int> tokens) { return [tokens](CffFont& f) { f.charstrings[kDamaged] = charstring(tokens); }; };
+  auto glyph = [](std::vector<int> tokens) {
+    return [tokens](CffFont& f) { f.charstrings[kDamaged] = charstring(tokens); };
+  };
   const Case cases[] = {
       {"subroutine calling itself",
        [](CffFont& f) {
@@ -325,7 +332,9 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
       {"subroutines nested eleven deep",
        [](CffFont& f) {
          int number = add_subr(f.local_subrs, kTriangle + std::vector<int>{kReturn});
-         for (int depth = 2; depth <= text::kMaxSubrDepth + 1; ++depth) number = add_subr(f.local_subrs, {number, kCallsubr, kReturn});
+         for (int depth = 2; depth <= text::kMaxSubrDepth + 1; ++depth) {
+           number = add_subr(f.local_subrs, {number, kCallsubr, kReturn});
+         }
          f.charstrings[kDamaged] = charstring({number, kCallsubr, kEndchar});
        }},
       {"subroutine calls multiplying without end",
