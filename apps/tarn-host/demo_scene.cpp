@@ -1,6 +1,7 @@
 #include "apps/tarn-host/demo_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -18,8 +19,8 @@ struct Placement {
   double scale;
 };
 // Several sizes of the same face, so the effect meets large and small ones.
-constexpr Placement kPlacements[] = {{560, 720, 1.1}, {1220, 400, 0.7}, {1180, 1040, 0.5},
-                                     {1820, 760, 0.85}, {2150, 260, 0.4}, {1700, 1170, 0.35}};
+constexpr std::array<Placement, kDemoPlacements> kPlacements = {
+    {{560, 720, 1.1}, {1220, 400, 0.7}, {1180, 1040, 0.5}, {1820, 760, 0.85}, {2150, 260, 0.4}, {1700, 1170, 0.35}}};
 
 // Bilinear sample of channel c at (x, y) in pixel units, clamped to the edges.
 double sample(const Frame& image, double x, double y, int c) {
@@ -44,28 +45,39 @@ void fill_background(Frame& board) {
   }
 }
 
+// Where the photo is drawn at one placement: its top-left board pixel and drawn size.
+struct PhotoPlace {
+  int left, top, width, height;
+  double scale;
+};
+
+PhotoPlace photo_place(const Placement& at, int photo_width, int photo_height) {
+  const int w = static_cast<int>(std::lround(photo_width * at.scale));
+  const int h = static_cast<int>(std::lround(photo_height * at.scale));
+  return {at.centre_x - w / 2, at.centre_y - h / 2, w, h, at.scale};
+}
+
 // Draws the photo scaled into the board with a white border; shrinking averages several
-// samples per pixel so small copies do not alias.
+// samples per pixel so small copies do not alias. What would fall off the board (a photograph
+// larger than the astronaut) is left out.
 void place(Frame& board, const Frame& photo, const Placement& at) {
-  const int w = static_cast<int>(std::lround(photo.width * at.scale));
-  const int h = static_cast<int>(std::lround(photo.height * at.scale));
-  const int left = at.centre_x - w / 2, top = at.centre_y - h / 2;
-  const int taps = static_cast<int>(std::ceil(1.0 / at.scale));
-  for (int y = top - kBorder; y < top + h + kBorder; ++y) {
-    for (int x = left - kBorder; x < left + w + kBorder; ++x) {
-      uint8_t* p = &board.rgba[(static_cast<size_t>(y) * board.width + x) * 4];
-      if (x < left || y < top || x >= left + w || y >= top + h) {
-        p[0] = p[1] = p[2] = 240;
+  const PhotoPlace p = photo_place(at, photo.width, photo.height);
+  const int taps = static_cast<int>(std::ceil(1.0 / p.scale));
+  for (int y = std::max(p.top - kBorder, 0); y < std::min(p.top + p.height + kBorder, board.height); ++y) {
+    for (int x = std::max(p.left - kBorder, 0); x < std::min(p.left + p.width + kBorder, board.width); ++x) {
+      uint8_t* px = &board.rgba[(static_cast<size_t>(y) * board.width + x) * 4];
+      if (x < p.left || y < p.top || x >= p.left + p.width || y >= p.top + p.height) {
+        px[0] = px[1] = px[2] = 240;
         continue;
       }
       for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
         for (int j = 0; j < taps; ++j) {
           for (int i = 0; i < taps; ++i) {
-            sum += sample(photo, (x - left + (i + 0.5) / taps) / at.scale, (y - top + (j + 0.5) / taps) / at.scale, c);
+            sum += sample(photo, (x - p.left + (i + 0.5) / taps) / p.scale, (y - p.top + (j + 0.5) / taps) / p.scale, c);
           }
         }
-        p[c] = static_cast<uint8_t>(std::lround(sum / (taps * taps)));
+        px[c] = static_cast<uint8_t>(std::lround(sum / (taps * taps)));
       }
     }
   }
@@ -78,17 +90,8 @@ class DemoScene : public FrameSource {
 
   bool next(Frame& frame) override {
     if (index_ == frames_) return false;
-    const double s = index_++ / fps_;
-    // One slow sweep across the board while zooming in and out; every term is smooth and periodic.
-    double view_w = 1300.0 - 400.0 * std::sin(2 * kPi * s * 0.15);
-    double view_h = view_w * height_ / width_;
-    if (view_h > kBoardHeight) {
-      view_w *= kBoardHeight / view_h;
-      view_h = kBoardHeight;
-    }
-    const double left = (kBoardWidth - view_w) * (0.5 - 0.5 * std::cos(2 * kPi * s * 0.1));
-    const double top = (kBoardHeight - view_h) * (0.5 + 0.4 * std::sin(2 * kPi * s * 0.2 + 0.5));
-    render_view(left, top, view_w / width_, frame);
+    const DemoView view = demo_view(width_, height_, fps_, index_++);
+    render_view(view.left, view.top, view.step, frame);
     return true;
   }
   int default_frame_count() const override { return frames_; }
@@ -145,6 +148,10 @@ std::unique_ptr<FrameSource> open_demo_scene(int width, int height, int frames, 
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(std::string(error.what()) + " (the demo needs python3-skimage)");
   }
+  return open_demo_scene(photo, width, height, frames, fps);
+}
+
+std::unique_ptr<FrameSource> open_demo_scene(const Frame& photo, int width, int height, int frames, double fps) {
   Frame board;
   board.width = kBoardWidth;
   board.height = kBoardHeight;
@@ -152,6 +159,30 @@ std::unique_ptr<FrameSource> open_demo_scene(int width, int height, int frames, 
   fill_background(board);
   for (const Placement& at : kPlacements) place(board, photo, at);
   return std::make_unique<DemoScene>(std::move(board), width, height, frames, fps);
+}
+
+DemoView demo_view(int width, int height, double fps, int index) {
+  const double s = index / fps;
+  // One slow sweep across the board while zooming in and out; every term is smooth and periodic.
+  double view_w = 1300.0 - 400.0 * std::sin(2 * kPi * s * 0.15);
+  double view_h = view_w * height / width;
+  if (view_h > kBoardHeight) {
+    view_w *= kBoardHeight / view_h;
+    view_h = kBoardHeight;
+  }
+  const double left = (kBoardWidth - view_w) * (0.5 - 0.5 * std::cos(2 * kPi * s * 0.1));
+  const double top = (kBoardHeight - view_h) * (0.5 + 0.4 * std::sin(2 * kPi * s * 0.2 + 0.5));
+  return {left, top, view_w / width};
+}
+
+PixelBox demo_frame_box(const DemoView& view, int placement, int photo_width, int photo_height, const PixelBox& box) {
+  const PhotoPlace p = photo_place(kPlacements.at(placement), photo_width, photo_height);
+  // Photo, board and frame coordinates are each continuous with pixel i covering [i, i + 1), as
+  // the drawing samples them: photo -> board scales about the drawn copy's corner, board -> frame
+  // about the view's.
+  auto frame_x = [&](double x) { return (p.left + x * p.scale - view.left) / view.step; };
+  auto frame_y = [&](double y) { return (p.top + y * p.scale - view.top) / view.step; };
+  return {frame_x(box.x0), frame_y(box.y0), frame_x(box.x1), frame_y(box.y1)};
 }
 
 }  // namespace tarn_host

@@ -18,8 +18,7 @@
 namespace tarn_host {
 namespace {
 
-constexpr int kDemoWidth = 1280, kDemoHeight = 720;
-constexpr double kDemoSeconds = 10.0, kDefaultFps = 30.0;
+constexpr double kDefaultFps = 30.0;
 
 int run(const Options& options) {
   // Effects of the FX family follow the host's clock only when asked. An offline render must: it then
@@ -46,7 +45,7 @@ int run(const Options& options) {
 
   std::unique_ptr<FrameSource> source;
   if (options.input.empty()) {
-    job.fps = options.fps > 0 ? options.fps : kDefaultFps;
+    job.fps = options.fps > 0 ? options.fps : kDemoFps;
     if (job.width == 0) job.width = kDemoWidth, job.height = kDemoHeight;
     const int frames = job.frames > 0 ? job.frames : static_cast<int>(std::lround(kDemoSeconds * job.fps));
     source = open_demo_scene(job.width, job.height, frames, job.fps);

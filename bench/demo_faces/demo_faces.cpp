@@ -1,0 +1,194 @@
+// Counts the faces the plugin shows off the astronauts' faces in the built-in demo, rendered as
+// `tarn-host --sync` renders it with no other arguments: the same frames, size, rate and host time,
+// default parameters, every frame waiting for its own detection. The plugin's Face effect runs
+// in-process from the plugin's own description, so its tracker can be read after each frame; the
+// readback, detector, tracker and overlay are the plugin's. The output is drawn but not kept: the
+// detector reads the host's input texture, never the output, so keeping it could not change a count.
+//
+// A shown face is every track the tracker hands the overlay after the frame (the default style draws
+// from an alpha of 0.001; tracks go below 0.02 only to be removed). Where it is comes from the
+// observation it last matched, in the frame whose picture that observation was found in: it is on
+// an astronaut's face when that observation's box has its centre inside the face's box mapped into
+// that frame. A box on a helmet, a patch or a rocket has its centre elsewhere, while a face box drawn
+// to another convention than the measured one (taller, into the hair) or cut by the frame's edge
+// still has it on the face, where an IoU threshold would call it off. A track left fading where a
+// face was, after the camera moved the face on or out of view, stays that face's.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "apps/tarn-host/demo_scene.h"
+#include "bench/demo_faces/face_places.h"
+#include "bench/support/gl_session.h"
+#include "face/face.h"
+#include "ffgl/dispatcher.h"
+#include "ffgl/mixed.h"
+#include "host/plugin_description.h"
+#include "hosting/host_surface.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace ffgl;
+using demo_faces::UvBox;
+
+struct OffTrack {
+  int first_frame = 0, frames = 0;
+  double centre_x = 0, centre_y = 0;  // frame pixels where it was first detected off a face
+};
+
+struct Tally {
+  int frames = 0, off_frames = 0, off_shows = 0;
+  int stale_frames = 0;  // frames whose tracker step found no result of their own
+  std::array<int, tarn_host::kDemoPlacements> on_frames{}, in_view_frames{};
+  // The face's height in frame pixels over the frames it is whole in view.
+  std::array<double, tarn_host::kDemoPlacements> min_height{}, max_height{};
+  std::map<int32_t, int> placement_of;     // by track id: where its newest match was, -1 off every face
+  std::map<int32_t, OffTrack> off_tracks;  // by track id
+};
+
+// fresh: the tracker step of this frame took the detection of this frame's own picture.
+void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBox, tarn_host::kDemoPlacements>& faces,
+                 int frame, Tally& tally) {
+  std::array<bool, tarn_host::kDemoPlacements> on{};
+  int off = 0;
+  for (const face::FaceTrack& track : tracker.tracks) {
+    auto [place, added] = tally.placement_of.try_emplace(track.id, -1);
+    const bool matched_now = fresh && track.misses == 0;
+    if (matched_now || added) place->second = demo_faces::placement_under(track.target_box, faces);
+    if (place->second >= 0) {
+      on[place->second] |= matched_now;
+      continue;
+    }
+    ++off;
+    OffTrack& seen = tally.off_tracks[track.id];
+    if (seen.frames++ == 0) {
+      seen.first_frame = frame;
+      seen.centre_x = (track.target_box[0] + track.target_box[2]) * 0.5 * tarn_host::kDemoWidth;
+      seen.centre_y = (1.0 - (track.target_box[1] + track.target_box[3]) * 0.5) * tarn_host::kDemoHeight;
+    }
+  }
+  ++tally.frames;
+  tally.stale_frames += !fresh;
+  tally.off_shows += off;
+  if (off > 0) ++tally.off_frames;
+  for (int p = 0; p < tarn_host::kDemoPlacements; ++p) {
+    tally.on_frames[p] += on[p];
+    if (!demo_faces::in_view(faces[p])) continue;
+    const double height = (faces[p].y1 - faces[p].y0) * tarn_host::kDemoHeight;
+    const bool first = tally.in_view_frames[p]++ == 0;
+    tally.min_height[p] = first ? height : std::min(tally.min_height[p], height);
+    tally.max_height[p] = first ? height : std::max(tally.max_height[p], height);
+  }
+}
+
+void print(const Tally& t) {
+  std::printf("demo_faces: %d frames of the demo at %d x %d, %.0f fps, default parameters, face sync on\n", t.frames,
+              tarn_host::kDemoWidth, tarn_host::kDemoHeight, tarn_host::kDemoFps);
+  std::printf("  frames showing a face off the astronauts' faces: %d\n", t.off_frames);
+  std::printf("  off-face shows (faces x frames): %d, from %zu tracks\n", t.off_shows, t.off_tracks.size());
+  if (t.stale_frames > 0) {
+    std::printf("  frames whose tracker took no detection of their own picture: %d (they keep older places)\n",
+                t.stale_frames);
+  }
+  std::printf("  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
+              "  with that face whole in the frame, and its height in them\n");
+  std::printf("  placement  found  in view  height (px)\n");
+  for (int p = 0; p < tarn_host::kDemoPlacements; ++p) {
+    std::printf("  %9d  %5d  %7d  %.0f-%.0f\n", p + 1, t.on_frames[p], t.in_view_frames[p], t.min_height[p],
+                t.max_height[p]);
+  }
+  if (!t.off_tracks.empty()) {
+    std::printf("  off-face tracks: id, first frame shown, frames shown, where it was found (frame pixels)\n");
+  }
+  for (const auto& [id, track] : t.off_tracks) {
+    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x, track.centre_y);
+  }
+}
+
+int run() {
+  // As `tarn-host --sync`: the effect follows the host's clock and each frame waits for its faces.
+  platform::set_env_default("FX_DEMO_CLOCK", "1");
+  platform::set_env_default("FX_FACE_SYNC", "1");
+
+  // The face box was measured on the 512 x 512 photograph.
+  const hosting::Frame photo = hosting::read_image(tarn_host::kDemoPhoto);
+  if (photo.width != demo_faces::kPhotoSize || photo.height != demo_faces::kPhotoSize) {
+    std::fprintf(stderr, "demo_faces: %s is %d x %d, not the %d x %d photograph the face was measured on\n",
+                 tarn_host::kDemoPhoto, photo.width, photo.height, demo_faces::kPhotoSize, demo_faces::kPhotoSize);
+    return 1;
+  }
+  const int frames = static_cast<int>(std::lround(tarn_host::kDemoSeconds * tarn_host::kDemoFps));
+  const std::unique_ptr<hosting::FrameSource> scene =
+      tarn_host::open_demo_scene(photo, tarn_host::kDemoWidth, tarn_host::kDemoHeight, frames, tarn_host::kDemoFps);
+
+  const std::unique_ptr<headless::GLContext> context = bench::open_gl("demo_faces");
+  if (!context) return 1;
+
+  // The plugin's own description, with a factory that keeps hold of the Face it makes.
+  Face* face = nullptr;
+  PluginDescription description = host::tarn_vistara_description();
+  description.factory = [&face] {
+    auto made = std::make_unique<Face>();
+    face = made.get();
+    return std::unique_ptr<CFFGLPlugin>(std::move(made));
+  };
+  Dispatcher plugin(std::move(description));
+  if (plugin.call(FF_INITIALISE_V2, mixed_uint(0), nullptr).UIntValue != FF_SUCCESS) {
+    std::fprintf(stderr, "demo_faces: the plugin failed to initialise\n");
+    return 1;
+  }
+  FFGLViewportStruct viewport{0, 0, tarn_host::kDemoWidth, tarn_host::kDemoHeight};
+  face = nullptr;  // the describing instance made by the initialise call is not the one that renders
+  const FFInstanceID id = plugin.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
+  if (reinterpret_cast<uintptr_t>(id) == FF_FAIL || !face) {
+    std::fprintf(stderr, "demo_faces: the plugin failed to instantiate\n");
+    return 1;
+  }
+
+  Tally tally;
+  uint32_t generation = face->tracker().consumed_generation;
+  {
+    hosting::HostSurface surface(0);
+    hosting::Frame frame;
+    for (int i = 0; scene->next(frame); ++i) {
+      hosting::premultiply(frame);
+      FFGLTextureStruct texture = surface.upload_input(frame);
+      FFGLTextureStruct* inputs[1] = {&texture};
+      const double time = i / tarn_host::kDemoFps;
+      plugin.call(FF_SET_TIME, mixed_pointer(&time), id);
+      const ProcessOpenGLStruct process{1, inputs, surface.bind_output(tarn_host::kDemoWidth, tarn_host::kDemoHeight)};
+      if (plugin.call(FF_PROCESS_OPENGL, mixed_pointer(&process), id).UIntValue != FF_SUCCESS) {
+        std::fprintf(stderr, "demo_faces: the plugin failed to process frame %d\n", i + 1);
+        plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
+        return 1;
+      }
+      const bool fresh = face->tracker().consumed_generation != generation;
+      generation = face->tracker().consumed_generation;
+      count_frame(face->tracker(), fresh,
+                  demo_faces::astronaut_faces(tarn_host::kDemoWidth, tarn_host::kDemoHeight, tarn_host::kDemoFps, i), i,
+                  tally);
+      if ((i + 1) % 30 == 0) std::fprintf(stderr, "demo_faces: frame %d of %d\n", i + 1, frames);
+    }
+  }
+  plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
+  plugin.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
+  print(tally);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "demo_faces: %s\n", e.what());
+    return 1;
+  }
+}
