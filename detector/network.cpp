@@ -16,7 +16,9 @@ Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width,
   if (!image_ok(image, width, height, channels, pad)) return Blob();
   Blob out = Blob::for_overwrite(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
-  for (int j = 0; j < out.rows; ++j) convert_row(image, width, height, row_step, j, out.at(j, 0), out.cols);
+  ImageConversion conversion(image, width, height, row_step, out.cols);
+  if (!conversion.ok()) return Blob();
+  for (int j = 0; j < out.rows; ++j) conversion.convert(j, out.at(j, 0));
   return out;
 }
 
@@ -106,14 +108,7 @@ Blob upsample_add(const Blob& coarse, const Blob& fine) {
     return elementAdd(upsampleX2(coarse), fine);
   Blob out = Blob::for_overwrite(fine.rows, fine.cols, fine.channels);
   if (out.empty()) return out;
-  const int step = fine.step();
-  for (int r = 0; r < fine.rows; ++r)
-    for (int c = 0; c < fine.cols; ++c) {
-      const float* a = coarse.at(r / 2, c / 2);
-      const float* b = fine.at(r, c);
-      float* y = out.at(r, c);
-      for (int k = 0; k < step; ++k) y[k] = a[k] + b[k];
-    }
+  for (int r = 0; r < fine.rows; ++r) upsample_add_row(coarse.at(r / 2, 0), fine.at(r, 0), fine.cols, fine.step(), out.at(r, 0));
   return out;
 }
 

@@ -1,7 +1,5 @@
 #include "detector/row_pipeline.h"
 
-#include <cstring>
-
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 
@@ -27,17 +25,16 @@ class ImageRows : public RowSource {
  public:
   ImageRows(const unsigned char* image, int width, int height, int row_step)
       : RowSource(padded_half(height), padded_half(width), 32),
-        image_(image), width_(width), height_(height), row_step_(row_step), out_(Blob::for_overwrite(2, cols, 32)) {}
+        conversion_(image, width, height, row_step, cols), out_(Blob::for_overwrite(2, cols, 32)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
-    convert_row(image_, width_, height_, row_step_, r, out, cols);
+    conversion_.convert(r, out);
     return out;
   }
-  bool ok() const override { return !out_.empty(); }
+  bool ok() const override { return conversion_.ok() && !out_.empty(); }
 
  private:
-  const unsigned char* image_;
-  int width_, height_, row_step_;
+  ImageConversion conversion_;
   Blob out_;
 };
 
@@ -61,11 +58,13 @@ class PointwiseRows : public RowSource {
 };
 
 // `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
+// The last stage of a chain writes its rows straight into the Blob that holds the result.
 class PairRows : public RowSource {
  public:
-  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu)
+  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
       : RowSource(in.rows, in.cols, depthwise.out_channels), in_(in), pointwise_(pointwise), depthwise_(depthwise),
-        relu_(relu), mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)), out_(Blob::for_overwrite(2, cols, channels)) {}
+        relu_(relu), into_(into), mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
+        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int needed = r + 1 < rows ? r + 1 : r;
     for (; done_ < needed; ++done_)
@@ -73,17 +72,18 @@ class PairRows : public RowSource {
                                mid_.step());
     const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
                             r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
-    float* out = out_.at(r % 2, 0);
+    float* out = into_ ? into_->at(r, 0) : out_.at(r % 2, 0);
     best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out);
     return out;
   }
-  bool ok() const override { return in_.ok() && !mid_.empty() && !out_.empty(); }
+  bool ok() const override { return in_.ok() && !mid_.empty() && (into_ ? !into_->empty() : !out_.empty()); }
 
  private:
   RowSource& in_;
   const ConvLayer& pointwise_;
   const ConvLayer& depthwise_;
   bool relu_;
+  Blob* into_;
   Blob mid_, out_;
   int done_ = -1;  // the last pointwise row computed
 };
@@ -114,13 +114,7 @@ class UpsampleAddRows : public RowSource {
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
-    const size_t s = size_t(step());
-    for (int c = 0; c < cols; ++c) {
-      const float* a = coarse_.at(r / 2, c / 2);
-      const float* b = fine_.at(r, c);
-      float* y = out + size_t(c) * s;
-      for (size_t k = 0; k < s; ++k) y[k] = a[k] + b[k];
-    }
+    upsample_add_row(coarse_.at(r / 2, 0), fine_.at(r, 0), cols, step(), out);
     return out;
   }
   bool ok() const override { return !out_.empty(); }
@@ -160,16 +154,14 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   PairRows unit2b(unit2a, L[9], L[10], true);
   PoolRows pool8(unit2b);
   PairRows unit3a(pool8, L[11], L[12], true);
-  PairRows f8(unit3a, L[13], L[14], true);
+  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[14].out_channels);
+  PairRows f8(unit3a, L[13], L[14], true, &out);
   if (steps)
     for (const RowSource* s : std::initializer_list<const RowSource*>{&converted, &first, &stage0, &pool4, &unit1b,
                                                                       &unit2b, &pool8, &f8})
       steps->push_back({s->rows, s->cols, s->channels});
-
-  Blob out = Blob::for_overwrite(f8.rows, f8.cols, f8.channels);
-  if (!f8.ok() || out.empty()) return Blob();
-  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
-  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), f8.row(r), bytes);
+  if (!f8.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) f8.row(r);
   return out;
 }
 
@@ -184,12 +176,11 @@ Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointw
     return Blob();
   UpsampleAddRows sum(n16, f8);
   PairRows neck(sum, neck_pointwise, neck_depthwise, true);
-  PairRows heads(neck, head_pointwise, head_depthwise, false);
+  Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.out_channels);
+  PairRows heads(neck, head_pointwise, head_depthwise, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
-  Blob out = Blob::for_overwrite(heads.rows, heads.cols, heads.channels);
-  if (!heads.ok() || out.empty()) return Blob();
-  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
-  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), heads.row(r), bytes);
+  if (!heads.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) heads.row(r);
   return out;
 }
 
