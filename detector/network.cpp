@@ -14,7 +14,7 @@ namespace tv {
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
                                           int row_step, int pad) {
   if (!image_ok(image, width, height, channels, pad)) return Blob();
-  Blob out = Blob::for_overwrite(padded_half(height), padded_half(width), 32);
+  Blob out(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
   ImageConversion conversion(image, width, height, row_step, out.cols);
   if (!conversion.ok()) return Blob();

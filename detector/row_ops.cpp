@@ -64,12 +64,11 @@ const float* ImageConversion::image_row(int y) {
 
 void ImageConversion::convert(int j, float* out) {
   const float* rows[3] = {image_row(2 * j - 1), image_row(2 * j), image_row(2 * j + 1)};
-  const __m128 zero = _mm_setzero_ps();
   for (int l = 0; l < cols_; ++l) {
-    // Taps kx = 0-2 of row ky are the nine floats of that row from pixel 2l - 1 on. The element's
-    // 32 floats go out as eight aligned stores (split and unaligned ones cost twice as much),
-    // assembled from the three runs; reading the float before a run is safe, every row starts
-    // with a pixel of zeros.
+    // Taps kx = 0-2 of row ky are the nine floats of that row from pixel 2l - 1 on. Channels 0-27
+    // go out as seven aligned stores (split and unaligned ones cost twice as much), assembled
+    // from the three runs; reading the float before a run is safe, every row starts with a pixel
+    // of zeros.
     const float* a = rows[0] + size_t(6) * size_t(l);
     const float* b = rows[1] + size_t(6) * size_t(l);
     const float* c = rows[2] + size_t(6) * size_t(l);
@@ -83,7 +82,6 @@ void ImageConversion::convert(int j, float* out) {
     _mm_store_ps(dst + 16, _mm_movelh_ps(b78, c01));
     _mm_store_ps(dst + 20, _mm_loadu_ps(c + 2));
     _mm_store_ps(dst + 24, _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(c + 5)), 4)));
-    _mm_store_ps(dst + 28, zero);
   }
 }
 

@@ -13,8 +13,9 @@ bool image_ok(const unsigned char* image, int width, int height, int channels, i
 inline int padded_half(int size) { return int(((int64_t(size) - 1) / 32 * 32 + 32) / 2); }
 
 // The image conversion a row at a time. Converted row j: element l gathers the 3x3 neighbourhood
-// of pixel (2l, 2j), channel ky * 9 + kx * 3 + byte; every channel of every element is written,
-// taps outside the image and channels 27-31 with 0. Each image row is turned into floats once and
+// of pixel (2l, 2j), channel ky * 9 + kx * 3 + byte; channels 0-27 of every element are written,
+// taps outside the image and channel 27 with 0, and channels 28-31 left as they are (zero in a
+// zero-filled row, where they never change). Each image row is turned into floats once and
 // kept while the converted rows that use it are made (consecutive ones share a row), so gathering
 // an element is copying three runs of nine floats.
 class ImageConversion {

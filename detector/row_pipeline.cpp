@@ -1,5 +1,7 @@
 #include "detector/row_pipeline.h"
 
+#include <cstring>
+
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 
@@ -7,46 +9,71 @@ namespace tv {
 
 namespace {
 
-// A map produced one row at a time. Rows are requested in increasing order; the two most recently
-// returned rows stay valid.
+// Rows [from, to] of a map that are each bit for bit the row before them (the rows below the
+// picture are, in the early maps: they only ever see the zero padding); empty when from > to.
+struct Repeats {
+  int from, to;
+  bool has(int r) const { return r >= from && r <= to; }
+};
+
+constexpr Repeats kNoRepeats = {1, 0};
+
+// A map produced one row at a time. Rows are requested in increasing order, every one of them;
+// the two most recently returned rows stay valid. A row that repeats the one before is copied
+// rather than computed again.
 class RowSource {
  public:
-  RowSource(int rows, int cols, int channels) : rows(rows), cols(cols), channels(channels) {}
+  RowSource(int rows, int cols, int channels, Repeats repeats)
+      : rows(rows), cols(cols), channels(channels), repeats(repeats) {}
   virtual ~RowSource() = default;
   virtual const float* row(int r) = 0;
   int step() const { return (channels + 3) / 4 * 4; }
   virtual bool ok() const = 0;  // false when this stage or one before it could not allocate
 
   const int rows, cols, channels;
+  const Repeats repeats;
+
+ protected:
+  // Row r of a ring of rows, filled by `compute` unless it repeats the row before.
+  template <class Compute>
+  float* fill(Blob& ring, int r, Compute compute) const {
+    float* out = ring.at(r % ring.rows, 0);
+    if (repeats.has(r))
+      std::memcpy(out, ring.at((r - 1) % ring.rows, 0), size_t(ring.cols) * size_t(ring.channel_step));
+    else
+      compute(out);
+    return out;
+  }
 };
 
-// Step 1: the image conversion.
+// Step 1: the image conversion. Row j reads image rows 2j - 1 to 2j + 1: from row height / 2 + 1
+// on they all lie below the picture and the row is zeros.
 class ImageRows : public RowSource {
  public:
   ImageRows(const unsigned char* image, int width, int height, int row_step)
-      : RowSource(padded_half(height), padded_half(width), 32),
-        conversion_(image, width, height, row_step, cols), out_(Blob::for_overwrite(2, cols, 32)) {}
+      : RowSource(padded_half(height), padded_half(width), 32, {height / 2 + 2, padded_half(height) - 1}),
+        conversion_(image, width, height, row_step, cols), out_(2, cols, 32) {}
   const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    conversion_.convert(r, out);
-    return out;
+    return fill(out_, r, [&](float* out) { conversion_.convert(r, out); });
   }
   bool ok() const override { return conversion_.ok() && !out_.empty(); }
 
  private:
   ImageConversion conversion_;
-  Blob out_;
+  Blob out_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
 };
 
 // A pointwise convolution on its own (step 2).
 class PointwiseRows : public RowSource {
  public:
   PointwiseRows(RowSource& in, const ConvLayer& layer, bool relu)
-      : RowSource(in.rows, in.cols, layer.out_channels), in_(in), layer_(layer), relu_(relu), out_(Blob::for_overwrite(2, cols, channels)) {}
+      : RowSource(in.rows, in.cols, layer.out_channels, in.repeats), in_(in), layer_(layer), relu_(relu),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    best_kernels().pointwise(in_.row(r), size_t(cols), in_.step(), layer_, relu_, out, step());
-    return out;
+    const float* x = in_.row(r);
+    return fill(out_, r, [&](float* out) {
+      best_kernels().pointwise(x, size_t(cols), in_.step(), layer_, relu_, out, step());
+    });
   }
   bool ok() const override { return in_.ok() && !out_.empty(); }
 
@@ -57,24 +84,37 @@ class PointwiseRows : public RowSource {
   Blob out_;
 };
 
+// A 3x3 depthwise row repeats the one before when its three input rows repeat theirs: rows from
+// in.from + 1 to in.to - 1, and not the first two or the last, whose neighbours differ.
+Repeats depthwise_repeats(Repeats in, int rows) {
+  return {in.from + 1 > 2 ? in.from + 1 : 2, in.to - 1 < rows - 2 ? in.to - 1 : rows - 2};
+}
+
 // `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
 // The last stage of a chain writes its rows straight into the Blob that holds the result.
 class PairRows : public RowSource {
  public:
   PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
-      : RowSource(in.rows, in.cols, depthwise.out_channels), in_(in), pointwise_(pointwise), depthwise_(depthwise),
-        relu_(relu), into_(into), mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
+      : RowSource(in.rows, in.cols, depthwise.out_channels, depthwise_repeats(in.repeats, in.rows)), in_(in),
+        pointwise_(pointwise), depthwise_(depthwise), relu_(relu), into_(into),
+        mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
         out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int needed = r + 1 < rows ? r + 1 : r;
-    for (; done_ < needed; ++done_)
-      best_kernels().pointwise(in_.row(done_ + 1), size_t(cols), in_.step(), pointwise_, false, mid_.at((done_ + 1) % 3, 0),
-                               mid_.step());
+    for (; done_ < needed; ++done_) {
+      const int m = done_ + 1;
+      const float* x = in_.row(m);
+      float* y = mid_.at(m % 3, 0);
+      if (in_.repeats.has(m))
+        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channel_step));
+      else
+        best_kernels().pointwise(x, size_t(cols), in_.step(), pointwise_, false, y, mid_.step());
+    }
     const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
                             r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
-    float* out = into_ ? into_->at(r, 0) : out_.at(r % 2, 0);
-    best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out);
-    return out;
+    auto depthwise = [&](float* out) { best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out); };
+    if (!into_) return fill(out_, r, depthwise);
+    return fill(*into_, r, depthwise);
   }
   bool ok() const override { return in_.ok() && !mid_.empty() && (into_ ? !into_->empty() : !out_.empty()); }
 
@@ -88,16 +128,20 @@ class PairRows : public RowSource {
   int done_ = -1;  // the last pointwise row computed
 };
 
+// An output row of 2x2 pooling repeats the one before when its input rows 2r - 1 to 2r + 1
+// repeat theirs.
+Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1 : 1, (in.to - 1) / 2}; }
+
 // `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
 class PoolRows : public RowSource {
  public:
-  explicit PoolRows(RowSource& in) : RowSource(in.rows / 2, in.cols / 2, in.channels), in_(in), out_(Blob::for_overwrite(2, cols, channels)) {}
+  explicit PoolRows(RowSource& in)
+      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)), in_(in),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const float* top = in_.row(2 * r);
     const float* bottom = in_.row(2 * r + 1);
-    float* out = out_.at(r % 2, 0);
-    pool_row(top, bottom, in_.cols, step(), out, cols);
-    return out;
+    return fill(out_, r, [&](float* out) { pool_row(top, bottom, in_.cols, step(), out, cols); });
   }
   bool ok() const override { return in_.ok() && !out_.empty(); }
 
@@ -110,7 +154,7 @@ class PoolRows : public RowSource {
 class UpsampleAddRows : public RowSource {
  public:
   UpsampleAddRows(const Blob& coarse, const Blob& fine)
-      : RowSource(fine.rows, fine.cols, fine.channels), coarse_(coarse), fine_(fine),
+      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats), coarse_(coarse), fine_(fine),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
