@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 #include "detector/row_pipeline.h"
@@ -162,11 +164,25 @@ namespace {
 Blob channel_range(const Blob& merged, int first, int channels) {
   Blob out = Blob::for_overwrite(merged.rows, merged.cols, channels);
   if (out.empty()) return out;
+  // The first n lanes of a vector.
+  alignas(16) static const uint32_t kLanes[4][4] = {
+      {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
   const int step = out.step();
+  const int whole = channels / 4 * 4;
+  const int rest = channels - whole;
+  // The partial vector is read whole when that stays inside the element, else a value at a time.
+  const bool rest_whole = first + whole + 4 <= merged.step();
+  const __m128 rest_lanes = _mm_load_ps(reinterpret_cast<const float*>(kLanes[rest]));
   for (size_t i = 0; i < merged.elements(); ++i) {
     const float* x = merged.data + i * size_t(merged.step()) + first;
     float* y = out.data + i * size_t(step);
-    int k = 0;
+    for (int k = 0; k < whole; k += 4) _mm_store_ps(y + k, _mm_loadu_ps(x + k));
+    if (rest == 0) continue;
+    if (rest_whole) {
+      _mm_store_ps(y + whole, _mm_and_ps(_mm_loadu_ps(x + whole), rest_lanes));
+      continue;
+    }
+    int k = whole;
     for (; k < channels; ++k) y[k] = x[k];
     for (; k < step; ++k) y[k] = 0.f;
   }
