@@ -20,7 +20,7 @@ Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width,
   if (out.empty()) return out;
   ImageConversion conversion(image, width, height, row_step, out.cols);
   if (!conversion.ok()) return Blob();
-  for (int j = 0; j < out.rows; ++j) conversion.convert(j, out.at(j, 0));
+  for (int j = 0; j < out.rows; ++j) conversion.convert(j, 0, out.cols, out.at(j, 0));
   return out;
 }
 

@@ -27,9 +27,10 @@ bool image_ok(const unsigned char* image, int width, int height, int channels, i
 
 namespace {
 
-// Floats per image row: one pixel of zeros on the left, then pixels 0 to 2 * cols of which those
-// beyond the image are zeros, then room for the three floats a gather reads past its last tap.
-size_t image_row_floats(int cols) { return size_t(3) * (size_t(2) * size_t(cols) + 2) + 3; }
+// Floats per image row: one float of alignment and one pixel of zeros on the left, then pixels 0
+// to 2 * cols of which those beyond the image are zeros, then room for the three floats a gather
+// reads past its last tap.
+size_t image_row_floats(int cols) { return 1 + size_t(3) * (size_t(2) * size_t(cols) + 2) + 3; }
 
 }  // namespace
 
@@ -37,11 +38,12 @@ ImageConversion::ImageConversion(const unsigned char* image, int width, int heig
     : image_(image), width_(width), height_(height), row_step_(row_step), cols_(cols),
       rows_(image_row_floats(cols) <= size_t(INT_MAX / 4) ? Blob(4, 1, int(image_row_floats(cols))) : Blob()) {}
 
-// Image row y (or zeros outside the image) with pixel x at float 3 * (x + 1). Only the image's
-// pixels are ever written, so the zeros around them stay from the Blob's creation.
+// Image row y (or zeros outside the image) with pixel x at float 3 * (x + 1) of the row returned;
+// the image's pixels begin on a 16-byte boundary, so they are written with aligned stores. Only
+// they are ever written: the zeros around them stay from the Blob's creation.
 const float* ImageConversion::image_row(int y) {
-  if (y < 0 || y >= height_) return rows_.at(0, 3);
-  float* out = rows_.at(0, y % 3);
+  if (y < 0 || y >= height_) return rows_.at(0, 3) + 1;
+  float* out = rows_.at(0, y % 3) + 1;
   if (held_[y % 3] == y) return out;
   held_[y % 3] = y;
   const unsigned char* in = image_ + int64_t(y) * row_step_;
@@ -53,18 +55,19 @@ const float* ImageConversion::image_row(int y) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i lo = _mm_unpacklo_epi8(v, zero);
     const __m128i hi = _mm_unpackhi_epi8(v, zero);
-    _mm_storeu_ps(f + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-    _mm_storeu_ps(f + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-    _mm_storeu_ps(f + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-    _mm_storeu_ps(f + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    _mm_store_ps(f + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+    _mm_store_ps(f + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+    _mm_store_ps(f + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+    _mm_store_ps(f + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
   }
   for (; i < n; ++i) f[i] = float(in[i]);
   return out;
 }
 
-void ImageConversion::convert(int j, float* out) {
+void ImageConversion::convert(int j, int first, int count, float* out) {
   const float* rows[3] = {image_row(2 * j - 1), image_row(2 * j), image_row(2 * j + 1)};
-  for (int l = 0; l < cols_; ++l) {
+  out -= size_t(first) * 32;
+  for (int l = first; l < first + count; ++l) {
     // Taps kx = 0-2 of row ky are the nine floats of that row from pixel 2l - 1 on. Channels 0-27
     // go out as seven aligned stores (split and unaligned ones cost twice as much), assembled
     // from the three runs; reading the float before a run is safe, every row starts with a pixel

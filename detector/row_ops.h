@@ -23,8 +23,9 @@ class ImageConversion {
   // `cols`: elements per converted row.
   ImageConversion(const unsigned char* image, int width, int height, int row_step, int cols);
   bool ok() const { return !rows_.empty(); }  // false when the row storage could not be allocated
-  // Converted row j; rows are asked for in increasing order.
-  void convert(int j, float* out);
+  // Elements first to first + count - 1 of converted row j; rows are asked for in increasing
+  // order, and all of a row's elements before the next row.
+  void convert(int j, int first, int count, float* out);
 
  private:
   const float* image_row(int y);

@@ -46,41 +46,34 @@ class RowSource {
   }
 };
 
-// Step 1: the image conversion. Row j reads image rows 2j - 1 to 2j + 1: from row height / 2 + 1
-// on they all lie below the picture and the row is zeros.
-class ImageRows : public RowSource {
+// Steps 1 and 2: the image conversion and the first convolution, a few dozen elements at a time,
+// so the converted elements (the widest rows of the pass) are used while still in the nearest
+// cache instead of going out as a whole row first. Converted row j reads image rows 2j - 1 to
+// 2j + 1: from row height / 2 + 1 on they all lie below the picture and the row is zeros.
+class FirstRows : public RowSource {
  public:
-  ImageRows(const unsigned char* image, int width, int height, int row_step)
-      : RowSource(padded_half(height), padded_half(width), 32, {height / 2 + 2, padded_half(height) - 1}),
-        conversion_(image, width, height, row_step, cols), out_(2, cols, 32) {}
-  const float* row(int r) override {
-    return fill(out_, r, [&](float* out) { conversion_.convert(r, out); });
-  }
-  bool ok() const override { return conversion_.ok() && !out_.empty(); }
-
- private:
-  ImageConversion conversion_;
-  Blob out_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
-};
-
-// A pointwise convolution on its own (step 2).
-class PointwiseRows : public RowSource {
- public:
-  PointwiseRows(RowSource& in, const ConvLayer& layer, bool relu)
-      : RowSource(in.rows, in.cols, layer.out_channels, in.repeats), in_(in), layer_(layer), relu_(relu),
+  FirstRows(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer)
+      : RowSource(padded_half(height), padded_half(width), layer.out_channels,
+                  {height / 2 + 2, padded_half(height) - 1}),
+        conversion_(image, width, height, row_step, cols), layer_(layer), converted_(1, kChunk, 32),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
-    const float* x = in_.row(r);
     return fill(out_, r, [&](float* out) {
-      best_kernels().pointwise(x, size_t(cols), in_.step(), layer_, relu_, out, step());
+      for (int l = 0; l < cols; l += kChunk) {
+        const int n = cols - l < kChunk ? cols - l : kChunk;
+        conversion_.convert(r, l, n, converted_.data);
+        best_kernels().pointwise(converted_.data, size_t(n), converted_.step(), layer_, true,
+                                 out + size_t(l) * size_t(step()), step());
+      }
     });
   }
-  bool ok() const override { return in_.ok() && !out_.empty(); }
+  bool ok() const override { return conversion_.ok() && !converted_.empty() && !out_.empty(); }
 
  private:
-  RowSource& in_;
+  static constexpr int kChunk = 48;  // a whole number of every kernel set's pixel tiles
+  ImageConversion conversion_;
   const ConvLayer& layer_;
-  bool relu_;
+  Blob converted_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
   Blob out_;
 };
 
@@ -188,8 +181,7 @@ bool streamable(const ConvLayer* L) {
 Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
                       std::vector<Shape>* steps) {
   if (!image_ok(image, width, height, 3, 32)) return Blob();
-  ImageRows converted(image, width, height, row_step);
-  PointwiseRows first(converted, L[0], true);
+  FirstRows first(image, width, height, row_step, L[0]);
   PairRows stage0(first, L[1], L[2], true);
   PoolRows pool4(stage0);
   PairRows unit1a(pool4, L[3], L[4], true);
@@ -200,10 +192,12 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   PairRows unit3a(pool8, L[11], L[12], true);
   Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[14].out_channels);
   PairRows f8(unit3a, L[13], L[14], true, &out);
-  if (steps)
-    for (const RowSource* s : std::initializer_list<const RowSource*>{&converted, &first, &stage0, &pool4, &unit1b,
-                                                                      &unit2b, &pool8, &f8})
+  if (steps) {
+    steps->push_back({first.rows, first.cols, 32});
+    for (const RowSource* s : std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b,
+                                                                      &pool8, &f8})
       steps->push_back({s->rows, s->cols, s->channels});
+  }
   if (!f8.ok()) return Blob();
   for (int r = 0; r < out.rows; ++r) f8.row(r);
   return out;
