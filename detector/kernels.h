@@ -27,9 +27,10 @@ struct KernelSet {
 extern const KernelSet scalar_kernels;
 // 128-bit, multiply then add: bit-identical to the reference.
 extern const KernelSet sse_kernels;
-// 256- and 512-bit with fused multiply-add: same order, one rounding per step fewer. The 256-bit
-// ReLU takes the larger of a value and its sign alone, which differs only in sending -inf to -0
-// where the reference makes NaN.
+// 256- and 512-bit with fused multiply-add: one rounding per step fewer, products in the same
+// order; a depthwise sum starts from its bias instead of adding it last. The 256-bit ReLU takes
+// the larger of a value and its sign alone, which differs only in sending -inf to -0 where the
+// reference makes NaN.
 extern const KernelSet avx2_kernels;
 extern const KernelSet avx512_kernels;
 
