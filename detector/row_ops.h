@@ -23,16 +23,16 @@ class ImageConversion {
   // `cols`: elements per converted row.
   ImageConversion(const unsigned char* image, int width, int height, int row_step, int cols);
   bool ok() const { return !rows_.empty(); }  // false when the row storage could not be allocated
-  // Elements first to first + count - 1 of converted row j; rows are asked for in increasing
-  // order, and all of a row's elements before the next row.
+  // Elements first to first + count - 1 of converted row j. Asked for row by row in increasing
+  // order, every image row is converted once.
   void convert(int j, int first, int count, float* out);
 
  private:
   const float* image_row(int y);
 
   const unsigned char* image_;
-  int width_, height_, row_step_, cols_;
-  Blob rows_;           // image rows 3k, 3k + 1 and 3k + 2 as floats in elements 0-2, zeros in 3
+  int width_, height_, row_step_;
+  Blob rows_;  // image rows 3k, 3k + 1 and 3k + 2 as floats in elements 0-2, zeros in 3
   int held_[3] = {-1, -1, -1};  // the image row each of elements 0-2 holds
 };
 
