@@ -66,7 +66,6 @@ const float* ImageConversion::image_row(int y) {
 
 void ImageConversion::convert(int j, int first, int count, float* out) {
   const float* rows[3] = {image_row(2 * j - 1), image_row(2 * j), image_row(2 * j + 1)};
-  out -= size_t(first) * 32;
   for (int l = first; l < first + count; ++l) {
     // Taps kx = 0-2 of row ky are the nine floats of that row from pixel 2l - 1 on. Channels 0-27
     // go out as seven aligned stores (split and unaligned ones cost twice as much), assembled
@@ -75,7 +74,7 @@ void ImageConversion::convert(int j, int first, int count, float* out) {
     const float* a = rows[0] + size_t(6) * size_t(l);
     const float* b = rows[1] + size_t(6) * size_t(l);
     const float* c = rows[2] + size_t(6) * size_t(l);
-    float* dst = out + size_t(l) * 32;
+    float* dst = out + size_t(l - first) * 32;
     _mm_store_ps(dst, _mm_loadu_ps(a));
     _mm_store_ps(dst + 4, _mm_loadu_ps(a + 4));
     _mm_store_ps(dst + 8, _mm_move_ss(_mm_loadu_ps(b - 1), _mm_load_ss(a + 8)));
