@@ -79,8 +79,8 @@ void ImageConversion::convert(int j, int first, int count, float* out) {
     _mm_store_ps(dst + 4, _mm_loadu_ps(a + 4));
     _mm_store_ps(dst + 8, _mm_move_ss(_mm_loadu_ps(b - 1), _mm_load_ss(a + 8)));
     _mm_store_ps(dst + 12, _mm_loadu_ps(b + 3));
-    const __m128 b78 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(b + 7)));
-    const __m128 c01 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(c)));
+    const __m128 b78 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + 7)));
+    const __m128 c01 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)));
     _mm_store_ps(dst + 16, _mm_movelh_ps(b78, c01));
     _mm_store_ps(dst + 20, _mm_loadu_ps(c + 2));
     _mm_store_ps(dst + 24, _mm_castsi128_ps(_mm_srli_si128(_mm_castps_si128(_mm_loadu_ps(c + 5)), 4)));
