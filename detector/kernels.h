@@ -8,7 +8,7 @@ namespace tv {
 // value that is not greater than 0 by 0, as `relu` does. Element steps are in floats; outputs are
 // written for every channel of the step (the padding lanes come out as 0).
 //
-// Pointwise: `n` consecutive elements.
+// Pointwise: `n` consecutive elements; `out` does not overlap `in`.
 using PointwiseKernel = void (*)(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
                                  int out_step);
 // Depthwise: one row of `cols` elements from the rows above, at and below it; a null row lies
@@ -27,7 +27,10 @@ struct KernelSet {
 extern const KernelSet scalar_kernels;
 // 128-bit, multiply then add: bit-identical to the reference.
 extern const KernelSet sse_kernels;
-// 256- and 512-bit with fused multiply-add: same order, one rounding per step fewer.
+// 256- and 512-bit with fused multiply-add: one rounding per step fewer, products in the same
+// order; a depthwise sum starts from its bias instead of adding it last. The 256-bit ReLU takes
+// the larger of a value and its sign alone, which differs only in sending -inf to -0 where the
+// reference makes NaN.
 extern const KernelSet avx2_kernels;
 extern const KernelSet avx512_kernels;
 

@@ -11,6 +11,10 @@ namespace {
 struct T {
   using Vec = __m256;
   static constexpr int kLanes = 8;
+  // Starting a depthwise sum from its bias spares the multiply-add ports, a run's bottleneck,
+  // one addition per output; fused steps differ from the reference in rounding anyway.
+  static constexpr bool kBiasFirst = true;
+  static constexpr int kRun = 6;
   static constexpr int kTile[5] = {0, 12, 6, 4, 3};
   TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm256_load_ps(p); }
@@ -18,9 +22,10 @@ struct T {
   TV_SIMD static Vec splat(float x) { return _mm256_set1_ps(x); }
   TV_SIMD static Vec madd(Vec acc, Vec a, Vec b) { return _mm256_fmadd_ps(a, b, acc); }
   TV_SIMD static Vec add(Vec a, Vec b) { return _mm256_add_ps(a, b); }
+  // The larger of v and its sign alone: two instructions that leave the multiply-add ports free
+  // where compare, multiply and blend took three.
   TV_SIMD static Vec relu(Vec v) {
-    const Vec zero = _mm256_setzero_ps();
-    return _mm256_blendv_ps(_mm256_mul_ps(v, zero), v, _mm256_cmp_ps(v, zero, _CMP_GT_OQ));
+    return _mm256_max_ps(_mm256_and_ps(v, _mm256_set1_ps(-0.f)), v);
   }
 };
 

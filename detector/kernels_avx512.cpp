@@ -11,6 +11,8 @@ namespace {
 struct T {
   using Vec = __m512;
   static constexpr int kLanes = 16;
+  static constexpr bool kBiasFirst = true;
+  static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 24, 12, 8, 6};
   TV_SIMD static Vec zero() { return _mm512_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm512_load_ps(p); }

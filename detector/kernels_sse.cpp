@@ -12,6 +12,9 @@ namespace {
 struct T {
   using Vec = __m128;
   static constexpr int kLanes = 4;
+  // Bit-identical to the reference, so the bias comes last as there.
+  static constexpr bool kBiasFirst = false;
+  static constexpr int kRun = 4;
   static constexpr int kTile[5] = {0, 8, 4, 3, 2};
   static Vec zero() { return _mm_setzero_ps(); }
   static Vec load(const float* p) { return _mm_load_ps(p); }

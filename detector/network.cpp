@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 #include "detector/row_pipeline.h"
@@ -14,9 +16,11 @@ namespace tv {
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
                                           int row_step, int pad) {
   if (!image_ok(image, width, height, channels, pad)) return Blob();
-  Blob out = Blob::for_overwrite(padded_half(height), padded_half(width), 32);
+  Blob out(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
-  for (int j = 0; j < out.rows; ++j) convert_row(image, width, height, row_step, j, out.at(j, 0), out.cols);
+  ImageConversion conversion(image, width, height, row_step, out.cols);
+  if (!conversion.ok()) return Blob();
+  for (int j = 0; j < out.rows; ++j) conversion.convert(j, 0, out.cols, out.at(j, 0));
   return out;
 }
 
@@ -106,14 +110,7 @@ Blob upsample_add(const Blob& coarse, const Blob& fine) {
     return elementAdd(upsampleX2(coarse), fine);
   Blob out = Blob::for_overwrite(fine.rows, fine.cols, fine.channels);
   if (out.empty()) return out;
-  const int step = fine.step();
-  for (int r = 0; r < fine.rows; ++r)
-    for (int c = 0; c < fine.cols; ++c) {
-      const float* a = coarse.at(r / 2, c / 2);
-      const float* b = fine.at(r, c);
-      float* y = out.at(r, c);
-      for (int k = 0; k < step; ++k) y[k] = a[k] + b[k];
-    }
+  for (int r = 0; r < fine.rows; ++r) upsample_add_row(coarse.at(r / 2, 0), fine.at(r, 0), fine.cols, fine.step(), out.at(r, 0));
   return out;
 }
 
@@ -167,11 +164,25 @@ namespace {
 Blob channel_range(const Blob& merged, int first, int channels) {
   Blob out = Blob::for_overwrite(merged.rows, merged.cols, channels);
   if (out.empty()) return out;
+  // The first n lanes of a vector.
+  alignas(16) static const uint32_t kLanes[4][4] = {
+      {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
   const int step = out.step();
+  const int whole = channels / 4 * 4;
+  const int rest = channels - whole;
+  // The partial vector is read whole when that stays inside the element, else a value at a time.
+  const bool rest_whole = first + whole + 4 <= merged.step();
+  const __m128 rest_lanes = _mm_load_ps(reinterpret_cast<const float*>(kLanes[rest]));
   for (size_t i = 0; i < merged.elements(); ++i) {
     const float* x = merged.data + i * size_t(merged.step()) + first;
     float* y = out.data + i * size_t(step);
-    int k = 0;
+    for (int k = 0; k < whole; k += 4) _mm_store_ps(y + k, _mm_loadu_ps(x + k));
+    if (rest == 0) continue;
+    if (rest_whole) {
+      _mm_store_ps(y + whole, _mm_and_ps(_mm_loadu_ps(x + whole), rest_lanes));
+      continue;
+    }
+    int k = whole;
     for (; k < channels; ++k) y[k] = x[k];
     for (; k < step; ++k) y[k] = 0.f;
   }

@@ -9,95 +9,132 @@ namespace tv {
 
 namespace {
 
-// A map produced one row at a time. Rows are requested in increasing order; the two most recently
-// returned rows stay valid.
+// Rows [from, to] of a map that are each bit for bit the row before them (the rows below the
+// picture are, in the early maps: they only ever see the zero padding); empty when from > to.
+struct Repeats {
+  int from, to;
+  bool has(int r) const { return r >= from && r <= to; }
+};
+
+constexpr Repeats kNoRepeats = {1, 0};
+
+// A map produced one row at a time. Rows are requested in increasing order, every one of them;
+// the two most recently returned rows stay valid. A row that repeats the one before is copied
+// rather than computed again.
 class RowSource {
  public:
-  RowSource(int rows, int cols, int channels) : rows(rows), cols(cols), channels(channels) {}
+  RowSource(int rows, int cols, int channels, Repeats repeats)
+      : rows(rows), cols(cols), channels(channels), repeats(repeats) {}
   virtual ~RowSource() = default;
   virtual const float* row(int r) = 0;
   int step() const { return (channels + 3) / 4 * 4; }
   virtual bool ok() const = 0;  // false when this stage or one before it could not allocate
 
   const int rows, cols, channels;
-};
+  const Repeats repeats;
 
-// Step 1: the image conversion.
-class ImageRows : public RowSource {
- public:
-  ImageRows(const unsigned char* image, int width, int height, int row_step)
-      : RowSource(padded_half(height), padded_half(width), 32),
-        image_(image), width_(width), height_(height), row_step_(row_step), out_(Blob::for_overwrite(2, cols, 32)) {}
-  const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    convert_row(image_, width_, height_, row_step_, r, out, cols);
+ protected:
+  // Row r of a ring of rows, filled by `compute` unless it repeats the row before.
+  template <class Compute>
+  float* fill(Blob& ring, int r, Compute compute) const {
+    float* out = ring.at(r % ring.rows, 0);
+    if (repeats.has(r))
+      std::memcpy(out, ring.at((r - 1) % ring.rows, 0), size_t(ring.cols) * size_t(ring.channel_step));
+    else
+      compute(out);
     return out;
   }
-  bool ok() const override { return !out_.empty(); }
-
- private:
-  const unsigned char* image_;
-  int width_, height_, row_step_;
-  Blob out_;
 };
 
-// A pointwise convolution on its own (step 2).
-class PointwiseRows : public RowSource {
+// Steps 1 and 2: the image conversion and the first convolution, a few dozen elements at a time,
+// so the converted elements (the widest rows of the pass) are used while still in the nearest
+// cache instead of going out as a whole row first. Converted row j reads image rows 2j - 1 to
+// 2j + 1: from row height / 2 + 1 on they all lie below the picture and the row is zeros.
+class FirstRows : public RowSource {
  public:
-  PointwiseRows(RowSource& in, const ConvLayer& layer, bool relu)
-      : RowSource(in.rows, in.cols, layer.out_channels), in_(in), layer_(layer), relu_(relu), out_(Blob::for_overwrite(2, cols, channels)) {}
+  FirstRows(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer)
+      : RowSource(padded_half(height), padded_half(width), layer.out_channels,
+                  {height / 2 + 2, padded_half(height) - 1}),
+        conversion_(image, width, height, row_step, cols), layer_(layer), converted_(1, kChunk, 32),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    best_kernels().pointwise(in_.row(r), size_t(cols), in_.step(), layer_, relu_, out, step());
-    return out;
+    return fill(out_, r, [&](float* out) {
+      for (int l = 0; l < cols; l += kChunk) {
+        const int n = cols - l < kChunk ? cols - l : kChunk;
+        conversion_.convert(r, l, n, converted_.data);
+        best_kernels().pointwise(converted_.data, size_t(n), converted_.step(), layer_, true,
+                                 out + size_t(l) * size_t(step()), step());
+      }
+    });
   }
-  bool ok() const override { return in_.ok() && !out_.empty(); }
+  bool ok() const override { return conversion_.ok() && !converted_.empty() && !out_.empty(); }
 
  private:
-  RowSource& in_;
+  static constexpr int kChunk = 48;  // a whole number of every kernel set's pixel tiles
+  ImageConversion conversion_;
   const ConvLayer& layer_;
-  bool relu_;
+  Blob converted_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
   Blob out_;
 };
+
+// A 3x3 depthwise row repeats the one before when its three input rows repeat theirs: rows from
+// in.from + 1 to in.to - 1, and not the first two or the last, whose neighbours differ.
+Repeats depthwise_repeats(Repeats in, int rows) {
+  return {in.from + 1 > 2 ? in.from + 1 : 2, in.to - 1 < rows - 2 ? in.to - 1 : rows - 2};
+}
 
 // `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
+// The last stage of a chain writes its rows straight into the Blob that holds the result.
 class PairRows : public RowSource {
  public:
-  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu)
-      : RowSource(in.rows, in.cols, depthwise.out_channels), in_(in), pointwise_(pointwise), depthwise_(depthwise),
-        relu_(relu), mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)), out_(Blob::for_overwrite(2, cols, channels)) {}
+  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
+      : RowSource(in.rows, in.cols, depthwise.out_channels, depthwise_repeats(in.repeats, in.rows)), in_(in),
+        pointwise_(pointwise), depthwise_(depthwise), relu_(relu), into_(into),
+        mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
+        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int needed = r + 1 < rows ? r + 1 : r;
-    for (; done_ < needed; ++done_)
-      best_kernels().pointwise(in_.row(done_ + 1), size_t(cols), in_.step(), pointwise_, false, mid_.at((done_ + 1) % 3, 0),
-                               mid_.step());
+    for (; done_ < needed; ++done_) {
+      const int m = done_ + 1;
+      const float* x = in_.row(m);
+      float* y = mid_.at(m % 3, 0);
+      if (in_.repeats.has(m))
+        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channel_step));
+      else
+        best_kernels().pointwise(x, size_t(cols), in_.step(), pointwise_, false, y, mid_.step());
+    }
     const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
                             r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
-    float* out = out_.at(r % 2, 0);
-    best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out);
-    return out;
+    auto depthwise = [&](float* out) { best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out); };
+    if (!into_) return fill(out_, r, depthwise);
+    return fill(*into_, r, depthwise);
   }
-  bool ok() const override { return in_.ok() && !mid_.empty() && !out_.empty(); }
+  bool ok() const override { return in_.ok() && !mid_.empty() && (into_ ? !into_->empty() : !out_.empty()); }
 
  private:
   RowSource& in_;
   const ConvLayer& pointwise_;
   const ConvLayer& depthwise_;
   bool relu_;
+  Blob* into_;
   Blob mid_, out_;
   int done_ = -1;  // the last pointwise row computed
 };
 
+// An output row of 2x2 pooling repeats the one before when its input rows 2r - 1 to 2r + 1
+// repeat theirs.
+Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1 : 1, (in.to - 1) / 2}; }
+
 // `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
 class PoolRows : public RowSource {
  public:
-  explicit PoolRows(RowSource& in) : RowSource(in.rows / 2, in.cols / 2, in.channels), in_(in), out_(Blob::for_overwrite(2, cols, channels)) {}
+  explicit PoolRows(RowSource& in)
+      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)), in_(in),
+        out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const float* top = in_.row(2 * r);
     const float* bottom = in_.row(2 * r + 1);
-    float* out = out_.at(r % 2, 0);
-    pool_row(top, bottom, in_.cols, step(), out, cols);
-    return out;
+    return fill(out_, r, [&](float* out) { pool_row(top, bottom, in_.cols, step(), out, cols); });
   }
   bool ok() const override { return in_.ok() && !out_.empty(); }
 
@@ -110,17 +147,11 @@ class PoolRows : public RowSource {
 class UpsampleAddRows : public RowSource {
  public:
   UpsampleAddRows(const Blob& coarse, const Blob& fine)
-      : RowSource(fine.rows, fine.cols, fine.channels), coarse_(coarse), fine_(fine),
+      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats), coarse_(coarse), fine_(fine),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
-    const size_t s = size_t(step());
-    for (int c = 0; c < cols; ++c) {
-      const float* a = coarse_.at(r / 2, c / 2);
-      const float* b = fine_.at(r, c);
-      float* y = out + size_t(c) * s;
-      for (size_t k = 0; k < s; ++k) y[k] = a[k] + b[k];
-    }
+    upsample_add_row(coarse_.at(r / 2, 0), fine_.at(r, 0), cols, step(), out);
     return out;
   }
   bool ok() const override { return !out_.empty(); }
@@ -150,8 +181,7 @@ bool streamable(const ConvLayer* L) {
 Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
                       std::vector<Shape>* steps) {
   if (!image_ok(image, width, height, 3, 32)) return Blob();
-  ImageRows converted(image, width, height, row_step);
-  PointwiseRows first(converted, L[0], true);
+  FirstRows first(image, width, height, row_step, L[0]);
   PairRows stage0(first, L[1], L[2], true);
   PoolRows pool4(stage0);
   PairRows unit1a(pool4, L[3], L[4], true);
@@ -160,16 +190,16 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   PairRows unit2b(unit2a, L[9], L[10], true);
   PoolRows pool8(unit2b);
   PairRows unit3a(pool8, L[11], L[12], true);
-  PairRows f8(unit3a, L[13], L[14], true);
-  if (steps)
-    for (const RowSource* s : std::initializer_list<const RowSource*>{&converted, &first, &stage0, &pool4, &unit1b,
-                                                                      &unit2b, &pool8, &f8})
+  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[14].out_channels);
+  PairRows f8(unit3a, L[13], L[14], true, &out);
+  if (steps) {
+    steps->push_back({first.rows, first.cols, 32});
+    for (const RowSource* s : std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b,
+                                                                      &pool8, &f8})
       steps->push_back({s->rows, s->cols, s->channels});
-
-  Blob out = Blob::for_overwrite(f8.rows, f8.cols, f8.channels);
-  if (!f8.ok() || out.empty()) return Blob();
-  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
-  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), f8.row(r), bytes);
+  }
+  if (!f8.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) f8.row(r);
   return out;
 }
 
@@ -184,12 +214,11 @@ Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointw
     return Blob();
   UpsampleAddRows sum(n16, f8);
   PairRows neck(sum, neck_pointwise, neck_depthwise, true);
-  PairRows heads(neck, head_pointwise, head_depthwise, false);
+  Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.out_channels);
+  PairRows heads(neck, head_pointwise, head_depthwise, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
-  Blob out = Blob::for_overwrite(heads.rows, heads.cols, heads.channels);
-  if (!heads.ok() || out.empty()) return Blob();
-  const size_t bytes = size_t(out.cols) * size_t(out.channel_step);
-  for (int r = 0; r < out.rows; ++r) std::memcpy(out.at(r, 0), heads.row(r), bytes);
+  if (!heads.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) heads.row(r);
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -99,8 +101,10 @@ class SimdKernels : public testing::TestWithParam<const KernelSet*> {};
 TEST_P(SimdKernels, MatchTheReferenceOnAwkwardShapes) {
   const KernelSet& set = *GetParam();
   if (!kernels_supported(set)) GTEST_SKIP() << "this processor cannot run the " << set.name << " kernels";
-  const int sizes[][2] = {{1, 1}, {1, 33}, {2, 65}, {5, 33}, {3, 3}};
-  const int channels[] = {1, 4, 10, 16, 64};
+  // Rows of 1 to 65 pixels end in every kind of partial tile and run; 40 channels are a step no
+  // kernel is specialised for.
+  const int sizes[][2] = {{1, 1}, {3, 2}, {2, 7}, {1, 33}, {2, 65}, {5, 33}, {3, 3}};
+  const int channels[] = {1, 4, 10, 16, 40, 64};
   for (const auto& size : sizes)
     for (int relu = 0; relu < 2; ++relu) {
       for (int in : channels) {
@@ -114,6 +118,33 @@ TEST_P(SimdKernels, MatchTheReferenceOnAwkwardShapes) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, SimdKernels, testing::Values(&sse_kernels, &avx2_kernels, &avx512_kernels),
                          [](const testing::TestParamInfo<const KernelSet*>& info) { return std::string(info.param->name); });
+
+// A ReLU keeps positive values, infinities and NaNs and sends negative values to zero, in every
+// set: one that turned a NaN into a zero would hide a broken detection.
+TEST(Kernels, ReluKeepsNanAndClearsNegatives) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float in[] = {-2.f, 3.f, nan, -nan, inf, 0.5f, -1e-30f, 0.f};
+  const float out[] = {0.f, 3.f, nan, nan, inf, 0.5f, 0.f, 0.f};
+  const int n = int(std::size(in));
+  // One pixel (no neighbours to mix in) through a depthwise layer that passes its centre tap on;
+  // each channel holds one case.
+  std::vector<float> w(size_t(9 * 16), 0.f);
+  for (int k = 0; k < 16; ++k) w[size_t(4 * 16 + k)] = 1.f;
+  const Layer identity = make_layer(false, 16, 16, w, std::vector<float>(16, 0.f));
+  Blob x(1, 1, 16);
+  for (int k = 0; k < 16; ++k) x.data[k] = in[k % n];
+  for (const KernelSet* set : kernel_sets) {
+    if (!kernels_supported(*set)) continue;
+    Blob y(1, 1, 16);
+    run_depthwise(*set, x, identity.conv, true, y);
+    for (int k = 0; k < 16; ++k) {
+      if (std::isnan(out[k % n]))
+        EXPECT_TRUE(std::isnan(y.data[k])) << set->name << " channel " << k;
+      else
+        EXPECT_EQ(y.data[k], out[k % n]) << set->name << " channel " << k;
+    }
+  }
+}
 
 TEST(Kernels, ChoosingBySetNameFallsBackToTheWidestSupported) {
   const KernelSet& widest = choose_kernels(nullptr);

@@ -355,10 +355,11 @@ TEST(Network, MergedHeadsEqualTheSeparateHeads) {
   const std::vector<unsigned char> px = pattern_image(40, 40);
   const HeadOutputs heads = run_network(L, px.data(), 40, 40, 120);
   ASSERT_FALSE(heads.empty());
+  // Every head's padding lanes are zero.
   for (int s = 0; s < 3; ++s)
-    for (const Blob* b : {&heads.cls[s], &heads.obj[s]})
+    for (const Blob* b : {&heads.cls[s], &heads.obj[s], &heads.bbox[s], &heads.kps[s]})
       for (size_t i = 0; i < b->elements(); ++i)
-        for (int k = 1; k < 4; ++k) ASSERT_EQ(b->data[i * 4 + size_t(k)], 0.f);
+        for (int k = b->channels; k < b->step(); ++k) ASSERT_EQ(b->data[i * size_t(b->step()) + size_t(k)], 0.f);
 
   // A head entry of the wrong shape cannot be merged.
   ConvLayer* broken = const_cast<ConvLayer*>(L);
