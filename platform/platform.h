@@ -36,6 +36,24 @@ void free_aligned(void* memory);
 // Asks the scheduler to favour other threads over the calling one.
 void lower_current_thread_priority();
 
+// A thread of this library, joined or detached once. On Windows it holds a reference to the module
+// its code lives in from before it starts until it ends (FreeLibraryAndExitThread): a host that
+// unloads the library while the thread runs leaves the library mapped until the thread is out of it,
+// rather than unmapping code the thread still executes.
+struct Thread {
+  uintptr_t native = 0;
+  bool joinable = false;
+};
+// Runs body(context) on a new thread; false, and `thread` not joinable, when the system refuses one.
+bool start_thread(Thread& thread, void (*body)(void*), void* context);
+// Waits for the thread to end.
+void join_thread(Thread& thread);
+// The thread goes on alone and frees what it holds when it ends.
+void detach_thread(Thread& thread);
+// Whether the system ended the thread before its body returned. On Windows a process that ends does
+// so to its other threads before the library's destructors run; elsewhere threads end only by returning.
+bool thread_ended(const Thread& thread);
+
 // Writes a line to the debugger's output stream where the system has one (no-op elsewhere).
 void debugger_output(const std::string& text);
 

@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 namespace platform {
 
@@ -51,6 +53,55 @@ void lower_current_thread_priority() {
   // On Linux a thread's nice value is per thread; a small raise keeps the host's render thread ahead.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
 }
+
+namespace {
+
+struct ThreadStart {
+  void (*body)(void*);
+  void* context;
+};
+
+void* run_thread(void* start) {
+  const ThreadStart s = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  s.body(s.context);
+  return nullptr;
+}
+
+pthread_t native_id(const Thread& thread) {
+  pthread_t id;
+  std::memcpy(&id, &thread.native, sizeof id);
+  return id;
+}
+
+}  // namespace
+
+bool start_thread(Thread& thread, void (*body)(void*), void* context) {
+  static_assert(sizeof(pthread_t) <= sizeof(thread.native), "a thread id fits the handle");
+  thread = Thread{};
+  auto* start = new (std::nothrow) ThreadStart{body, context};
+  if (!start) return false;
+  pthread_t id;
+  if (pthread_create(&id, nullptr, run_thread, start) != 0) {
+    delete start;
+    return false;
+  }
+  std::memcpy(&thread.native, &id, sizeof id);
+  thread.joinable = true;
+  return true;
+}
+
+void join_thread(Thread& thread) {
+  pthread_join(native_id(thread), nullptr);
+  thread = Thread{};
+}
+
+void detach_thread(Thread& thread) {
+  pthread_detach(native_id(thread));
+  thread = Thread{};
+}
+
+bool thread_ended(const Thread&) { return false; }
 
 void debugger_output(const std::string&) {}
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <new>
 
 #include "platform/platform.h"
 #include "platform/wide.h"
@@ -95,6 +96,61 @@ void* allocate_aligned(size_t alignment, size_t bytes) { return _aligned_malloc(
 void free_aligned(void* memory) { _aligned_free(memory); }
 
 void lower_current_thread_priority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
+namespace {
+
+struct ThreadStart {
+  void (*body)(void*);
+  void* context;
+  HMODULE module;
+};
+
+DWORD WINAPI run_thread(void* start) {
+  const ThreadStart s = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  s.body(s.context);
+  // Gives the module back and ends the thread in one system call, never returning into code the
+  // release may have unmapped.
+  FreeLibraryAndExitThread(s.module, 0);
+}
+
+}  // namespace
+
+bool start_thread(Thread& thread, void (*body)(void*), void* context) {
+  thread = Thread{};
+  // Taken here rather than by the thread, so the module cannot go before the thread holds it.
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&run_thread), &module))
+    return false;
+  auto* start = new (std::nothrow) ThreadStart{body, context, module};
+  // A native thread, not a C++ runtime one: the runtime's own thread start and exit would run code of
+  // this module after the thread gave its reference back.
+  HANDLE handle = start ? CreateThread(nullptr, 0, run_thread, start, 0, nullptr) : nullptr;
+  if (!handle) {
+    delete start;
+    FreeLibrary(module);
+    return false;
+  }
+  thread.native = reinterpret_cast<uintptr_t>(handle);
+  thread.joinable = true;
+  return true;
+}
+
+void join_thread(Thread& thread) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(thread.native);
+  WaitForSingleObject(handle, INFINITE);
+  CloseHandle(handle);
+  thread = Thread{};
+}
+
+void detach_thread(Thread& thread) {
+  CloseHandle(reinterpret_cast<HANDLE>(thread.native));
+  thread = Thread{};
+}
+
+bool thread_ended(const Thread& thread) {
+  return WaitForSingleObject(reinterpret_cast<HANDLE>(thread.native), 0) == WAIT_OBJECT_0;
+}
 
 void debugger_output(const std::string& text) { OutputDebugStringA(text.c_str()); }
 

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <exception>
 #include <string>
-#include <system_error>
 
 #include "detector/blob.h"
 #include "detector/facedetect.h"
@@ -37,50 +36,49 @@ DetectionWorker::DetectionWorker(DetectFunction detect, bool sync) : detect_(std
 DetectionWorker::~DetectionWorker() { stop(); }
 
 bool DetectionWorker::start() {
-  if (thread_.joinable()) return true;
+  if (thread_.joinable) return true;
   {
     std::lock_guard<std::mutex> g(lock_);
     stop_ = false;
     running_ = true;
   }
-  try {
-    thread_ = std::thread(&DetectionWorker::thread_main, this);
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> g(lock_);
-    running_ = false;
-    return false;
-  }
-  return true;
+  if (platform::start_thread(thread_, &DetectionWorker::thread_main, this)) return true;
+  std::lock_guard<std::mutex> g(lock_);
+  running_ = false;
+  return false;
 }
 
 bool DetectionWorker::let_go(int64_t timeout_ns) {
-  if (!thread_.joinable()) return true;
+  if (!thread_.joinable) return true;
   std::unique_lock<std::mutex> g(lock_);
   stop_ = true;
   wake_.notify_all();
-  if (!published_.wait_for(g, std::chrono::nanoseconds(timeout_ns), [&] { return !running_; })) return false;
-  thread_.detach();
+  // A thread the system ended midway never says it is done: its worker is left as it is, at once.
+  const auto out = [&] { return !running_ || platform::thread_ended(thread_); };
+  if (!published_.wait_for(g, std::chrono::nanoseconds(timeout_ns), out) || running_) return false;
+  platform::detach_thread(thread_);
   return true;
 }
 
-void DetectionWorker::thread_main() {
-  run();
+void DetectionWorker::thread_main(void* context) {
+  DetectionWorker& worker = *static_cast<DetectionWorker*>(context);
+  worker.run();
   // Before saying it is done: a worker let go at unload may outlive the library's code.
   tv::release_thread_blocks();
   // Notified under the lock: once it is released this thread touches nothing of the worker.
-  std::lock_guard<std::mutex> g(lock_);
-  running_ = false;
-  published_.notify_all();
+  std::lock_guard<std::mutex> g(worker.lock_);
+  worker.running_ = false;
+  worker.published_.notify_all();
 }
 
 void DetectionWorker::stop() {
-  if (!thread_.joinable()) return;
+  if (!thread_.joinable) return;
   {
     std::lock_guard<std::mutex> g(lock_);
     stop_ = true;
   }
   wake_.notify_all();
-  thread_.join();
+  platform::join_thread(thread_);
 }
 
 bool DetectionWorker::busy() const {
@@ -104,7 +102,7 @@ bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t
 
 bool DetectionWorker::wait_published(int64_t timeout_ns) {
   // Without a running worker nothing would ever publish: return at once rather than hang the host.
-  const bool running = thread_.joinable();
+  const bool running = thread_.joinable;
   std::unique_lock<std::mutex> g(lock_);
   published_.wait_for(g, std::chrono::nanoseconds(timeout_ns), [&] { return !pending_ || stop_ || !running; });
   return !pending_;

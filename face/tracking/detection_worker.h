@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "face/tracking/face_observation.h"
+#include "platform/platform.h"
 
 namespace face {
 
@@ -33,9 +33,10 @@ class DetectionWorker {
   bool start();
   // Sets stop, wakes the worker and joins it. A detection already running finishes and publishes first.
   void stop();
-  // For the library's unload, where joining can deadlock (the Windows loader lock): sets stop, waits
-  // up to timeout_ns for the thread to leave its loop and detaches it. False when it did not leave in
-  // time: the thread still uses this worker, which must then never be destroyed.
+  // For the library's unload, where joining can deadlock (the Windows loader lock; there a running
+  // worker keeps the library loaded, so this comes only as the process ends): sets stop, waits up to
+  // timeout_ns for the thread to leave its loop and detaches it. False when it did not leave in time
+  // or the system ended it midway: the worker may still be in use and must then never be destroyed.
   bool let_go(int64_t timeout_ns);
 
   // A frame was handed over and its detection is not yet published: no new readback should start.
@@ -56,7 +57,7 @@ class DetectionWorker {
 
  private:
   // run(), then tells let_go that nothing of this worker is touched any more.
-  void thread_main();
+  static void thread_main(void* worker);
   void run();
   bool pass_gate();
 
@@ -74,7 +75,7 @@ class DetectionWorker {
   DetectFunction detect_;
   bool sync_;
   std::atomic<bool> strict_{true};
-  std::thread thread_;
+  platform::Thread thread_;
 
   mutable std::mutex lock_;
   std::condition_variable wake_;

@@ -18,6 +18,10 @@
 #include "apps/headless/gl_context.h"
 #include "tests/e2e/hostile/plugin_calls.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace hostile;
@@ -437,12 +441,6 @@ TEST_F(HostileHost, AFileDroppedInPlaceIsPickedUpWhenTheHostSendsNoTime) {
 }
 
 TEST_F(HostileHost, UnloadingTheLibraryUnderLiveInstancesNeitherHangsNorTouchesTheHost) {
-#ifdef _WIN32
-  // A worker let go at unload still runs the runtime's thread-exit code inside the DLL (mingw's
-  // emulated thread-locals clean up from there) after the DLL may be unmapped: under wine this hangs
-  // now and then. Until that path is closed the case runs on Linux only.
-  GTEST_SKIP() << "a let-go worker's thread exit can still run code of the unloaded DLL";
-#endif
   const GLuint ramp = make_ramp(40, 24);
   const ffgl::FFGLTextureStruct input{40, 24, 40, 24, ramp};
   Target output(40, 24);
@@ -459,6 +457,11 @@ TEST_F(HostileHost, UnloadingTheLibraryUnderLiveInstancesNeitherHangsNorTouchesT
   plugin.reset();
   EXPECT_EQ(state_differences(before, capture_state()), "");
   EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
+#ifdef _WIN32
+  // The instances' workers still run code of the DLL, so it must stay mapped until they are out of it
+  // (unmapped under them, they crash or hang the host now and then).
+  EXPECT_NE(GetModuleHandleW(std::filesystem::path(TV_PLUGIN_PATH).filename().c_str()), nullptr);
+#endif
 
   plugin = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
   LiveInstance later(*plugin, 40, 24);

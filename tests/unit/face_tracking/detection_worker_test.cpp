@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "face/tracking/detection_gate.h"
 #include "face/tracking/face_tracker.h"
