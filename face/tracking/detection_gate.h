@@ -15,7 +15,8 @@ struct DetectionGate {
 
 constexpr int32_t kMaxConcurrentDetections = 2;
 
-// Created on first use and never destroyed, so workers ending during process exit still find it.
+// Made when the library loads and destroyed when it unloads or the process ends: after everything
+// made later, among them the instances a host left alive, whose workers are let go first.
 DetectionGate& detection_gate();
 
 // Whether FX_FACE_SYNC is set (with any value, even empty), read once per process.
