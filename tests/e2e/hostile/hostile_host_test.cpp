@@ -2,6 +2,10 @@
 // odd or missing host time, values outside every range, degenerate and huge sizes, several contexts,
 // and the library unloaded under live instances. After every frame the host's state must be as it
 // was, no GL error raised, the answer right and the output valid premultiplied colour.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stdlib.h>
@@ -17,10 +21,6 @@
 
 #include "apps/headless/gl_context.h"
 #include "tests/e2e/hostile/plugin_calls.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
