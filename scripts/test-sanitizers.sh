@@ -8,15 +8,47 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 steps=" ${*:-asan tsan fuzz} "
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BUILD_BENCH=OFF)
+# Line tables (-g1) are all the sanitizers' reports need; full debug information would add about a
+# fifth to these builds, which CI runs from scratch.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BUILD_BENCH=OFF
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 # Tests of programs these folders do not build, and checks that run none of our C++.
 skip='_NOT_BUILT$|^training\.|^text_folding_table_is_generated$'
+
+# The failed tests in a CTest log whose only fault is LeakSanitizer's own tracer crashing while it
+# scans memory at exit ("Tracer caught signal 11", now and then on a loaded machine): the test
+# passed and no sanitizer reported anything. Such a test runs once more; any other failure stands.
+leak_tracer_failures() {
+  local console=$1 details=$2
+  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Failed)$/\1/p' "$console" | while read -r name; do
+    output=$(awk -v test="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == test { inside = 1; next }
+      inside && /^<end of output>$/ { exit }
+      inside { print }' "$details")
+    if grep -q '^\[  PASSED  \]' <<<"$output" && grep -q '^Tracer caught signal' <<<"$output" &&
+      ! grep -q 'ERROR: AddressSanitizer\|ERROR: LeakSanitizer: detected\|runtime error:' <<<"$output"; then
+      echo "$name"
+    fi
+  done
+}
 
 if [[ $steps == *" asan "* ]]; then
 asan=${TV_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$asan" "${common[@]}" -DTV_SANITIZE=ON
 cmake --build "$asan" -j2 --target unit_gl_tests
-UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure -j2 -E "$skip"
+console="$asan/ctest-console.log"
+set +e
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure -j2 -E "$skip" 2>&1 | tee "$console"
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
+  failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Failed)$/\1/p' "$console" | sort)
+  symptom=$(leak_tracer_failures "$console" "$asan/Testing/Temporary/LastTest.log" | sort)
+  [ -n "$failed" ] && [ "$failed" = "$symptom" ] || exit "$status"
+  echo "Only LeakSanitizer's tracer crashed; running these once more:"
+  echo "$symptom"
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --rerun-failed
+fi
 fi
 
 if [[ $steps == *" tsan "* ]]; then
@@ -24,8 +56,10 @@ if [[ $steps == *" tsan "* ]]; then
 tsan=${TV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" "${common[@]}" -DTV_TSAN=ON
 cmake --build "$tsan" -j2 --target face_tracking_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
+# One test at a time: detection runs many times slower here, and the frame tests' render thread
+# waits at most 5 s for one (sync mode), which two detection-heavy tests side by side can exceed.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-mesa.supp" \
-  ctest --test-dir "$tsan" --output-on-failure -j2 -E "$skip"
+  ctest --test-dir "$tsan" --output-on-failure -j1 -E "$skip"
 fi
 
 if [[ $steps == *" fuzz "* ]]; then

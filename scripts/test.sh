@@ -26,10 +26,8 @@ cmake --build "$build-clang" -j2 --target detector_tests detector_allocation_tes
 "$build-clang/tests/unit/detector/detector_tests"
 "$build-clang/tests/unit/detector/detector_allocation_tests"
 
-say "running the fuzz targets briefly"
-# The sanitizer runs of scripts/test-sanitizers.sh (asan, tsan) join here once the AddressSanitizer
-# run of the GL tests is clean.
-bash scripts/test-sanitizers.sh fuzz
+say "running the tests under AddressSanitizer and ThreadSanitizer, and the fuzz targets briefly"
+bash scripts/test-sanitizers.sh asan tsan fuzz
 
 # The Windows DLL, cross-built and tested under wine.
 say "cross-building the Windows DLL and testing it under wine"
