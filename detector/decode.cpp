@@ -16,6 +16,47 @@ int to_int(float v) {
   if (v <= -2147483648.f) return -2147483647 - 1;
   return int(v);
 }
+
+float sigmoid1(float v) {
+  const float limit = 88.37625885009766f;
+  v = std::min(std::max(v, -limit), limit);
+  return float(1.0 / (1.0 + std::exp(-double(v))));
+}
+
+// Sorting, suppression and conversion of the candidates that passed the score threshold.
+std::vector<FaceDetection> suppress(std::vector<Candidate>& candidates, float overlap_threshold, int candidate_limit,
+                                    int result_limit) {
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  if (int(candidates.size()) > candidate_limit) candidates.resize(size_t(std::max(candidate_limit, 0)));
+
+  std::vector<Candidate> kept;
+  for (const Candidate& c : candidates) {
+    bool keep = true;
+    for (const Candidate& k : kept)
+      if (iou(c, k) > overlap_threshold) {
+        keep = false;
+        break;
+      }
+    if (keep) kept.push_back(c);
+  }
+  if (int(kept.size()) > result_limit) kept.resize(size_t(std::max(result_limit, 0)));
+
+  std::vector<FaceDetection> faces;
+  faces.reserve(kept.size());
+  for (const Candidate& c : kept) {
+    FaceDetection f;
+    f.score = c.score;
+    f.x = to_int(c.x1);
+    f.y = to_int(c.y1);
+    f.w = to_int(c.x2 - c.x1);
+    f.h = to_int(c.y2 - c.y1);
+    for (int i = 0; i < 10; ++i) f.landmarks[i] = to_int(c.landmarks[i]);
+    faces.push_back(f);
+  }
+  return faces;
+}
+
 }  // namespace
 
 Blob make_priors(int cols, int rows, int stride, int offset) {
@@ -121,11 +162,7 @@ Blob concat3(const Blob& a, const Blob& b, const Blob& c) {
 
 void sigmoid(Blob& vector) {
   if (vector.empty()) return;
-  const float limit = 88.37625885009766f;
-  for (int i = 0; i < vector.channels; ++i) {
-    const float v = std::min(std::max(vector.data[i], -limit), limit);
-    vector.data[i] = float(1.0 / (1.0 + std::exp(-double(v))));
-  }
+  for (int i = 0; i < vector.channels; ++i) vector.data[i] = sigmoid1(vector.data[i]);
 }
 
 float iou(const Candidate& a, const Candidate& b) {
@@ -136,6 +173,52 @@ float iou(const Candidate& a, const Candidate& b) {
   const float area_a = (a.x2 - a.x1) * (a.y2 - a.y1);
   const float area_b = (b.x2 - b.x1) * (b.y2 - b.y1);
   return w * h / (area_a + area_b - w * h);
+}
+
+std::vector<FaceDetection> decode_maps(const Blob maps[3], const int strides[3], float overlap_threshold,
+                                       float score_threshold, int candidate_limit, int result_limit) {
+  for (int i = 0; i < 3; ++i)
+    if (maps[i].empty() || maps[i].channels != 16) {
+      std::fprintf(stderr, "decode_maps: The head maps must have 16 channels.\n");
+      return {};
+    }
+  // A logit below `cut` gives a sigmoid under threshold^2 * 0.99, so with the other factor at most
+  // 1 the score misses the threshold: such a cell needs no exponential at all.
+  const double t = double(score_threshold) * double(score_threshold) * 0.99;
+  const float cut = score_threshold > 0.f && t < 1.0 ? float(std::log(t / (1.0 - t))) : -INFINITY;
+  std::vector<Candidate> candidates;
+  for (int i = 0; i < 3; ++i) {
+    const Blob& m = maps[i];
+    const float s = float(strides[i]);
+    for (int r = 0; r < m.rows; ++r)
+      for (int col = 0; col < m.cols; ++col) {
+        const float* v = m.at(r, col);
+        const float cls_logit = v[0], obj_logit = v[5];
+        if (cls_logit < cut || obj_logit < cut) continue;
+        const float score = std::sqrt(sigmoid1(cls_logit) * sigmoid1(obj_logit));
+        if (!(score >= score_threshold)) continue;
+        // As make_priors, bbox_decode and kps_decode compute them.
+        const float px = float(col * strides[i]), py = float(r * strides[i]);
+        const float* box = v + 1;
+        const float cx = box[0] * s + px;
+        const float cy = box[1] * s + py;
+        const float hw = std::exp(box[2]) * s * 0.5f;
+        const float hh = std::exp(box[3]) * s * 0.5f;
+        Candidate c;
+        c.score = score;
+        c.x1 = cx - hw;
+        c.y1 = cy - hh;
+        c.x2 = cx + hw;
+        c.y2 = cy + hh;
+        const float* kps = v + 6;
+        for (int k = 0; k < 10; k += 2) {
+          c.landmarks[k] = kps[k] * s + px;
+          c.landmarks[k + 1] = kps[k + 1] * s + py;
+        }
+        candidates.push_back(c);
+      }
+  }
+  return suppress(candidates, overlap_threshold, candidate_limit, result_limit);
 }
 
 std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, const Blob& kps, const Blob& obj,
@@ -175,34 +258,7 @@ std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, c
     std::memcpy(c.landmarks, kps.data + 10 * size_t(p), sizeof(c.landmarks));
     candidates.push_back(c);
   }
-  std::sort(candidates.begin(), candidates.end(),
-            [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-  if (int(candidates.size()) > candidate_limit) candidates.resize(size_t(std::max(candidate_limit, 0)));
-
-  std::vector<Candidate> kept;
-  for (const Candidate& c : candidates) {
-    bool keep = true;
-    for (const Candidate& k : kept)
-      if (iou(c, k) > overlap_threshold) {
-        keep = false;
-        break;
-      }
-    if (keep) kept.push_back(c);
-  }
-  if (int(kept.size()) > result_limit) kept.resize(size_t(std::max(result_limit, 0)));
-
-  faces.reserve(kept.size());
-  for (const Candidate& c : kept) {
-    FaceDetection f;
-    f.score = c.score;
-    f.x = to_int(c.x1);
-    f.y = to_int(c.y1);
-    f.w = to_int(c.x2 - c.x1);
-    f.h = to_int(c.y2 - c.y1);
-    for (int i = 0; i < 10; ++i) f.landmarks[i] = to_int(c.landmarks[i]);
-    faces.push_back(f);
-  }
-  return faces;
+  return suppress(candidates, overlap_threshold, candidate_limit, result_limit);
 }
 
 }  // namespace tv

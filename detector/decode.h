@@ -29,5 +29,12 @@ float iou(const Candidate& a, const Candidate& b);
 std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, const Blob& kps, const Blob& obj,
                                             float overlap_threshold, float score_threshold, int candidate_limit,
                                             int result_limit);
+// Decoding straight from the merged head maps (one per stride, 16 channels: cls, bbox, obj, kps
+// from channels 0, 1, 5 and 6): the faces detection_output gives for the same heads decoded,
+// flattened, joined and passed through sigmoid, from the same candidates in the same order, but
+// only a cell that reaches the score threshold has its box and landmarks decoded, and one whose
+// logit alone rules it out takes no exponential.
+std::vector<FaceDetection> decode_maps(const Blob maps[3], const int strides[3], float overlap_threshold,
+                                       float score_threshold, int candidate_limit, int result_limit);
 
 }  // namespace tv

@@ -32,6 +32,19 @@ std::vector<FaceDetection> decode_heads(HeadOutputs& heads) {
   return detection_output(cls, bbox, kps, obj, 0.45f, 0.2f, 1000, 512);
 }
 
+// The forward pass and decoding; layers whose heads merge are decoded from the merged maps.
+std::vector<FaceDetection> detect(const ConvLayer* layers, const unsigned char* image, int width, int height,
+                                  int row_step) {
+  HeadMaps maps;
+  if (run_network_maps(layers, image, width, height, row_step, maps)) {
+    // A failed forward pass has already been reported.
+    if (maps.empty()) return {};
+    return decode_maps(maps.all, kStrides, 0.45f, 0.2f, 1000, 512);
+  }
+  HeadOutputs heads = run_network(layers, image, width, height, row_step);
+  return decode_heads(heads);
+}
+
 void put16(unsigned char* p, int v) {
   const int16_t low = int16_t(uint16_t(uint32_t(v) & 0xffffu));
   std::memcpy(p, &low, 2);
@@ -58,17 +71,14 @@ std::vector<FaceDetection> guarded(Detect detect) {
 
 std::vector<FaceDetection> detect_faces(const unsigned char* image, int width, int height, int row_step) {
   return guarded([&] {
-    HeadOutputs heads = run_network(image, width, height, row_step);
-    return decode_heads(heads);
+    const ConvLayer* layers = network_layers();
+    return layers ? detect(layers, image, width, height, row_step) : std::vector<FaceDetection>();
   });
 }
 
 std::vector<FaceDetection> detect_faces(const ConvLayer* layers, const unsigned char* image, int width, int height,
                                         int row_step) {
-  return guarded([&] {
-    HeadOutputs heads = run_network(layers, image, width, height, row_step);
-    return decode_heads(heads);
-  });
+  return guarded([&] { return detect(layers, image, width, height, row_step); });
 }
 
 int* write_detections(unsigned char* result_buffer, const std::vector<FaceDetection>& faces) {

@@ -53,6 +53,7 @@ struct MergedHeads {
   ConvLayer depthwise[3];
 };
 constexpr int kHeadChannels[4] = {1, 4, 1, 10};  // cls, bbox, obj, kps
+constexpr int kHeadFirstChannel[4] = {0, 1, 5, 6};  // where each head's channels begin in the merged output
 // False when a head entry of `layers` is not a prepared layer of its expected shape.
 bool merge_heads(const ConvLayer* layers, MergedHeads& out);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -192,43 +193,46 @@ Blob channel_range(const Blob& merged, int first, int channels) {
 // The merged heads' output of stride index s split into the four head outputs.
 void split_heads(const Blob& all, HeadOutputs& out, int s) {
   Blob* parts[4] = {&out.cls[s], &out.bbox[s], &out.obj[s], &out.kps[s]};
-  int channel = 0;
-  for (int h = 0; h < 4; ++h) {
-    *parts[h] = channel_range(all, channel, kHeadChannels[h]);
-    channel += kHeadChannels[h];
+  for (int h = 0; h < 4; ++h) *parts[h] = channel_range(all, kHeadFirstChannel[h], kHeadChannels[h]);
+}
+
+// Where the forward pass leaves each stride's heads: the merged map as it is (`maps`), split into
+// the four head outputs (`split`), or, without merged heads, one pair per head into `split`.
+struct HeadSink {
+  const ConvLayer* L;
+  const MergedHeads* merged;
+  HeadOutputs* split;
+  HeadMaps* maps;
+  std::vector<Shape>* steps;
+
+  // The merged output of stride index s, its four heads noted in the order they ran unmerged.
+  void put(Blob all, int s) {
+    if (steps)
+      for (int h : {0, 1, 3, 2})
+        steps->push_back(all.empty() ? Shape{0, 0, 0} : Shape{all.rows, all.cols, kHeadChannels[h]});
+    if (maps)
+      maps->all[s] = std::move(all);
+    else if (!all.empty())
+      split_heads(all, *split, s);
   }
-}
 
-void note_heads(const HeadOutputs& out, int s, std::vector<Shape>* steps) {
-  if (steps)
-    for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
-      steps->push_back({b->rows, b->cols, b->channels});
-}
-
-// Four heads of one stride, as one merged pair when `merged` has them, else one pair each: `first`
-// is that stride's cls pointwise entry (29, 31 or 33); the bbox, obj and kps entries follow 6, 12
-// and 18 entries later.
-void run_heads(const ConvLayer* L, const MergedHeads* merged, int first, const Blob& neck, HeadOutputs& out, int s,
-               std::vector<Shape>* steps) {
-  if (merged) {
-    const Blob all = conv_pair(neck, merged->pointwise[s], merged->depthwise[s], false);
-    if (!all.empty()) split_heads(all, out, s);
-  } else {
+  // Four heads of one stride from its neck: `first` is that stride's cls pointwise entry (29, 31
+  // or 33); the bbox, obj and kps entries follow 6, 12 and 18 entries later.
+  void run(int first, const Blob& neck, int s) {
+    if (merged) return put(conv_pair(neck, merged->pointwise[s], merged->depthwise[s], false), s);
+    HeadOutputs& out = *split;
     out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
     out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
     out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
     out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
+    if (steps)
+      for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
+        steps->push_back({b->rows, b->cols, b->channels});
   }
-  note_heads(out, s, steps);
-}
+};
 
-}  // namespace
-
-HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
-                        std::vector<Shape>* steps) {
-  MergedHeads local;
-  const MergedHeads* heads = L == network_layers() ? network_heads() : merge_heads(L, local) ? &local : nullptr;
-  HeadOutputs out;
+void forward(const ConvLayer* L, HeadSink& heads, const unsigned char* image, int width, int height, int row_step,
+             std::vector<Shape>* steps) {
   auto note = [steps](const Blob& b) {
     if (steps) steps->push_back({b.rows, b.cols, b.channels});
   };
@@ -268,30 +272,52 @@ HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int widt
     n32 = conv_pair(f32, L[27], L[28], true);
     note(n32);
   }
-  run_heads(L, heads, 33, n32, out, 2, steps);
+  heads.run(33, n32, 2);
   Blob n16 = conv_pair(upsample_add(n32, f16), L[25], L[26], true);
   note(n16);
   n32 = Blob();
   f16 = Blob();
-  run_heads(L, heads, 31, n16, out, 1, steps);
-  if (heads) {
+  heads.run(31, n16, 1);
+  if (heads.merged) {
     Shape n8_shape;
-    const Blob all = stride8_heads(n16, f8, L[23], L[24], heads->pointwise[0], heads->depthwise[0], &n8_shape);
+    Blob all = stride8_heads(n16, f8, L[23], L[24], heads.merged->pointwise[0], heads.merged->depthwise[0], &n8_shape);
     if (!all.empty()) {
       if (steps) steps->push_back(n8_shape);
       n16 = Blob();
       f8 = Blob();
-      split_heads(all, out, 0);
-      note_heads(out, 0, steps);
-      return out;
+      heads.put(std::move(all), 0);
+      return;
     }
   }
   Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
   note(n8);
   n16 = Blob();
   f8 = Blob();
-  run_heads(L, heads, 29, n8, out, 0, steps);
+  heads.run(29, n8, 0);
+}
+
+}  // namespace
+
+bool HeadMaps::empty() const { return all[0].empty() || all[1].empty() || all[2].empty(); }
+
+HeadOutputs run_network(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
+                        std::vector<Shape>* steps) {
+  MergedHeads local;
+  const MergedHeads* merged = L == network_layers() ? network_heads() : merge_heads(L, local) ? &local : nullptr;
+  HeadOutputs out;
+  HeadSink heads{L, merged, &out, nullptr, steps};
+  forward(L, heads, image, width, height, row_step, steps);
   return out;
+}
+
+bool run_network_maps(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
+                      HeadMaps& out) {
+  MergedHeads local;
+  const MergedHeads* merged = L == network_layers() ? network_heads() : merge_heads(L, local) ? &local : nullptr;
+  if (merged == nullptr) return false;
+  HeadSink heads{L, merged, nullptr, &out, nullptr};
+  forward(L, heads, image, width, height, row_step, nullptr);
+  return true;
 }
 
 HeadOutputs run_network(const unsigned char* image, int width, int height, int row_step, std::vector<Shape>* steps) {

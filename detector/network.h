@@ -43,4 +43,16 @@ HeadOutputs run_network(const unsigned char* image, int width, int height, int r
 HeadOutputs run_network(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
                         std::vector<Shape>* steps = nullptr);
 
+// Each stride's four heads as the merged head layers leave them: one 16-channel map with the
+// channels of cls, bbox, obj and kps in that order (from kHeadFirstChannel on).
+struct HeadMaps {
+  Blob all[3];  // index 0, 1, 2 = strides 8, 16, 32
+  bool empty() const;
+};
+
+// The same pass without splitting the heads apart. False, with `out` untouched, when the layers'
+// heads do not merge; empty maps when a step failed.
+bool run_network_maps(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
+                      HeadMaps& out);
+
 }  // namespace tv

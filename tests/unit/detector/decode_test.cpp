@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "detector/decode.h"
 #include "detector/facedetect.h"
+#include "detector/layers.h"
 
 namespace tv {
 namespace {
@@ -190,6 +193,72 @@ TEST(Decoding, SigmoidClampsAndComputesInDouble) {
   EXPECT_EQ(v.data[2], float(1.0 / (1.0 + std::exp(double(88.37625885009766f)))));
   EXPECT_GT(v.data[2], 0.f);
   EXPECT_EQ(v.data[3], float(1.0 / (1.0 + std::exp(-2.0))));
+}
+
+// The merged head maps decoded the long way: split into the four heads, then priors, box and
+// landmark decoding, flattening, joining, sigmoid and detection_output.
+std::vector<FaceDetection> decode_long_way(const Blob maps[3], const int strides[3]) {
+  Blob heads[4][3];  // cls, bbox, obj, kps
+  for (int s = 0; s < 3; ++s) {
+    for (int h = 0; h < 4; ++h) {
+      heads[h][s] = Blob(maps[s].rows, maps[s].cols, kHeadChannels[h]);
+      for (size_t i = 0; i < maps[s].elements(); ++i)
+        std::memcpy(heads[h][s].data + i * size_t(heads[h][s].step()),
+                    maps[s].data + i * size_t(maps[s].step()) + kHeadFirstChannel[h], sizeof(float) * kHeadChannels[h]);
+    }
+    const Blob priors = make_priors(maps[s].cols, maps[s].rows, strides[s], 0);
+    bbox_decode(heads[1][s], priors, strides[s]);
+    kps_decode(heads[3][s], priors, strides[s]);
+  }
+  auto join = [](const Blob* b) { return concat3(blob2vector(b[0]), blob2vector(b[1]), blob2vector(b[2])); };
+  Blob cls = join(heads[0]), obj = join(heads[2]);
+  sigmoid(cls);
+  sigmoid(obj);
+  return detection_output(cls, join(heads[1]), join(heads[3]), obj, 0.45f, 0.2f, 1000, 512);
+}
+
+// Random maps, plus cells whose scores straddle the threshold by the smallest steps and cells
+// holding NaN and infinities: straight decoding must give exactly the same faces.
+TEST(Decoding, MergedMapsDecodeAsTheLongWay) {
+  const int strides[3] = {8, 16, 32};
+  Blob maps[3] = {Blob(8, 10, 16), Blob(4, 5, 16), Blob(2, 3, 16)};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> logit(-6.f, 3.f), offset(-1.f, 1.f);
+  for (Blob& m : maps)
+    for (size_t i = 0; i < m.elements(); ++i) {
+      float* v = m.data + i * size_t(m.step());
+      for (int k = 0; k < 16; ++k) v[k] = k == 0 || k == 5 ? logit(rng) : offset(rng);
+    }
+  // Scores from just under to just over 0.2 (an objectness of 1 leaves the score the square
+  // root of the class probability), spread over cells far enough apart not to suppress each other.
+  auto score = [](float logit) { return std::sqrt(float(1.0 / (1.0 + std::exp(-double(logit))))); };
+  float cls = -3.178054f;  // log(0.04 / 0.96)
+  for (int i = 0; i < 10; ++i) cls = std::nextafter(cls, -10.f);
+  ASSERT_LT(score(cls), 0.2f);
+  for (int i = 0; i < 20; ++i, cls = std::nextafter(cls, 0.f)) {
+    float* v = maps[0].at(2 * (i / 5), 2 * (i % 5));
+    v[0] = cls;
+    v[5] = 40.f;
+    for (int k : {1, 2, 3, 4}) v[k] = 0.f;
+  }
+  ASSERT_GE(score(cls), 0.2f);
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float odd[][2] = {{nan, 2.f}, {2.f, nan}, {inf, inf}, {-inf, 2.f}, {2.f, -inf}};
+  for (int i = 0; i < 5; ++i) {
+    maps[1].at(i % 4, i)[0] = odd[i][0];
+    maps[1].at(i % 4, i)[5] = odd[i][1];
+  }
+  const std::vector<FaceDetection> expected = decode_long_way(maps, strides);
+  const std::vector<FaceDetection> got = decode_maps(maps, strides, 0.45f, 0.2f, 1000, 512);
+  ASSERT_GT(expected.size(), 20u);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(std::memcmp(&got[i], &expected[i], sizeof(FaceDetection)), 0) << "face " << i;
+
+  CaptureStderr();
+  Blob narrow[3] = {Blob(1, 1, 16), Blob(1, 1, 15), Blob(1, 1, 16)};
+  EXPECT_TRUE(decode_maps(narrow, strides, 0.45f, 0.2f, 1000, 512).empty());
+  EXPECT_EQ(GetCapturedStderr(), "decode_maps: The head maps must have 16 channels.\n");
 }
 
 FaceDetection face(float score, int x) {
