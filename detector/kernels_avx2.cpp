@@ -14,7 +14,7 @@ struct T {
   // Starting a depthwise sum from its bias spares the multiply-add ports, a run's bottleneck,
   // one addition per output; fused steps differ from the reference in rounding anyway.
   static constexpr bool kBiasFirst = true;
-  static constexpr int kRun = 6;
+  static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 12, 6, 4, 3};
   TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm256_load_ps(p); }
