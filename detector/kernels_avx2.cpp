@@ -16,6 +16,10 @@ struct T {
   static constexpr bool kBiasFirst = true;
   static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 12, 6, 4, 3};
+  // Sixty-four filters go one pixel at a time with their eight sums in registers: a single
+  // pixel's zero inputs are skipped far more often than inputs zero in every pixel of a tile,
+  // which more than pays for reading the weights from memory at every multiply-add.
+  static constexpr int kOnePixelVectors = 8;
   TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm256_load_ps(p); }
   TV_SIMD static void store(float* p, Vec v) { _mm256_store_ps(p, v); }
@@ -26,6 +30,12 @@ struct T {
   // where compare, multiply and blend took three.
   TV_SIMD static Vec relu(Vec v) {
     return _mm256_max_ps(_mm256_and_ps(v, _mm256_set1_ps(-0.f)), v);
+  }
+  TV_SIMD static Vec any_bits(Vec a, Vec b) { return _mm256_or_ps(a, b); }
+  // Lanes holding neither +0 nor -0, one bit each.
+  TV_SIMD static unsigned nonzero_lanes(Vec v) {
+    const Vec magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    return unsigned(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_and_ps(v, magnitude), _mm256_setzero_ps(), _CMP_NEQ_UQ)));
   }
 };
 

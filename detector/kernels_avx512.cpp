@@ -14,6 +14,7 @@ struct T {
   static constexpr bool kBiasFirst = true;
   static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 24, 12, 8, 6};
+  static constexpr int kOnePixelVectors = 0;
   TV_SIMD static Vec zero() { return _mm512_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm512_load_ps(p); }
   TV_SIMD static void store(float* p, Vec v) { _mm512_store_ps(p, v); }
@@ -23,6 +24,11 @@ struct T {
   TV_SIMD static Vec relu(Vec v) {
     const Vec zero = _mm512_setzero_ps();
     return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, zero, _CMP_GT_OQ), _mm512_mul_ps(v, zero), v);
+  }
+  TV_SIMD static Vec any_bits(Vec a, Vec b) { return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b))); }
+  // Lanes holding neither +0 nor -0, one bit each.
+  TV_SIMD static unsigned nonzero_lanes(Vec v) {
+    return unsigned(_mm512_test_epi32_mask(_mm512_castps_si512(v), _mm512_set1_epi32(0x7fffffff)));
   }
 };
 

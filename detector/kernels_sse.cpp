@@ -16,6 +16,7 @@ struct T {
   static constexpr bool kBiasFirst = false;
   static constexpr int kRun = 4;
   static constexpr int kTile[5] = {0, 8, 4, 3, 2};
+  static constexpr int kOnePixelVectors = 0;
   static Vec zero() { return _mm_setzero_ps(); }
   static Vec load(const float* p) { return _mm_load_ps(p); }
   static void store(float* p, Vec v) { _mm_store_ps(p, v); }
@@ -26,6 +27,12 @@ struct T {
   static Vec relu(Vec v) {
     const Vec keep = _mm_cmpgt_ps(v, _mm_setzero_ps());
     return _mm_or_ps(_mm_and_ps(keep, v), _mm_andnot_ps(keep, _mm_mul_ps(v, _mm_setzero_ps())));
+  }
+  static Vec any_bits(Vec a, Vec b) { return _mm_or_ps(a, b); }
+  // Lanes holding neither +0 nor -0, one bit each.
+  static unsigned nonzero_lanes(Vec v) {
+    const Vec magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    return unsigned(_mm_movemask_ps(_mm_cmpneq_ps(_mm_and_ps(v, magnitude), _mm_setzero_ps())));
   }
 };
 

@@ -66,6 +66,11 @@ void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, in
   std::mt19937 rng(unsigned(rows * 7919 + cols * 104729 + in * 31 + out));
   Blob x(rows, cols, in);
   test::fill_random(x, rng, -2.f, 2.f);
+  // Zeros of both signs as a ReLU leaves them: scattered, and whole channels of every pixel.
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c)
+      for (int k = 0; k < in; ++k)
+        if ((r + c + k) % 3 == 0 || k % 5 == 1) x.at(r, c)[k] = (c + k) % 2 ? -0.f : 0.f;
   const Layer layer = random_layer(pointwise, in, out, rng);
 
   auto run = [&](const KernelSet& k, const Blob& input, const ConvLayer& conv, bool with_relu) {
@@ -142,6 +147,26 @@ TEST(Kernels, ReluKeepsNanAndClearsNegatives) {
         EXPECT_TRUE(std::isnan(y.data[k])) << set->name << " channel " << k;
       else
         EXPECT_EQ(y.data[k], out[k % n]) << set->name << " channel " << k;
+    }
+  }
+}
+
+// Zero inputs are left out of pointwise sums, but a NaN or an infinity among them is not.
+TEST(Kernels, PointwiseKeepsNanAndInfinityAmongZeroInputs) {
+  std::mt19937 rng(9);
+  const Layer layer = random_layer(true, 64, 64, rng);
+  Blob x(1, 3, 64);
+  x.at(0, 0)[5] = std::numeric_limits<float>::quiet_NaN();
+  x.at(0, 1)[63] = std::numeric_limits<float>::infinity();
+  x.at(0, 2)[0] = -0.f;
+  for (const KernelSet* set : kernel_sets) {
+    if (!kernels_supported(*set)) continue;
+    Blob y(1, 3, 64);
+    run_pointwise(*set, x, layer.conv, false, y);
+    for (int f = 0; f < 64; ++f) {
+      EXPECT_TRUE(std::isnan(y.at(0, 0)[f])) << set->name << " filter " << f;
+      EXPECT_TRUE(std::isinf(y.at(0, 1)[f])) << set->name << " filter " << f;
+      EXPECT_EQ(y.at(0, 2)[f], layer.biases[size_t(f)]) << set->name << " filter " << f;
     }
   }
 }
