@@ -3,6 +3,7 @@
 // processor lacks is listed as skipped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +48,13 @@ Fixture make(const Shape& s) {
   f.rows = Blob(3, s.cols, s.in);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < s.cols; ++c)
-      for (int k = 0; k < s.in; ++k) f.rows.at(r, c)[k] = d(rng);
+      for (int k = 0; k < s.in; ++k) {
+        // Pointwise inputs as the network feeds them, out of a ReLU and about half zero (the
+        // kernels skip zero inputs where they can), apart from the first layer's image values.
+        const float v = d(rng);
+        const bool after_relu = s.pointwise && !(s.in == 32 && s.out == 16);
+        f.rows.at(r, c)[k] = after_relu ? std::max(v, 0.f) : v;
+      }
   f.out = Blob(1, s.cols, s.out);
   return f;
 }
