@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-detect/bench.h"
-#include "apps/tarn-detect/draw.h"
-#include "apps/tarn-detect/draw_output.h"
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
-#include "apps/tarn-detect/labels.h"
-#include "apps/tarn-detect/run_detector.h"
+#include "detector_eval/bench.h"
+#include "detector_eval/draw.h"
+#include "detector_eval/draw_output.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
+#include "detector_eval/labels.h"
+#include "detector_eval/run_detector.h"
 #include "detector/detection_size.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "apps/tarn-host/demo_scene.h"
+#include "hosting/demo_scene.h"
 #include "apps/tarn-host/options.h"
-#include "apps/tarn-host/progress.h"
+#include "hosting/progress.h"
 #include "apps/tarn-host/render.h"
 #include "hosting/frame_source.h"
 #include "hosting/params.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-host/progress.h"
+#include "hosting/progress.h"
 
 namespace tarn_host {
 
@@ -23,7 +23,7 @@ struct Options {
   std::vector<std::string> params;  // NAME=VALUE
   int pad = 0;
   bool quiet = false;              // no progress: errors and the closing line only
-  double progress_interval = kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
+  double progress_interval = hosting::kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
 };
 
 // Parses the command line. Answers an exit code when tarn-host should stop at once (--help) and

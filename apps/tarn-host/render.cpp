@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "hosting/frame_sink.h"
 #include "hosting/host_surface.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "gl/gl.h"
 
 namespace bench {

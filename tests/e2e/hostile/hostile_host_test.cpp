@@ -19,7 +19,7 @@
 #include <memory>
 #include <thread>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "tests/e2e/hostile/plugin_calls.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "apps/tarn-detect/image.h"
+#include "detector_eval/image.h"
 #include "face/readback.h"
 #include "tests/gl/face_wiring/picture.h"
 #include "tests/gl/support/gl_test.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <ostream>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 
 namespace tv_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/draw.h"
+#include "detector_eval/draw.h"
 
 #include <gtest/gtest.h>
 

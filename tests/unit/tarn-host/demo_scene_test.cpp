@@ -1,10 +1,10 @@
-#include "apps/tarn-host/demo_scene.h"
+#include "hosting/demo_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace tarn_host {
+namespace hosting {
 namespace {
 
 // A grey photograph, deliberately not square, with one red rectangle where the face would be.
@@ -73,4 +73,4 @@ TEST(DemoScene, FrameBoxesLandOnTheDrawnPictures) {
 }
 
 }  // namespace
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,8 +1,8 @@
-#include "apps/tarn-host/progress.h"
+#include "hosting/progress.h"
 
 #include <gtest/gtest.h>
 
-namespace tarn_host {
+namespace hosting {
 namespace {
 
 constexpr int64_t kSecond = 1000000000;
@@ -65,4 +65,4 @@ TEST(Progress, InPlaceALongerLineIsCoveredAndTheLastIsWiped) {
 }
 
 }  // namespace
-}  // namespace tarn_host
+}  // namespace hosting

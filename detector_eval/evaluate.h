@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-detect/labels.h"
+#include "detector_eval/labels.h"
 
 namespace tv {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "apps/tarn-detect/image.h"
+#include "detector_eval/image.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
 #include "detector/detection_size.h"
 
 namespace tv {

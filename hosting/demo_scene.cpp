@@ -1,4 +1,4 @@
-#include "apps/tarn-host/demo_scene.h"
+#include "hosting/demo_scene.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -185,4 +185,4 @@ PixelBox demo_frame_box(const DemoView& view, int placement, int photo_width, in
   return {frame_x(box.x0), frame_y(box.y0), frame_x(box.x1), frame_y(box.y1)};
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace tarn_host {
+namespace hosting {
 
 // Renders of at most this many frames finish too soon for progress to help.
 constexpr int kFewFrames = 10;
@@ -34,4 +34,4 @@ void show_progress(Progress& progress, int done, int64_t now_ns);
 // Wipes the in-place line so whatever is printed next starts on a clean line.
 void end_progress(Progress& progress);
 
-}  // namespace tarn_host
+}  // namespace hosting

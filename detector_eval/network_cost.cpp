@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/network_cost.h"
+#include "detector_eval/network_cost.h"
 
 #include "detector/layers.h"
 

@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/image.h"
+#include "detector_eval/image.h"
 
 #include <stb_image.h>
 

@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/evaluate.h"
+#include "detector_eval/evaluate.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "apps/tarn-host/progress.h"
+#include "hosting/progress.h"
 
 #include <cmath>
 #include <unistd.h>
 
-namespace tarn_host {
+namespace hosting {
 
 namespace {
 
@@ -78,4 +78,4 @@ void end_progress(Progress& progress) {
   progress.drawn = 0;
 }
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,10 +1,10 @@
-#include "apps/tarn-detect/bench.h"
+#include "detector_eval/bench.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
-#include "apps/tarn-detect/network_cost.h"
+#include "detector_eval/network_cost.h"
 #include "detector/facedetect.h"
 
 namespace tv {

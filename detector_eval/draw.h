@@ -1,9 +1,9 @@
 // Faces drawn onto a picture so a person can look at them: box, five landmarks and score.
 #pragma once
 
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
-#include "apps/tarn-detect/labels.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
+#include "detector_eval/labels.h"
 
 namespace tv {
 

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "gl/gl.h"
 
 namespace headless {

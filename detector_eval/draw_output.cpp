@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/draw_output.h"
+#include "detector_eval/draw_output.h"
 
 #include <stb_image_write.h>
 

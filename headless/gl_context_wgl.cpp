@@ -2,7 +2,7 @@
 // to reach wglCreateContextAttribsARB, which makes the 4.1 core context.
 #include <windows.h>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "gl/gl.h"
 
 namespace headless {

@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/run_detector.h"
+#include "detector_eval/run_detector.h"
 
 #include "detector/facedetect.h"
 

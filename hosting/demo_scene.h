@@ -6,9 +6,7 @@
 
 #include "hosting/frame_source.h"
 
-namespace tarn_host {
-
-using namespace hosting;
+namespace hosting {
 
 constexpr const char* kDemoPhoto = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
 // What tarn-host renders when it is given no input and no size, frame count or rate.
@@ -40,4 +38,4 @@ constexpr int kDemoPlacements = 6;
 // view when drawn at `placement` (0 .. kDemoPlacements - 1).
 PixelBox demo_frame_box(const DemoView& view, int placement, int photo_width, int photo_height, const PixelBox& box);
 
-}  // namespace tarn_host
+}  // namespace hosting

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "apps/tarn-detect/image.h"
+#include "detector_eval/image.h"
 
 namespace tv {
 

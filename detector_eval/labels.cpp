@@ -1,4 +1,4 @@
-#include "apps/tarn-detect/labels.h"
+#include "detector_eval/labels.h"
 
 #include <fstream>
 #include <sstream>
