@@ -5,7 +5,7 @@
 #include "face/face_shader.h"
 #include "face/face_uniforms_gl.h"
 #include "face/parameters.h"
-#include "face/tracking/detection_gate.h"
+#include "face/detection/detection_gate.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 

@@ -6,9 +6,9 @@
 
 #include "brand/branded.h"
 #include "face/readback.h"
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 #include "face/tracking/face_tracker.h"
-#include "face/tracking/labels.h"
+#include "face/layout/labels.h"
 #include "framework/fx_base.h"
 #include "text/text_atlas.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 #include "ffgl/program_cache.h"
 #include "ffgl/scoped_bindings.h"
 #include "framework/shaders/passes/passes.h"

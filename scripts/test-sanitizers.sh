@@ -23,7 +23,7 @@ if [[ $steps == *" tsan "* ]]; then
 # Mesa's driver races with itself when GL objects are deleted; the suppressions name only its library.
 tsan=${TV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" "${common[@]}" -DTV_TSAN=ON
-cmake --build "$tsan" -j2 --target face_tracking_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
+cmake --build "$tsan" -j2 --target face_detection_tests face_tracking_tests face_layout_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-mesa.supp" \
   ctest --test-dir "$tsan" --output-on-failure -j2 -E "$skip"
 fi

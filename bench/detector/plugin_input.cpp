@@ -20,7 +20,7 @@
 #include "bench/support/gl_session.h"
 #include "detector/facedetect.h"
 #include "face/readback.h"
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 #include "ffgl/quad.h"
 
 namespace {

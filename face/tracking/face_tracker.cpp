@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 
 namespace face {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "face/face.h"
-#include "face/tracking/detection_gate.h"
+#include "face/detection/detection_gate.h"
 #include "face/tracking/face_tracker.h"
 #include "tests/gl/face_wiring/picture.h"
 #include "tests/gl/host/host_harness.h"

@@ -1,4 +1,4 @@
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "face/tracking/detection_gate.h"
+#include "face/detection/detection_gate.h"
 #include "face/tracking/face_tracker.h"
 #include "platform/log.h"
 #include "record_fixtures.h"

@@ -1,4 +1,4 @@
-#include "face/tracking/face_uniforms.h"
+#include "face/layout/face_uniforms.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "face/tracking/face_observation.h"
+#include "face/detection/face_observation.h"
 #include "platform/platform.h"
 
 namespace face {

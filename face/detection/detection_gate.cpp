@@ -1,4 +1,4 @@
-#include "face/tracking/detection_gate.h"
+#include "face/detection/detection_gate.h"
 
 #include "platform/platform.h"
 

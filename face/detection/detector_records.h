@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "face/tracking/face_observation.h"
+#include "face/detection/face_observation.h"
 
 namespace face {
 

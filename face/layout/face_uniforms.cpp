@@ -1,9 +1,9 @@
-#include "face/tracking/face_uniforms.h"
+#include "face/layout/face_uniforms.h"
 
 #include <algorithm>
 
-#include "face/tracking/card_layout.h"
-#include "face/tracking/rounding.h"
+#include "face/layout/card_layout.h"
+#include "face/detection/rounding.h"
 
 namespace face {
 

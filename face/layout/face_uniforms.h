@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "face/tracking/face_tracker.h"
-#include "face/tracking/labels.h"
+#include "face/layout/labels.h"
 
 namespace face {
 

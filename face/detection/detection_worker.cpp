@@ -1,4 +1,4 @@
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 
 #include <chrono>
 #include <exception>
@@ -7,9 +7,9 @@
 #include "detector/blob.h"
 #include "detector/facedetect.h"
 #include "detector/layers.h"
-#include "face/tracking/detection_gate.h"
-#include "face/tracking/detection_input.h"
-#include "face/tracking/detector_records.h"
+#include "face/detection/detection_gate.h"
+#include "face/detection/detection_input.h"
+#include "face/detection/detector_records.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 

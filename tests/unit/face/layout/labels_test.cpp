@@ -1,4 +1,4 @@
-#include "face/tracking/labels.h"
+#include "face/layout/labels.h"
 
 #include <gtest/gtest.h>
 

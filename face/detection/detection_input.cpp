@@ -1,9 +1,9 @@
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 
 #include <algorithm>
 
 #include "detector/detection_size.h"
-#include "face/tracking/rounding.h"
+#include "face/detection/rounding.h"
 
 namespace face {
 

@@ -1,9 +1,9 @@
-#include "face/tracking/labels.h"
+#include "face/layout/labels.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "face/tracking/rounding.h"
+#include "face/detection/rounding.h"
 
 namespace face {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "face/tracking/detector_records.h"
+#include "face/detection/detector_records.h"
 
 namespace face_test {
 

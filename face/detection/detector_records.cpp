@@ -1,4 +1,4 @@
-#include "face/tracking/detector_records.h"
+#include "face/detection/detector_records.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 
 #include <gtest/gtest.h>
 

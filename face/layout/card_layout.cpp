@@ -1,10 +1,10 @@
-#include "face/tracking/card_layout.h"
+#include "face/layout/card_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "face/tracking/face_uniforms.h"
-#include "face/tracking/rounding.h"
+#include "face/layout/face_uniforms.h"
+#include "face/detection/rounding.h"
 
 namespace face {
 
