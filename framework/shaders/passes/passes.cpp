@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "framework/shaders/glsl_parts.h"
+
 extern const unsigned char tv_fx_pass_pass_vertex[];
 extern const unsigned char tv_fx_pass_pass_header[];
 extern const unsigned char tv_fx_pass_mask[];
@@ -39,7 +41,7 @@ const std::string& pass_vertex_text() {
 const std::string& pass_fragment_text(Pass pass) {
   static const std::array<std::string, kPassCount> texts = [] {
     std::array<std::string, kPassCount> out;
-    for (size_t i = 0; i < kPassCount; ++i) out[i] = text_of(tv_fx_pass_pass_header) + "\n" + text_of(kBodies[i]);
+    for (size_t i = 0; i < kPassCount; ++i) out[i] = join_parts({tv_fx_pass_pass_header}) + text_of(kBodies[i]);
     return out;
   }();
   return texts[static_cast<size_t>(pass)];
