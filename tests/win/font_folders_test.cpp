@@ -9,7 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/wide.h"
-#include "tests/win/scratch_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/win/wide_files.h"
 #include "text/embedded_fonts.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"
@@ -41,7 +42,7 @@ TEST(WindowsFontFolders, FromWindirAndLocalAppData) {
 }
 
 TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
-  tv_test::ScratchFolder scratch;
+  tv_test::TempFolder scratch(u8"tv \u263A\u65E5\u672C");
   const std::string windows = scratch.path() + "\\W\xC3\xAFndows \xE2\x98\x83";
   const std::string local = scratch.path() + "\\L\xC5\x8D" "cal \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string system_fonts = windows + "\\Fonts";

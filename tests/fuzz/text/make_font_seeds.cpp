@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "tests/gl/brand/brand_probe.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/logo_files.h"
 
 namespace brand_test {
 namespace {

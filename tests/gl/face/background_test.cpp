@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "face/face.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

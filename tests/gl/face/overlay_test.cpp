@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "face/face.h"
-#include "tests/gl/face/face_program.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/face_program.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

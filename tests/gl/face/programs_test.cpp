@@ -6,9 +6,9 @@
 #include <string>
 
 #include "face/face.h"
-#include "tests/gl/face/face_program.h"
-#include "tests/gl/shaderlib/reference.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/face_program.h"
+#include "tests/support/reference.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

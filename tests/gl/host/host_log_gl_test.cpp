@@ -13,8 +13,8 @@
 
 #include "ffgl/abi.h"
 #include "ffgl/mixed.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

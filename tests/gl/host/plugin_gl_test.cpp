@@ -11,10 +11,10 @@
 #include "ffgl/program_text.h"
 #include "ffgl/shader_compiler.h"
 #include "platform/log.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/host/readback_effect.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/host/kinds_effect.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/readback_effect.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/kinds_effect.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
 #include "text/embedded_fonts.h"
 #include "text/pixel_font.h"
 #include "text/row_image.h"

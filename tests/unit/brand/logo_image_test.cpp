@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brand/logo_image.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <list>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/cff_glyph.h"
 #include "text/font_catalogue.h"
 #include "text/glyph_cache.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <list>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/font_tables.h"
 #include "text/glyph_cache.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/font_names.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/glyph_cache.h"
 #include "text/loaded_font.h"

@@ -13,7 +13,7 @@
 #include "face/detection/detection_gate.h"
 #include "face/tracking/face_tracker.h"
 #include "platform/log.h"
-#include "record_fixtures.h"
+#include "tests/unit/face/detection/record_fixtures.h"
 
 namespace face {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "record_fixtures.h"
+#include "tests/unit/face/detection/record_fixtures.h"
 
 namespace face {
 namespace {
