@@ -14,8 +14,8 @@ Face::Face() {
   // The effect's own Font serves the brand layer too; the logo defaults to sitting beside the labels.
   declareBrandParameters("", "", false, 1, 0);
   // One pre-pass texel per eye clone (40 columns) and face slot (24 rows).
-  usePrePass = true;
-  preSize = {40, 24};
+  config.usePrePass = true;
+  config.preSize = {40, 24};
   setupEffect(face::face_effect_text(), true, 6, 2);
 }
 

@@ -24,6 +24,9 @@ class GLContext {
 
  private:
   explicit GLContext(std::unique_ptr<Impl> impl);
+  // The last step of create on every system: loads the GL entry points through the new current
+  // context; null with a reason when they cannot be loaded, the context torn down again.
+  static std::unique_ptr<GLContext> with_entry_points(std::unique_ptr<GLContext> context, std::string* error);
   std::unique_ptr<Impl> impl_;
 };
 

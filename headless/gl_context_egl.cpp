@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "headless/gl_context.h"
-#include "gl/gl.h"
 
 namespace headless {
 
@@ -75,12 +74,7 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext
     std::lock_guard<std::mutex> lock(g_live_mutex);
     ++g_live_contexts;
   }
-  auto context = std::unique_ptr<GLContext>(new GLContext(std::move(impl)));
-  if (!gl::load_entry_points()) {
-    *error = "cannot load the OpenGL entry points";
-    return nullptr;
-  }
-  return context;
+  return with_entry_points(std::unique_ptr<GLContext>(new GLContext(std::move(impl))), error);
 }
 
 GLContext::GLContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -97,13 +91,6 @@ GLContext::~GLContext() {
 
 void GLContext::make_current() {
   eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context);
-}
-
-std::string GLContext::version() const {
-  GLint major = 0, minor = 0;
-  glGetIntegerv(GL_MAJOR_VERSION, &major);
-  glGetIntegerv(GL_MINOR_VERSION, &minor);
-  return std::to_string(major) + "." + std::to_string(minor);
 }
 
 }  // namespace headless

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "headless/gl_context.h"
-#include "gl/gl.h"
 
 namespace headless {
 
@@ -89,12 +88,7 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext
     destroy(*impl);
     return nullptr;
   }
-  auto context = std::unique_ptr<GLContext>(new GLContext(std::move(impl)));
-  if (!gl::load_entry_points()) {
-    *error = "cannot load the OpenGL entry points";
-    return nullptr;
-  }
-  return context;
+  return with_entry_points(std::unique_ptr<GLContext>(new GLContext(std::move(impl))), error);
 }
 
 GLContext::GLContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -102,12 +96,5 @@ GLContext::GLContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GLContext::~GLContext() { destroy(*impl_); }
 
 void GLContext::make_current() { wglMakeCurrent(impl_->device, impl_->context); }
-
-std::string GLContext::version() const {
-  GLint major = 0, minor = 0;
-  glGetIntegerv(GL_MAJOR_VERSION, &major);
-  glGetIntegerv(GL_MINOR_VERSION, &minor);
-  return std::to_string(major) + "." + std::to_string(minor);
-}
 
 }  // namespace headless

@@ -15,7 +15,7 @@ namespace pipeline_test {
 struct PipeOptions {
   std::string text = "void main() { fragColor = texture(inputTexture, i_uv); }\n";
   bool usePrePass = false;
-  FXSize preSize;
+  pipeline::Size preSize;
   bool useState = false;
   int historyFrames = 0;
   int maskDefaults = 0;  // Person, alpha
@@ -24,10 +24,10 @@ struct PipeOptions {
 class PipeEffect : public FXBase {
  public:
   explicit PipeEffect(const PipeOptions& o) {
-    usePrePass = o.usePrePass;
-    preSize = o.preSize;
-    useState = o.useState;
-    historyFrames = o.historyFrames;
+    config.usePrePass = o.usePrePass;
+    config.preSize = o.preSize;
+    config.useState = o.useState;
+    config.historyFrames = o.historyFrames;
     setupEffect(o.text, false, 0, o.maskDefaults);
   }
   // Host index of a parameter by name.

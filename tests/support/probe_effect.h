@@ -24,8 +24,8 @@ class ProbeEffect : public FXBase {
   explicit ProbeEffect(const ProbeSetup& setup = {}) {
     addParam(std::make_unique<ffglqs::ParamRange>("Card_Spacing", 1.0f, 0.0f, 40.0f));
     if (setup.ownMotionSens) addParam(std::make_unique<ffglqs::ParamRange>("Motion_Sens", 0.5f, 0.0f, 1.0f));
-    usePrePass = setup.prePass;
-    useState = setup.state;
+    config.usePrePass = setup.prePass;
+    config.useState = setup.state;
     setupEffect(setup.text, setup.make3D, setup.preset, setup.maskDefaults);
   }
 };

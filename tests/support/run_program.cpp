@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "hosting/spawn.h"
 
 extern char** environ;
 
@@ -53,21 +53,14 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<s
   // Files rather than pipes: nothing can block however much the program prints.
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
-  posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
-  std::vector<std::string> arg_texts = argv, env_texts = environment_with(env);
-  std::vector<char*> args = pointers(arg_texts), envp = pointers(env_texts);
-  pid_t pid = 0;
+  std::vector<std::string> env_texts = environment_with(env);
+  std::vector<char*> envp = pointers(env_texts);
   ProgramRun run;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
+  const pid_t pid = hosting::spawn_program(argv, {-1, fileno(out), fileno(err)}, envp.data());
+  if (pid >= 0) {
+    const int status = hosting::wait_program(pid);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   run.out = slurp(out);
   run.err = slurp(err);
   return run;

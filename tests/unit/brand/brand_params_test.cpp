@@ -65,7 +65,7 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
     ASSERT_GE(got.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())), want);
     EXPECT_EQ(got[want.size()], "Motion_Mode");  // the framework's follow
-    EXPECT_TRUE(effect.branded);
+    EXPECT_TRUE(effect.config.branded);
     EXPECT_NE(effect.mainProgramText().find("#define FX_BRAND 1\n"), std::string::npos);
   }
 }

@@ -29,16 +29,16 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
 
 TEST(FaceSetup, SwitchesAndProgramTexts) {
   const Face face;
-  EXPECT_TRUE(face.usePrePass);
-  EXPECT_EQ(face.preSize.width, 40);
-  EXPECT_EQ(face.preSize.height, 24);
-  EXPECT_FALSE(face.useState);
-  EXPECT_EQ(face.historyFrames, 0);
+  EXPECT_TRUE(face.config.usePrePass);
+  EXPECT_EQ(face.config.preSize.width, 40);
+  EXPECT_EQ(face.config.preSize.height, 24);
+  EXPECT_FALSE(face.config.useState);
+  EXPECT_EQ(face.config.historyFrames, 0);
   EXPECT_TRUE(face.make3D);
   EXPECT_EQ(face.autoMaterialPreset, 6);
-  EXPECT_TRUE(face.motionFields);
-  EXPECT_FALSE(face.genericInertia);  // the face text handles motion itself
-  EXPECT_TRUE(face.branded);
+  EXPECT_TRUE(face.config.motionFields);
+  EXPECT_FALSE(face.config.genericInertia);  // the face text handles motion itself
+  EXPECT_TRUE(face.config.branded);
 
   EXPECT_EQ(face::face_effect_text().rfind("#define MAXF 24\n", 0), 0u);
   EXPECT_NE(face.mainProgramText().find("void fxMainTarn()"), std::string::npos);

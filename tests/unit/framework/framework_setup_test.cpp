@@ -41,7 +41,7 @@ TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsOwn) {
     want.insert(want.end(), always.begin(), always.end());
     EXPECT_EQ(names_from(effect, c.ownMotionSens ? 2 : 1), want);
 
-    EXPECT_EQ(effect.motionFields, !c.ownMotionSens);
+    EXPECT_EQ(effect.config.motionFields, !c.ownMotionSens);
     EXPECT_EQ(effect.make3D, c.make3D);
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.ownMotionSens ? "0" : "1")));
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MAKE_3D ") + (c.make3D ? "1" : "0")));
@@ -116,7 +116,7 @@ TEST(FrameworkSetup, GenericInertiaOnlyForTextsThatNeverMentionBodyMotion) {
     ProbeSetup setup;
     setup.text = c.text;
     const ProbeEffect effect(setup);
-    EXPECT_EQ(effect.genericInertia, c.generic) << c.text;
+    EXPECT_EQ(effect.config.genericInertia, c.generic) << c.text;
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_GENERIC_INERTIA ") + (c.generic ? "1" : "0")));
   }
 }

@@ -7,15 +7,9 @@
 #include "tests/gl/framework/shaders/expect_vec4.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
 
-using shaderlib_test::expect_near;
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Texture;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 constexpr float kWidth = 640, kHeight = 360, kAspect = kWidth / kHeight;
 
 class BrandKitTest : public tv_test::GLTest {};
@@ -126,3 +120,4 @@ TEST_F(BrandLogoTest, WithTextLogoStandsBeforeTheLine) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

@@ -8,13 +8,9 @@
 #include "tests/gl/framework/shaders/expect_vec4.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
 
-using shaderlib_test::expect_evaluates;
-using shaderlib_test::Inputs;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -104,3 +100,4 @@ TEST_F(ColorTest, HexSplitsTheChannels) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

@@ -10,6 +10,9 @@
 
 namespace shaderlib_test {
 
+// How close the library's results come to their references, in float arithmetic.
+constexpr float kTolerance = 1e-5f;
+
 inline void expect_near(const std::vector<Vec4>& got, const std::vector<Vec4>& want, float tolerance,
                         const std::string& what) {
   ASSERT_EQ(got.size(), want.size()) << what;

@@ -8,15 +8,8 @@
 #include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::expect_near;
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Texture;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 
 class FieldsTest : public tv_test::GLTest {};
 
@@ -156,3 +149,4 @@ TEST_F(FieldsTest, FieldGradIsACentralDifferenceOverOneAndAHalfTexels) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

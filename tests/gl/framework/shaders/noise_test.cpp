@@ -16,12 +16,8 @@
 #include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Vec4;
-namespace ref = shaderlib_test::ref;
 
 constexpr float kHashTolerance = 1e-2f;
 constexpr float kSimplexTolerance = 1e-3f;
@@ -101,3 +97,4 @@ TEST_F(NoiseTest, ValueNoiseHitsTheCornerHashesOnTheLattice) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

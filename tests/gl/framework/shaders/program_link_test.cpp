@@ -6,10 +6,8 @@
 #include "tests/gl/framework/shaders/library_program.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::link_error;
-using shaderlib_test::with_host_header;
 
 // Uses i_uv (renamed only in the main program), the library and both side entry points.
 const char* const kEffect = R"(
@@ -44,3 +42,4 @@ TEST_F(ProgramLinkTest, MissingEntryPointFailsToLink) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

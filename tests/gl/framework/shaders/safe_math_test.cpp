@@ -11,11 +11,8 @@
 #include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Vec4;
 
 // A lane reference: the expected value of component lane for one case.
 using LaneReference = std::function<double(const Inputs&, int lane)>;
@@ -130,3 +127,4 @@ TEST_F(SafeMathTest, NormalizeOfZeroFallsBack) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

@@ -11,15 +11,8 @@
 #include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::expect_near;
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Texture;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 
 // A 4 x 4 person field holding one value everywhere.
 Texture flat_field(const Vec4& value) { return Texture(4, 4, std::vector<Vec4>(16, value), true); }
@@ -114,3 +107,4 @@ TEST_F(ShadingTest, TransparentColoursLightAsBlack) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

@@ -8,14 +8,8 @@
 #include "tests/gl/framework/shaders/expect_vec4.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
-
-using shaderlib_test::expect_near;
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 
 class SpaceTest : public tv_test::GLTest {};
 
@@ -69,3 +63,4 @@ TEST_F(SpaceTest, Rot2TurnsCounterClockwise) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test

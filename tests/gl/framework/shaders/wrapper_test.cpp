@@ -8,15 +8,9 @@
 #include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
 
+namespace shaderlib_test {
 namespace {
 
-using shaderlib_test::expect_near;
-using shaderlib_test::Inputs;
-using shaderlib_test::LibraryProgram;
-using shaderlib_test::Texture;
-using shaderlib_test::Vec4;
-
-constexpr float kTolerance = 1e-5f;
 constexpr float kMaxU = 0.5f;
 
 class WrapperTest : public tv_test::GLTest {};
@@ -136,3 +130,4 @@ TEST_F(WrapperTest, Studio3DLightsTheSideFacingTheKeyAndStaysValid) {
 }
 
 }  // namespace
+}  // namespace shaderlib_test
