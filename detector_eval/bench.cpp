@@ -43,7 +43,7 @@ BenchRow bench_size(const std::vector<BgrImage>& pictures, int width, int height
     }
   }
   BenchRow row{width, height, median(cpu), median(wall), 0};
-  if (row.cpu_ms > 0) row.gflops = 2.0 * double(network_macs(width, height)) / (row.cpu_ms * 1e6);
+  if (row.cpuMs > 0) row.gflops = 2.0 * double(network_macs(width, height)) / (row.cpuMs * 1e6);
   return row;
 }
 

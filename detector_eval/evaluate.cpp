@@ -90,7 +90,7 @@ void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& inpu
           if (iod > 0) {
             double sum = 0;
             for (int p = 0; p < 5; ++p) sum += distance(d.landmarks + 2 * p, f.landmarks + 2 * p);
-            landmark_errors.push_back(sum / 5 / iod);
+            landmarkErrors.push_back(sum / 5 / iod);
           }
         }
         continue;
@@ -123,8 +123,8 @@ Evaluation Evaluator::result() const {
     e.ranges[r].found = found;
     e.ranges[r].recall = faces[r] > 0 ? double(found) / faces[r] : 0;
   }
-  if (!landmark_errors.empty()) {
-    std::vector<double> v = landmark_errors;
+  if (!landmarkErrors.empty()) {
+    std::vector<double> v = landmarkErrors;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     e.landmark_error = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;

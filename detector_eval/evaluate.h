@@ -51,7 +51,7 @@ struct Evaluator {
   int images = 0, detections = 0;
   std::vector<Scored> scored[4];
   int faces[4] = {};
-  std::vector<double> landmark_errors;
+  std::vector<double> landmarkErrors;
 };
 
 // Average precision of detections (score, true positive) against `positives` faces, with the

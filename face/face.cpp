@@ -37,8 +37,8 @@ std::string Face::names() const { return paramText("Names"); }
 face::TrackerSettings Face::trackerSettings() const {
   face::TrackerSettings s;
   s.strict = strictFaces();
-  s.min_confidence = paramValue("Min_Confidence", s.min_confidence);
-  s.max_box = paramValue("Max_Box_Size", s.max_box);
+  s.minConfidence = paramValue("Min_Confidence", s.minConfidence);
+  s.maxBox = paramValue("Max_Box_Size", s.maxBox);
   s.smooth = paramValue("Smooth", s.smooth);
   return s;
 }

@@ -211,7 +211,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
       nameText_ = record->name;
       return mixed_pointer(nameText_.c_str());
     case FF_GET_PARAMETER_DEFAULT:
-      return text ? mixed_pointer(record->default_text.c_str()) : mixed_float(record->default_value);
+      return text ? mixed_pointer(record->defaultText.c_str()) : mixed_float(record->defaultValue);
     case FF_GET_PARAMETER_TYPE:
       return mixed_uint(record->type);
     case FF_GET_PARAMETER_USAGE:
@@ -222,7 +222,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     case FF_GET_PARAMETER_ELEMENT_DATA_COUNT:
       return mixed_uint(static_cast<FFUInt32>(record->elements.size()));
     case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
-      return mixed_uint(static_cast<FFUInt32>(record->file_extensions.size()));
+      return mixed_uint(static_cast<FFUInt32>(record->fileExtensions.size()));
     case FF_GET_PARAMETER_GROUP:
       return copy_to_host(record->group, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_DISPLAY_NAME:
@@ -249,8 +249,8 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     }
     case FF_GET_FILE_PARAMETER_EXTENSION: {
       const auto* request = input_struct<const GetFileParameterExtensionStruct>(input);
-      if (request->ExtensionNumber >= record->file_extensions.size()) return kFail;
-      extensionText_ = record->file_extensions[request->ExtensionNumber];
+      if (request->ExtensionNumber >= record->fileExtensions.size()) return kFail;
+      extensionText_ = record->fileExtensions[request->ExtensionNumber];
       return mixed_pointer(extensionText_.c_str());
     }
     case FF_GET_PARAMETER_DISPLAY: {
@@ -336,9 +336,9 @@ FFMixed Dispatcher::instantiate(const FFGLViewportStruct* viewport) {
   for (FFUInt32 i = 0; i < plugin->paramCount(); ++i) {
     const ParamRecord& record = *plugin->paramRecord(i);
     if (is_text_type(record.type)) {
-      plugin->setTextParameter(i, record.default_text.c_str());
+      plugin->setTextParameter(i, record.defaultText.c_str());
     } else {
-      plugin->setFloatParameter(i, record.default_value);
+      plugin->setFloatParameter(i, record.defaultValue);
     }
   }
   // The slot is made first so that a live GL instance is never left without an owner.

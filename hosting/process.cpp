@@ -90,7 +90,7 @@ bool ChildProcess::finish() {
   const int status = wait_program(pid_);
   pid_ = -1;
   if (errors_) {
-    last_error_line_ = last_nonempty_line(errors_);
+    lastErrorLine_ = last_nonempty_line(errors_);
     std::fclose(errors_);
     errors_ = nullptr;
   }

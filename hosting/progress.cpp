@@ -53,7 +53,7 @@ void show_progress(Progress& progress, int done, int64_t now_ns) {
   if (!progress.out) return;
   const double since_shown = (now_ns - progress.shown_ns) * 1e-9;
   const int percent = progress.total > 0 ? static_cast<int>(100LL * done / progress.total) : -1;
-  const bool due = progress.in_place ? percent != progress.shown_percent || since_shown >= kRedrawSeconds
+  const bool due = progress.in_place ? percent != progress.shownPercent || since_shown >= kRedrawSeconds
                                      : since_shown >= progress.interval;
   if (!due) return;
   const std::string text = "tarn-host: " + progress_text(done, progress.total, (now_ns - progress.start_ns) * 1e-9);
@@ -67,7 +67,7 @@ void show_progress(Progress& progress, int done, int64_t now_ns) {
   }
   std::fflush(progress.out);
   progress.shown_ns = now_ns;
-  progress.shown_percent = percent;
+  progress.shownPercent = percent;
 }
 
 void end_progress(Progress& progress) {

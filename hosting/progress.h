@@ -19,7 +19,7 @@ struct Progress {
   int total = -1;                              // -1: until the input ends
   int64_t start_ns = 0;
   int64_t shown_ns = 0;
-  int shown_percent = -1;
+  int shownPercent = -1;
   size_t drawn = 0;  // characters of the line now on the terminal
 };
 

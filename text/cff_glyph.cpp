@@ -94,7 +94,7 @@ class Pen {
 class CharstringCheck {
  public:
   CharstringCheck(const CffOutlines& cff, uint32_t glyph)
-      : global_(cff.global_subrs), local_(cff.local_subrs_of(glyph)), cursor_{cff.charstrings.item(glyph)} {}
+      : global_(cff.globalSubrs), local_(cff.local_subrs_of(glyph)), cursor_{cff.charstrings.item(glyph)} {}
 
   std::optional<GlyphOutline> run() {
     for (uint64_t steps = 0; cursor_.at < cursor_.bytes.size; ++steps) {

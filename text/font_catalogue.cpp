@@ -36,7 +36,7 @@ void scan_font_file(const std::string& path, std::vector<FontEntry>& found) {
     if (auto name = face_display_name(read, offsets[k])) {
       FontEntry entry;
       entry.display_name = std::move(*name);
-      entry.file_path = path;
+      entry.filePath = path;
       entry.face_index = static_cast<int32_t>(k);
       found.push_back(std::move(entry));
     }

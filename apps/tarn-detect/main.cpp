@@ -152,7 +152,7 @@ int bench(const std::vector<std::string>& paths, int repeats) {
   std::cout << "size         cpu ms   wall ms  GFLOP/s (cpu)\n";
   for (const auto& s : kBenchSizes) {
     const BenchRow r = bench_size(pictures, s[0], s[1], repeats);
-    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpu_ms, r.wall_ms, r.gflops);
+    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpuMs, r.wall_ms, r.gflops);
   }
   return 0;
 }

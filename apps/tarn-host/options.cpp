@@ -35,7 +35,7 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_option("--pad", options->pad, "Texels added to both hardware dimensions of the input texture")
       ->check(CLI::Range(0, 4096));
   app.add_flag("--quiet", options->quiet, "Print only errors and the closing line, no progress");
-  app.add_option("--progress-every", options->progress_interval,
+  app.add_option("--progress-every", options->progressInterval,
                  "Seconds between progress lines when standard error is not a terminal (a log)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 3600.0));

@@ -23,7 +23,7 @@ struct Options {
   std::vector<std::string> params;  // NAME=VALUE
   int pad = 0;
   bool quiet = false;              // no progress: errors and the closing line only
-  double progress_interval = hosting::kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
+  double progressInterval = hosting::kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
 };
 
 // Parses the command line. Answers an exit code when tarn-host should stop at once (--help) and

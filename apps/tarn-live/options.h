@@ -12,9 +12,9 @@ struct Options {
   std::string input;   // empty: the first camera
   std::vector<std::string> params;  // NAME=VALUE
   std::string preset;       // loaded at start
-  std::string save_preset;  // written at exit
+  std::string savePreset;  // written at exit
   std::string record;       // MP4 of the effect's output
-  std::string v4l2_out;     // loopback camera device
+  std::string v4l2Out;     // loopback camera device
   int frames = 0;           // 0: until the window is closed
   std::string screenshot;   // the window after the last frame
   int width = 0, height = 0;  // window size; 0: fitted to the input

@@ -60,7 +60,7 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
   for (const face::FaceTrack& track : tracker.tracks) {
     auto [place, added] = tally.placement_of.try_emplace(track.id, -1);
     const bool matched_now = fresh && track.misses == 0;
-    if (matched_now || added) place->second = demo_faces::placement_under(track.target_box, faces);
+    if (matched_now || added) place->second = demo_faces::placement_under(track.targetBox, faces);
     if (place->second >= 0) {
       on[place->second] |= matched_now;
       continue;
@@ -69,8 +69,8 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
     OffTrack& seen = tally.off_tracks[track.id];
     if (seen.frames++ == 0) {
       seen.first_frame = frame;
-      seen.centre_x = (track.target_box[0] + track.target_box[2]) * 0.5 * hosting::kDemoWidth;
-      seen.centre_y = (1.0 - (track.target_box[1] + track.target_box[3]) * 0.5) * hosting::kDemoHeight;
+      seen.centre_x = (track.targetBox[0] + track.targetBox[2]) * 0.5 * hosting::kDemoWidth;
+      seen.centre_y = (1.0 - (track.targetBox[1] + track.targetBox[3]) * 0.5) * hosting::kDemoHeight;
     }
   }
   ++tally.frames;

@@ -22,7 +22,7 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
     const float info[4] = {t.alpha, float(t.id), t.confidence, t.age};
     std::copy(info, info + 4, u.faceInfo[j]);
     std::copy(t.eyes, t.eyes + 4, u.faceEyes[j]);
-    std::copy(t.nose_mouth, t.nose_mouth + 4, u.faceNM[j]);
+    std::copy(t.noseMouth, t.noseMouth + 4, u.faceNM[j]);
 
     refresh_label_numbers(t, now);
     const std::string id = id_text(t.id, t.label_score);

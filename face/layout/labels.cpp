@@ -28,11 +28,11 @@ std::string xy_text(int32_t x, int32_t y) {
 }
 
 void refresh_label_numbers(FaceTrack& t, double now) {
-  if (!(t.label_time < 0.0 || now - t.label_time >= 0.1)) return;
+  if (!(t.labelTime < 0.0 || now - t.labelTime >= 0.1)) return;
   t.label_x = std::clamp(rnd((t.box[0] + t.box[2]) * 50.0f), 0, 99);
   t.label_y = std::clamp(rnd(100.0f - (t.box[1] + t.box[3]) * 50.0f), 0, 99);
   t.label_score = std::min(static_cast<int32_t>(t.confidence * 100.0f), 99);
-  t.label_time = now;
+  t.labelTime = now;
 }
 
 std::vector<std::string> parse_names(const std::string& text) {
@@ -51,8 +51,8 @@ std::vector<std::string> parse_names(const std::string& text) {
 }
 
 void update_names(LabelState& state, const std::string& text) {
-  if (text == state.names_text) return;
-  state.names_text = text;
+  if (text == state.namesText) return;
+  state.namesText = text;
   state.names = parse_names(text);
 }
 

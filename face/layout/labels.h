@@ -27,7 +27,7 @@ std::vector<std::string> parse_names(const std::string& text);
 
 struct LabelState {
   std::vector<std::string> names;
-  std::string names_text;  // the `Names` text `names` was parsed from
+  std::string namesText;  // the `Names` text `names` was parsed from
   // A track id keeps its slot for the life of the instance, even when `Names` changes.
   std::map<int32_t, int32_t> name_slots;
   int32_t next_name_slot = 0;

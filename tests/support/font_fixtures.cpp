@@ -317,7 +317,7 @@ Bytes dict_entry(const std::vector<int32_t>& operands, int op) {
 }
 
 CffTable cff_table(const CffFont& font) {
-  const bool cid = !font.font_dict_subrs.empty();
+  const bool cid = !font.fontDictSubrs.empty();
   // Offsets are written as 5-byte integers, so the Top DICT's size does not depend on them.
   struct Places {
     int32_t charset = 0, charstrings = 0, private_size = 0, private_dict = 0, fdarray = 0, fdselect = 0;
@@ -339,7 +339,7 @@ CffTable cff_table(const CffFont& font) {
   };
   // nominalWidthX 0, then Subrs right after the Private DICT.
   auto private_dict = [&](bool with_subrs) {
-    Bytes d = font.private_prefix;
+    Bytes d = font.privatePrefix;
     append(d, {139, 21});
     if (with_subrs) append(d, dict_entry({static_cast<int32_t>(d.size() + 6)}, 19));
     return d;
@@ -354,8 +354,8 @@ CffTable cff_table(const CffFont& font) {
   out.resize(out.size() + cff_index({top_dict(places)}).size());
   append(out, cff_index(cid ? std::vector<Bytes>{{'A', 'd', 'o', 'b', 'e'}, {'I', 'd', 'e', 'n', 't', 'i', 't', 'y'}}
                             : std::vector<Bytes>{}));
-  t.global_subrs = out.size();
-  append(out, cff_index(font.global_subrs));
+  t.globalSubrs = out.size();
+  append(out, cff_index(font.globalSubrs));
   // charset format 0: glyph g named (or, CID-keyed, numbered) g.
   places.charset = static_cast<int32_t>(out.size());
   out.push_back(0);
@@ -370,25 +370,25 @@ CffTable cff_table(const CffFont& font) {
   append(out, cff_index(font.charstrings));
   if (cid) {
     std::vector<Bytes> font_dicts;
-    for (size_t k = 0; k < font.font_dict_subrs.size(); ++k) {
-      const std::vector<Bytes>& subrs = font.font_dict_subrs[k];
+    for (size_t k = 0; k < font.fontDictSubrs.size(); ++k) {
+      const std::vector<Bytes>& subrs = font.fontDictSubrs[k];
       const Bytes d = private_dict(!subrs.empty());
       font_dicts.push_back(dict_entry({static_cast<int32_t>(d.size()), static_cast<int32_t>(out.size())}, 18));
       if (k == 0) t.private_dict = out.size();
       append(out, d);
-      if (k == 0) t.local_subrs = out.size();
+      if (k == 0) t.localSubrs = out.size();
       if (!subrs.empty()) append(out, cff_index(subrs));
     }
     places.fdarray = static_cast<int32_t>(out.size());
     append(out, cff_index(font_dicts));
   } else if (font.has_private) {
-    const Bytes d = private_dict(!font.local_subrs.empty());
+    const Bytes d = private_dict(!font.localSubrs.empty());
     t.private_dict = out.size();
     places.private_dict = static_cast<int32_t>(t.private_dict);
     places.private_size = static_cast<int32_t>(d.size());
     append(out, d);
-    t.local_subrs = out.size();
-    if (!font.local_subrs.empty()) append(out, cff_index(font.local_subrs));
+    t.localSubrs = out.size();
+    if (!font.localSubrs.empty()) append(out, cff_index(font.localSubrs));
   }
   const Bytes top = cff_index({top_dict(places)});
   std::copy(top.begin(), top.end(), out.begin() + static_cast<std::ptrdiff_t>(top_at));
@@ -398,7 +398,7 @@ CffTable cff_table(const CffFont& font) {
 CffFont cff_outlines(int catalogue_index, int glyphs, bool cid_keyed) {
   const text::LoadedFont* source = text::load_font(text::embedded_fonts().at(catalogue_index - 1));
   CffFont font;
-  if (cid_keyed) font.font_dict_subrs.resize(2);
+  if (cid_keyed) font.fontDictSubrs.resize(2);
   struct Call {
     bool global;
     int index;
@@ -409,7 +409,7 @@ CffFont cff_outlines(int catalogue_index, int glyphs, bool cid_keyed) {
   for (int g = 0; g < glyphs; ++g) {
     const int font_dict = cid_keyed ? g % 2 : 0;
     if (cid_keyed) font.glyph_font_dict.push_back(static_cast<uint8_t>(font_dict));
-    std::vector<Bytes>& local = cid_keyed ? font.font_dict_subrs[font_dict] : font.local_subrs;
+    std::vector<Bytes>& local = cid_keyed ? font.fontDictSubrs[font_dict] : font.localSubrs;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&source->info, g, &advance, &bearing);
     stbtt_vertex* vertices = nullptr;
@@ -425,7 +425,7 @@ CffFont cff_outlines(int catalogue_index, int glyphs, bool cid_keyed) {
       if (contour.empty()) return;
       append(contour, charstring({kReturn}));
       const bool global = contours++ % 2 == 1;
-      std::vector<Bytes>& subrs = global ? font.global_subrs : local;
+      std::vector<Bytes>& subrs = global ? font.globalSubrs : local;
       calls[g].push_back({global, static_cast<int>(subrs.size())});
       subrs.push_back(contour);
       contour.clear();
@@ -455,9 +455,9 @@ CffFont cff_outlines(int catalogue_index, int glyphs, bool cid_keyed) {
   // The calls are written last: the subroutine counts set the bias of their numbers.
   for (int g = 0; g < glyphs; ++g) {
     Bytes cs = heads[g];
-    const std::vector<Bytes>& local = cid_keyed ? font.font_dict_subrs[g % 2] : font.local_subrs;
+    const std::vector<Bytes>& local = cid_keyed ? font.fontDictSubrs[g % 2] : font.localSubrs;
     for (const Call& call : calls[g]) {
-      const size_t count = call.global ? font.global_subrs.size() : local.size();
+      const size_t count = call.global ? font.globalSubrs.size() : local.size();
       append(cs, charstring({subr_number(call.index, count), call.global ? kCallgsubr : kCallsubr}));
     }
     append(cs, charstring({kEndchar}));

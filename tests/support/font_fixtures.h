@@ -85,25 +85,25 @@ Bytes dict_entry(const std::vector<int32_t>& operands, int op);
 // The parts of a CFF table.
 struct CffFont {
   std::vector<Bytes> charstrings;
-  std::vector<Bytes> global_subrs;
+  std::vector<Bytes> globalSubrs;
   // Name-keyed fonts: the local subroutines of the Top DICT's Private DICT, which is left out
   // altogether when has_private is false.
-  std::vector<Bytes> local_subrs;
+  std::vector<Bytes> localSubrs;
   bool has_private = true;
   // CID-keyed fonts (when not empty): the local subroutines of each font DICT of the FDArray, and
   // each glyph's font DICT, written as an FDSelect of fdselect_format (0 or 3).
-  std::vector<std::vector<Bytes>> font_dict_subrs;
+  std::vector<std::vector<Bytes>> fontDictSubrs;
   std::vector<uint8_t> glyph_font_dict;
   int fdselect_format = 3;
   // DICT entries written before the builder's own: the first entry of an operator is the one
   // read, so these override them.
-  Bytes top_dict_prefix, private_prefix;
+  Bytes top_dict_prefix, privatePrefix;
 };
 
 struct CffTable {
   Bytes bytes;
   // Where each structure starts, for tests that damage one.
-  size_t global_subrs = 0, charstrings = 0, private_dict = 0, local_subrs = 0, fdselect = 0;
+  size_t globalSubrs = 0, charstrings = 0, private_dict = 0, localSubrs = 0, fdselect = 0;
 };
 
 CffTable cff_table(const CffFont& font);

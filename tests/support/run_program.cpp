@@ -59,7 +59,7 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::vector<s
   const pid_t pid = hosting::spawn_program(argv, {-1, fileno(out), fileno(err)}, envp.data());
   if (pid >= 0) {
     const int status = hosting::wait_program(pid);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   run.out = slurp(out);
   run.err = slurp(err);

@@ -9,7 +9,7 @@
 namespace e2e {
 
 struct ProgramRun {
-  int exit_code = -1;
+  int exitCode = -1;
   std::string out;
   std::string err;
 };

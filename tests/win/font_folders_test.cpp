@@ -58,14 +58,14 @@ TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
   EXPECT_EQ(catalogue[1].display_name, "Anton (Tarn)");
   EXPECT_EQ(catalogue[9].display_name, "Anton");
   EXPECT_EQ(catalogue[10].display_name, "VT323");
-  EXPECT_EQ(catalogue[10].file_path, user_fonts + "\\VT\xE2\x98\x83.TTF");
-  EXPECT_TRUE(catalogue[9].file_path == system_fonts + "\\sub \xC3\xA9\\anton \xC3\xA9.ttf" ||
-              catalogue[9].file_path == user_fonts + "\\anton copy.ttf")
-      << catalogue[9].file_path;
+  EXPECT_EQ(catalogue[10].filePath, user_fonts + "\\VT\xE2\x98\x83.TTF");
+  EXPECT_TRUE(catalogue[9].filePath == system_fonts + "\\sub \xC3\xA9\\anton \xC3\xA9.ttf" ||
+              catalogue[9].filePath == user_fonts + "\\anton copy.ttf")
+      << catalogue[9].filePath;
   for (size_t i : {9u, 10u}) {
     const text::LoadedFont* font = text::load_font(catalogue[i]);
     ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(font->loaded) << catalogue[i].file_path;
+    EXPECT_TRUE(font->loaded) << catalogue[i].filePath;
   }
 }
 
@@ -75,7 +75,7 @@ TEST(WindowsFontCatalogue, NoFolderSetScansTheDefaultWindowsFolderOnly) {
   const text::FontCatalogue& catalogue = text::font_catalogue();
   ASSERT_GE(catalogue.size(), 9u);
   for (size_t i = 9; i < catalogue.size(); ++i) {
-    EXPECT_EQ(catalogue[i].file_path.rfind("C:\\Windows\\Fonts\\", 0), 0u) << catalogue[i].file_path;
+    EXPECT_EQ(catalogue[i].filePath.rfind("C:\\Windows\\Fonts\\", 0), 0u) << catalogue[i].filePath;
   }
 }
 

@@ -90,8 +90,8 @@ TEST_F(FaceFrame, EachFrameTracksTheFaceOfAPortrait) {
   const std::array<float, 4> box = {tracks[0].box[0], tracks[0].box[1], tracks[0].box[2], tracks[0].box[3]};
   EXPECT_GT(overlap_of(box, labelled[0]), 0.5f) << box[0] << " " << box[1] << " " << box[2] << " " << box[3];
   // Eyes above the mouth in uv (y up), both inside the box.
-  EXPECT_GT(tracks[0].eyes[1], tracks[0].nose_mouth[3]);
-  EXPECT_GT(tracks[0].eyes[3], tracks[0].nose_mouth[3]);
+  EXPECT_GT(tracks[0].eyes[1], tracks[0].noseMouth[3]);
+  EXPECT_GT(tracks[0].eyes[3], tracks[0].noseMouth[3]);
 
   for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
   ASSERT_EQ(tracks.size(), 1u) << "the same face keeps its track";

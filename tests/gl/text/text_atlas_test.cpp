@@ -89,20 +89,20 @@ TEST_F(TextAtlasTest, CreatesAClearedSingleChannelTextureOnceForGivenDimensions)
   EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
   EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
   EXPECT_TRUE(all_zero(read_back()));
-  EXPECT_EQ(atlas.row_keys, std::vector<std::string>(24));
-  EXPECT_EQ(atlas.row_widths, std::vector<float>(24, 0.0f));
+  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(24));
+  EXPECT_EQ(atlas.rowWidths, std::vector<float>(24, 0.0f));
 
   // Same dimensions: nothing happens, rows keep their text.
   text::set_row(atlas, 0, pixel, "keep");
   const GLuint texture = atlas.texture;
   text::ensure_atlas(atlas, 1024, 48, 24);
   EXPECT_EQ(atlas.texture, texture);
-  EXPECT_EQ(atlas.row_keys[0], "Built-in Pixel\x1Fkeep");
+  EXPECT_EQ(atlas.rowKeys[0], "Built-in Pixel\x1Fkeep");
 
   // New dimensions: a fresh cleared texture and forgotten rows.
   text::ensure_atlas(atlas, 2048, 64, 16);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_EQ(atlas.row_keys, std::vector<std::string>(16));
+  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(16));
   EXPECT_TRUE(all_zero(read_back()));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -131,20 +131,20 @@ TEST_F(TextAtlasTest, RendersAndUploadsARowOnlyWhenItsFontOrTextChanges) {
   const float width = text::set_row(atlas, 5, text::embedded_fonts()[0], "AB");
   EXPECT_GT(width, 8.0f);
   const text::RowImage anton = text::render_row(text::embedded_fonts()[0], "AB", 1024, 48);
-  EXPECT_EQ(width, anton.used_width);
+  EXPECT_EQ(width, anton.usedWidth);
   EXPECT_EQ(row(read_back(), 5), anton.pixels);
 
   // Empty text clears the row.
   EXPECT_EQ(text::set_row(atlas, 5, pixel, ""), 0.0f);
   EXPECT_TRUE(all_zero(row(read_back(), 5)));
-  EXPECT_EQ(atlas.row_widths[5], 0.0f);
+  EXPECT_EQ(atlas.rowWidths[5], 0.0f);
 
   // Rows outside the atlas are refused without touching anything.
   fill_row(23, 9);
   for (int k : {-1, 24, 1000}) EXPECT_EQ(text::set_row(atlas, k, pixel, "AB"), 0.0f);
   const auto texels = read_back();
   EXPECT_EQ(row(texels, 23), std::vector<unsigned char>(1024 * 48, 9));
-  EXPECT_EQ(atlas.row_keys.size(), 24u);
+  EXPECT_EQ(atlas.rowKeys.size(), 24u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -217,7 +217,7 @@ TEST_F(TextAtlasTest, ReleaseDeletesTheTextureAndForgetsRows) {
   text::release_atlas(atlas);
   EXPECT_EQ(atlas.texture, 0u);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_TRUE(atlas.row_keys.empty());
+  EXPECT_TRUE(atlas.rowKeys.empty());
   // Without a texture rows cannot be set; the next ensure_atlas rebuilds it.
   EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 0.0f);
   text::ensure_atlas(atlas, 64, 12, 2);

@@ -84,13 +84,13 @@ TEST(BrandParameters, LogoParametersSitInTheLogoGroupWithTheEffectsPlacement) {
   for (const Case& c : {Case{"Logo_Place", 3, 0, 1}, Case{"Logo_Size", 1, 0.1f, 4}, Case{"Logo_X", 0, -0.5f, 0.5f},
                         Case{"Logo_Y", 0, -0.5f, 0.5f}, Case{"Logo_Opacity", 1, 0, 1}}) {
     const ffgl::ParamRecord* record = effect.paramRecord(index_of(effect, c.name));
-    EXPECT_EQ(record->default_value, c.value) << c.name;
+    EXPECT_EQ(record->defaultValue, c.value) << c.name;
     EXPECT_EQ(record->min, c.min) << c.name;
     EXPECT_EQ(record->max, c.max) << c.name;
   }
   const ffgl::ParamRecord* logo = effect.paramRecord(index_of(effect, "Logo"));
   EXPECT_EQ(logo->type, ffgl::FF_TYPE_FILE);
-  EXPECT_EQ(logo->file_extensions, (std::vector<std::string>{"png", "jpg", "jpeg", "bmp", "tga", "gif"}));
+  EXPECT_EQ(logo->fileExtensions, (std::vector<std::string>{"png", "jpg", "jpeg", "bmp", "tga", "gif"}));
   const ffgl::ParamRecord* place = effect.paramRecord(index_of(effect, "Logo_Place"));
   ASSERT_EQ(place->elements.size(), 7u);
   EXPECT_EQ(place->elements[6].name, "Center");
@@ -106,7 +106,7 @@ TEST(BrandParameters, FontListsTheCatalogueWithTheDefaultLimitedToIt) {
     const BrandProbe effect({"", "", true, 0, c.asked, false});
     const ffgl::ParamRecord* font = effect.paramRecord(index_of(effect, "Font"));
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->default_value, static_cast<float>(c.kept)) << c.asked;
+    EXPECT_EQ(font->defaultValue, static_cast<float>(c.kept)) << c.asked;
     ASSERT_EQ(font->elements.size(), catalogue.size());
     for (size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(font->elements[i].name, catalogue[i].display_name);
   }

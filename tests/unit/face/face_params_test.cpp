@@ -21,9 +21,9 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
   EXPECT_EQ(face.paramRecord(39)->name, "Logo");
   EXPECT_EQ(face.paramRecord(45)->name, "Motion_Mode");
   EXPECT_EQ(face.paramRecord(59)->name, "Render_Scale");
-  EXPECT_EQ(face.paramRecord(index_of(face, "Logo_Place"))->default_value, 1.0f);  // "With Text"
-  EXPECT_EQ(face.paramRecord(index_of(face, "Scope"))->default_value, 0.0f);        // "Full Frame"
-  EXPECT_EQ(face.paramRecord(index_of(face, "Mask_Source"))->default_value, 0.0f);  // "Alpha (Kelvane)"
+  EXPECT_EQ(face.paramRecord(index_of(face, "Logo_Place"))->defaultValue, 1.0f);  // "With Text"
+  EXPECT_EQ(face.paramRecord(index_of(face, "Scope"))->defaultValue, 0.0f);        // "Full Frame"
+  EXPECT_EQ(face.paramRecord(index_of(face, "Mask_Source"))->defaultValue, 0.0f);  // "Alpha (Kelvane)"
   EXPECT_EQ(face.paramRecord(index_of(face, "Font"))->elements.size(), text::font_catalogue().size());
 }
 

@@ -125,7 +125,7 @@ TEST_F(DescribingInstance, RecordsNameTypeDefaultUsageAndVisibilityInDeclaration
     FFUInt32 index;
     const char* name;
     FFUInt32 type;
-    float default_value;
+    float defaultValue;
     FFUInt32 usage;
   } rows[] = {
       {kSpacing, "Card_Spacing", FF_TYPE_STANDARD, 34, FF_USAGE_STANDARD},
@@ -155,7 +155,7 @@ TEST_F(DescribingInstance, RecordsNameTypeDefaultUsageAndVisibilityInDeclaration
     if (r.type == FF_TYPE_TEXT || r.type == FF_TYPE_FILE) {
       EXPECT_STREQ(static_cast<const char*>(def.PointerValue), r.type == FF_TYPE_TEXT ? "Hello|World" : "");
     } else {
-      EXPECT_EQ(bits_float(def.UIntValue), r.default_value);
+      EXPECT_EQ(bits_float(def.UIntValue), r.defaultValue);
       EXPECT_EQ(reinterpret_cast<uintptr_t>(def.PointerValue) >> 32, 0u);
     }
   }

@@ -63,7 +63,7 @@ TEST(FrameworkSetup, DefaultsAndRanges) {
     SCOPED_TRACE(c.name);
     const ffgl::ParamRecord* record = effect.paramRecord(index_of(effect, c.name));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->default_value, c.value);
+    EXPECT_EQ(record->defaultValue, c.value);
     EXPECT_EQ(record->min, c.min);
     EXPECT_EQ(record->max, c.max);
     EXPECT_EQ(record->elements.size(), c.elements);
@@ -83,8 +83,8 @@ TEST(FrameworkSetup, MaskDefaultsChooseScopeAndMaskSource) {
     ProbeSetup setup;
     setup.maskDefaults = c.maskDefaults;
     const ProbeEffect effect(setup);
-    EXPECT_EQ(effect.paramRecord(index_of(effect, "Scope"))->default_value, c.scope);
-    EXPECT_EQ(effect.paramRecord(index_of(effect, "Mask_Source"))->default_value, c.maskSource);
+    EXPECT_EQ(effect.paramRecord(index_of(effect, "Scope"))->defaultValue, c.scope);
+    EXPECT_EQ(effect.paramRecord(index_of(effect, "Mask_Source"))->defaultValue, c.maskSource);
     EXPECT_EQ(effect.paramValue("Scope", -1), c.scope);
     EXPECT_EQ(effect.paramValue("Mask_Source", -1), c.maskSource);
   }

@@ -49,7 +49,7 @@ const text::LoadedFont& parsed(const Face& face) {
 text::FontEntry installed(const std::string& path) {
   text::FontEntry entry;
   entry.display_name = path;
-  entry.file_path = path;
+  entry.filePath = path;
   return entry;
 }
 
@@ -107,7 +107,7 @@ TEST(DamagedFont, CmapRecordsPointingGigabytesAwayAreRefusedNotFollowed) {
 
   EXPECT_FALSE(text::load_font(entry)->loaded);
   const text::RowImage row = text::render_row(entry, "Anna 0.97", 1024, 48);
-  EXPECT_EQ(row.used_width, 0.0f);
+  EXPECT_EQ(row.usedWidth, 0.0f);
   EXPECT_TRUE(std::all_of(row.pixels.begin(), row.pixels.end(), [](unsigned char p) { return p == 0; }));
 }
 
@@ -312,7 +312,7 @@ TEST(TrueTypeLine, HugeOrNegativeAdvancesKeepTheLineBounded) {
   EXPECT_EQ(line->width, text::kMaxLineWidth);
   EXPECT_EQ(line->pixels.size(), static_cast<size_t>(line->width) * line->height);
   const text::RowImage row = text::render_row(text::embedded_fonts()[0], std::string(5000, 'W'), 1024, 48);
-  EXPECT_EQ(row.used_width, 1024.0f);
+  EXPECT_EQ(row.usedWidth, 1024.0f);
 
   const text::LoadedFont& backwards = parsed(with_advances(0x8000));
   const auto back = text::draw_truetype_line(backwards, nullptr, std::string(5000, '!'), 39);

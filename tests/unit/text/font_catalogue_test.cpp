@@ -57,7 +57,7 @@ TEST(FontCatalogue, WithoutInstalledFontsHoldsThePixelFontAndTheEightEmbeddedOne
     EXPECT_TRUE(text::is_pixel_font(catalogue[0]));
     for (size_t i = 1; i < 9; ++i) {
       EXPECT_GT(catalogue[i].embedded_size, 10000u) << i;
-      EXPECT_TRUE(catalogue[i].file_path.empty());
+      EXPECT_TRUE(catalogue[i].filePath.empty());
       EXPECT_EQ(catalogue[i].face_index, 0);
       const text::LoadedFont* font = text::load_font(catalogue[i]);
       ASSERT_NE(font, nullptr);
@@ -108,11 +108,11 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
 
   for (const auto& entry : catalogue) {
     if (entry.display_name == "Coll 03") {
-      EXPECT_EQ(entry.file_path, system.path() + "/twelve.ttc");
+      EXPECT_EQ(entry.filePath, system.path() + "/twelve.ttc");
       EXPECT_EQ(entry.face_index, 2);
     }
     if (entry.display_name == "Three Deep") {
-      EXPECT_EQ(entry.file_path, system.path() + "/a/b/c/three-deep.ttf");
+      EXPECT_EQ(entry.filePath, system.path() + "/a/b/c/three-deep.ttf");
     }
     if (!text::is_pixel_font(entry) && entry.embedded_size == 0) {
       EXPECT_EQ(entry.embedded_data, nullptr);

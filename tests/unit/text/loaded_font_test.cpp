@@ -16,7 +16,7 @@ using text_test::TempFolder;
 text::FontEntry installed(const std::string& path, int32_t face, const std::string& name = "Installed") {
   text::FontEntry entry;
   entry.display_name = name;
-  entry.file_path = path;
+  entry.filePath = path;
   entry.face_index = face;
   return entry;
 }
@@ -49,7 +49,7 @@ TEST(LoadFont, LoadsTheChosenFaceOfACollectionOnceAndSharesIt) {
   ASSERT_TRUE(two->loaded);
   EXPECT_EQ(family_of(*two), "Two");
   // The file is copied, so the font no longer depends on it.
-  EXPECT_EQ(two->data, two->file_copy.data());
+  EXPECT_EQ(two->data, two->fileCopy.data());
   std::filesystem::remove(path);
   EXPECT_EQ(text::load_font(installed(path, 2, "Another name")), two);
 

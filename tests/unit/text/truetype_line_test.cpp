@@ -117,7 +117,7 @@ TEST(TrueTypeLine, DrawsLettersTheFontLacksFromTheFallbackAtNinetyTwoPercent) {
 TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text::FontEntry missing;
   missing.display_name = "Missing";
-  missing.file_path = "/nonexistent/font.ttf";
+  missing.filePath = "/nonexistent/font.ttf";
   EXPECT_FALSE(text::render_truetype_line(missing, "text", 39));
   EXPECT_FALSE(text::render_truetype_line(text::embedded_fonts()[0], "text", -20));
 
@@ -130,7 +130,7 @@ TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text_test::TempFolder folder;
   text::FontEntry entry;
   entry.display_name = "Flat";
-  entry.file_path = folder.write("flat.ttf", text_test::font_file({flat}));
+  entry.filePath = folder.write("flat.ttf", text_test::font_file({flat}));
   ASSERT_TRUE(text::load_font(entry)->loaded);
   EXPECT_FALSE(text::render_truetype_line(entry, "text", 39));
 }

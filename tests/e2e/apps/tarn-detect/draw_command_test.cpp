@@ -96,13 +96,13 @@ TEST(DrawCommand, RefusesAFileItCannotWriteAndThePictureItself) {
   const auto stamp = fs::last_write_time(dir + "/in.png");
   struct Case {
     std::string args;
-    int exit_code;
+    int exitCode;
   } cases[] = {
       {dir + "/in.png --draw " + dir + "/out.bmp", 2},
       {dir + "/in.png --draw " + dir + "/in.png", 1},
       {dir + "/in.png --draw " + dir + "/missing/out.png", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(tarn_detect(c.args), c.exit_code) << c.args;
+  for (const Case& c : cases) EXPECT_EQ(tarn_detect(c.args), c.exitCode) << c.args;
   EXPECT_FALSE(fs::exists(dir + "/out.bmp"));
   EXPECT_EQ(fs::last_write_time(dir + "/in.png"), stamp);
 }

@@ -18,7 +18,7 @@ struct Param {
   const char* display_name;
   const char* group;
   FFUInt32 type;
-  float default_value;
+  float defaultValue;
   float value;
   std::string text;
 };
@@ -120,7 +120,7 @@ extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code
     case FF_GET_PARAM_VISIBILITY: return uint_answer(index != 4);
     case FF_GET_PARAMETER_DEFAULT:
       if (index >= kParamCount) return uint_answer(FF_FAIL);
-      return is_text(params[index]) ? pointer_answer(params[index].text.c_str()) : float_answer(params[index].default_value);
+      return is_text(params[index]) ? pointer_answer(params[index].text.c_str()) : float_answer(params[index].defaultValue);
     case FF_GET_RANGE: {
       auto* range = static_cast<GetRangeStruct*>(input.PointerValue);
       range->range = {0.0f, range->parameterNumber == 5 ? 40.0f : 1.0f};
@@ -149,7 +149,7 @@ extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code
       return uint_answer(FF_FAIL);
 #else
       if (!gl::load_entry_points()) return uint_answer(FF_FAIL);
-      for (Param& p : params) p.value = p.default_value;
+      for (Param& p : params) p.value = p.defaultValue;
       return pointer_answer(&instance_token);
 #endif
     }

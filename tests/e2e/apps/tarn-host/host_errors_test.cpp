@@ -60,7 +60,7 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
   };
   for (const ErrorCase& c : cases) {
     const ProgramRun run = run_host(c.args);
-    EXPECT_NE(run.exit_code, 0) << c.what;
+    EXPECT_NE(run.exitCode, 0) << c.what;
     EXPECT_EQ(run.err.rfind("tarn-host: error: ", 0), 0u) << c.what << ": " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;

@@ -29,7 +29,7 @@ std::string image_file(const std::string& folder, const std::string& name, int w
 
 TEST(HostWithFixture, InfoShowsIdentityCapabilitiesAndExtendedInformation) {
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--info"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* expected : {"Unique ID:                    TVFX\n", "Name:                         Host Fixture\n",
                                "Type:                         effect\n", "API:                          2.1\n",
                                "Version:                      3.7\n", "Description:                  fixture\n",
@@ -43,7 +43,7 @@ TEST(HostWithFixture, InfoShowsIdentityCapabilitiesAndExtendedInformation) {
 
 TEST(HostWithFixture, ListParamsShowsEveryFieldOfEveryKindInOrder) {
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--list-params"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::vector<std::string>> rows;
   for (const std::string& line : split(run.out, '\n')) {
     if (line.find('\t') != std::string::npos) rows.push_back(split(line, '\t'));
@@ -66,7 +66,7 @@ TEST(HostWithFixture, CallsThePluginInHostOrderAndAdvancesTimeByFrame) {
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6), "--output",
                             folder + "/out.png", "--frames", "3", "--fps", "10", "--bpm", "100", "--phase", "0.25",
                             "--param", "Caption=two words", "--param", "Mode=1"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> expected = {
       "call 34", "call 18 viewport 8x6", "set Caption \"two words\"", "set Mode 1", "beat 100 0.25",
       "time 0", "process 8x6 hardware 8x6", "time 0.1", "process 8x6 hardware 8x6",
@@ -80,7 +80,7 @@ TEST(HostWithFixture, ParameterValuesReachThePluginByKind) {
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4), "--output",
                             output, "--param", "Level=0.6", "--param", "Mode=Gamma", "--param", "Flag=1", "--param",
                             "Picture=/some where/x.png", "--param", "Two_Words=12.5"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> log = plugin_log(run.out);
   for (const char* line : {"set Level 0.6", "set Mode 2", "set Flag 1", "set Picture \"/some where/x.png\"",
                            "set Two_Words 12.5"}) {
@@ -111,7 +111,7 @@ TEST(HostWithFixture, AnImageRoundTripsThroughAPluginThatCopiesItsInput) {
     write_png(folder + "/in.png", input);
     const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/in.png", "--output",
                                      folder + "/out.png", "--pad", c.pad, "--param", "Copy_Input=1"});
-    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
     const Image output = read_png(folder + "/out.png");
     ASSERT_EQ(output.width, input.width) << c.what;
     ASSERT_EQ(output.height, input.height) << c.what;
@@ -131,7 +131,7 @@ TEST(HostWithFixture, NotesAValueThePluginChanged) {
   const std::string folder = scratch_folder();
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4), "--output",
                             folder + "/out.png", "--param", "Level=3"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "tarn-host: note: the plugin holds Level = 1 (set to 3)\n");
 }
 
@@ -139,7 +139,7 @@ TEST(HostWithFixture, PadEnlargesOnlyTheHardwareSize) {
   const std::string folder = scratch_folder();
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6), "--output",
                             folder + "/out.png", "--pad", "5"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("process 8x6 hardware 13x11\n"), std::string::npos) << run.out;
 }
 
@@ -150,7 +150,7 @@ TEST(HostWithFixture, FolderFramesComeInNameOrderAndTheViewportFollowsTheirSize)
   image_file(input, "c.png", 8, 6);
   std::ofstream(input + "/notes.txt") << "not a frame";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", input, "--output", output});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> expected = {
       "call 34", "call 18 viewport 8x6", "time 0", "process 8x6 hardware 8x6", "resize 10x4",
       "time 0.0333333", "process 10x4 hardware 10x4", "resize 8x6", "time 0.0666667", "process 8x6 hardware 8x6",
@@ -170,7 +170,7 @@ TEST(HostWithFixture, AFixedSizeKeepsTheViewportWhateverTheInput) {
   image_file(input, "b.png", 10, 4);
   const std::string output = scratch_folder() + "/last.png";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", input, "--output", output, "--size", "16x12"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> log = plugin_log(run.out);
   EXPECT_EQ(log[1], "call 18 viewport 16x12");
   EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("resize", 0) == 0; }), 0);

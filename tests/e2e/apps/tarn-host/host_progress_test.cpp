@@ -48,7 +48,7 @@ TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "--quiet" : "default");
     const ProgramRun run = run_program({"script", "-qec", command + (quiet ? " --quiet" : ""), "/dev/null"});
-    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const size_t closing = run.out.find("tarn-host: rendered");
     ASSERT_NE(closing, std::string::npos) << run.out;
     const std::string before = run.out.substr(0, closing);
@@ -85,7 +85,7 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     std::vector<std::string> args = render;
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProgramRun run = run_host(args);
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = split(run.err, '\n');
     ASSERT_EQ(lines.back(), "");
     lines.pop_back();
@@ -108,7 +108,7 @@ TEST(HostProgress, QuietStillReportsErrors) {
   const std::string folder = scratch_folder();
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/gone.png", "--output",
                                    folder + "/out.png", "--frames", "50", "--quiet"});
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err.rfind("tarn-host: error: ", 0), 0u) << run.err;
   EXPECT_EQ(count_of(run.err, "\n"), 1u) << run.err;
 }

@@ -26,7 +26,7 @@ TEST(HostVideo, Mp4OutputIsH264WithTheRightSizeFrameCountAndDuration) {
   const std::string video = folder + "/clip.mp4";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/in.png", "--output", video, "--size",
                             "32x24", "--frames", "6", "--fps", "12"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   std::map<std::string, std::string> fields = probe(video);
   EXPECT_EQ(fields["codec_name"], "h264");
   EXPECT_EQ(fields["pix_fmt"], "yuv420p");
@@ -43,18 +43,18 @@ TEST(HostVideo, AVideoInputSuppliesSuccessiveFramesAtItsOwnRate) {
   const std::string video = folder + "/-odd name; $(x).mp4";
   ASSERT_EQ(run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/in.png", "--output", video, "--size", "16x12",
                       "--frames", "4", "--fps", "8"})
-                .exit_code,
+                .exitCode,
             0);
   const std::string frames = folder + "/frames";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", video, "--output", frames});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("time 0.375\nprocess 16x12 hardware 16x12\ncall 19\n"), std::string::npos) << run.out;
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(read_png(frames + "/frame_00000" + std::to_string(i) + ".png").width, 16) << i;
   EXPECT_EQ(read_png(frames + "/frame_000005.png").width, 0);
 
   const ProgramRun limited = run_host({"--plugin", FIXTURE_PLUGIN, "--input", video, "--output", folder + "/one.png",
                                 "--frames", "2"});
-  ASSERT_EQ(limited.exit_code, 0) << limited.err;
+  ASSERT_EQ(limited.exitCode, 0) << limited.err;
   EXPECT_NE(limited.out.find("time 0.125\nprocess 16x12 hardware 16x12\ncall 19\n"), std::string::npos)
       << limited.out;
 }

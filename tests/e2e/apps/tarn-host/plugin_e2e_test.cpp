@@ -68,7 +68,7 @@ int max_difference(const Image& a, const Image& b, int channels) {
 
 TEST(HostWithPlugin, InfoShowsTheIdentity) {
   const ProgramRun run = run_plugin({"--info"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* expected : {"Unique ID:                    QKV2\n", "Name:                         Tarn Vistara\n",
                                "Type:                         effect\n", "API:                          2.1\n",
                                "Version:                      1.0\n", "Set time:                     yes\n",
@@ -79,7 +79,7 @@ TEST(HostWithPlugin, InfoShowsTheIdentity) {
 
 TEST(HostWithPlugin, ListParamsShowsEveryDeclaredParameterInOrder) {
   const ProgramRun run = run_plugin({"--list-params"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> lines = split(run.out, '\n');
   ASSERT_FALSE(lines.empty());
   lines.erase(lines.begin());  // header
@@ -105,7 +105,7 @@ TEST(HostWithPlugin, PaddingTheInputTextureChangesNothing) {
     const std::string output = folder + "/out" + pad + ".png";
     const ProgramRun run = run_plugin({"--input", folder + "/in.png", "--output", output, "--frames",
                                      "3", "--pad", pad});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     outputs.push_back(read_png(output));
     ASSERT_EQ(outputs.back().width, input.width);
     ASSERT_EQ(outputs.back().height, input.height);
@@ -129,7 +129,7 @@ TEST(HostWithPlugin, ThePictureKeepsItsPlaceAndOrientation) {
   write_png(folder + "/in.png", input);
   const ProgramRun run = run_plugin({"--input", folder + "/in.png", "--output", folder + "/out.png",
                                    "--frames", "3", "--pad", "5"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const Image output = read_png(folder + "/out.png");
   ASSERT_EQ(output.width, 64);
   ASSERT_EQ(output.height, 48);
@@ -154,7 +154,7 @@ TEST(HostWithPlugin, ThePictureKeepsItsPlaceAndOrientation) {
 TEST(HostWithPlugin, TheDemoRendersAPlayableVideo) {
   const std::string video = scratch_folder() + "/demo.mp4";
   const ProgramRun run = run_plugin({"--size", "160x90", "--frames", "4", "--output", video});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const ProgramRun probe = run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                  "stream=width,height,nb_read_frames", "-of", "csv=p=0", video});
   EXPECT_EQ(probe.out, "160,90,4\n");

@@ -69,7 +69,7 @@ std::string make_clip(const std::string& folder) {
   const e2e::ProgramRun encode =
       e2e::run_program({"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", "400x300", "-r",
                         "30", "-i", raw, "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
-  EXPECT_EQ(encode.exit_code, 0) << encode.err;
+  EXPECT_EQ(encode.exitCode, 0) << encode.err;
   std::filesystem::remove(raw);
   return clip;
 }
@@ -81,7 +81,7 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const e2e::ProgramRun run = run_live({"--input", clip, "--frames", "8", "--screenshot", shot, "--sync",
                                         "--hide-panel", "--size", "400x300", "--param", "Style=Surveillance",
                                         "--param", "Grain=0"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const e2e::Image image = e2e::read_png(shot);
   // A window of the clip's size: the screenshot's pixels are the clip's.
   ASSERT_EQ(image.width, kWidth);
@@ -110,8 +110,8 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
 TEST(LivePanel, HoldsEveryParameterAsTheHostListsIt) {
   const e2e::ProgramRun panel = e2e::run_program({TARN_LIVE, "--plugin", PLUGIN, "--list-panel"});
   const e2e::ProgramRun host = e2e::run_host({"--plugin", PLUGIN, "--list-params"});
-  ASSERT_EQ(panel.exit_code, 0) << panel.err;
-  ASSERT_EQ(host.exit_code, 0) << host.err;
+  ASSERT_EQ(panel.exitCode, 0) << panel.err;
+  ASSERT_EQ(host.exitCode, 0) << host.err;
   std::vector<std::string> items = e2e::split(panel.out, '\n'), params = e2e::split(host.out, '\n');
   ASSERT_EQ(items.size(), params.size());
   ASSERT_GT(items.size(), 2u);
@@ -150,7 +150,7 @@ TEST(LivePresets, ASavedPresetLoadsBackToTheSameValues) {
   const e2e::ProgramRun save = run_live({"--input", still, "--frames", "1", "--hide-panel", "--param", "Style=Mesh",
                                          "--param", "Tint=0.3", "--param", "Labels=0", "--param", "Names=Ann, Bo",
                                          "--save-preset", first});
-  ASSERT_EQ(save.exit_code, 0) << save.err;
+  ASSERT_EQ(save.exitCode, 0) << save.err;
   const std::string saved = read_file(first);
   for (const char* entry : {"\"Style\": \"Mesh\"", "\"Tint\": 0.3,", "\"Labels\": false", "\"Names\": \"Ann, Bo\"",
                             "\"Palette\": \"Surveillance Red\"", "\"plugin\": \"Tarn Vistara\""}) {
@@ -158,7 +158,7 @@ TEST(LivePresets, ASavedPresetLoadsBackToTheSameValues) {
   }
   const e2e::ProgramRun load =
       run_live({"--input", still, "--frames", "1", "--hide-panel", "--preset", first, "--save-preset", second});
-  ASSERT_EQ(load.exit_code, 0) << load.err;
+  ASSERT_EQ(load.exitCode, 0) << load.err;
   EXPECT_EQ(read_file(second), saved);
 }
 
@@ -170,7 +170,7 @@ TEST(LivePresets, KeepTheTextSentWhenThePluginDoesNotAnswerIt) {
   const e2e::ProgramRun run = run_live(
       {"--input", still, "--frames", "1", "--hide-panel", "--param", "Caption=hello", "--save-preset", preset},
       FIXTURE_PLUGIN);
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(read_file(preset).find("\"Caption\": \"hello\""), std::string::npos) << read_file(preset);
 }
 
@@ -203,7 +203,7 @@ TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
     // No display: each must be refused before a window is asked for.
     const e2e::ProgramRun run = e2e::run_program(argv, {"DISPLAY=", "WAYLAND_DISPLAY="});
     SCOPED_TRACE(c.args.back());
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("tarn-live: error: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -35,7 +35,7 @@ TEST_P(SurveillanceBoxes, OutlineEveryFaceAndNothingFarFromAFace) {
   // Ten frames: a new face fades in by 18 % of the rest per frame.
   const e2e::ProgramRun run = e2e::run_host({"--sync", "--plugin", PLUGIN, "--input", picture, "--output", out, "--frames", "10",
                                              "--param", "Style=Surveillance", "--param", "Grain=0"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const e2e::Image image = e2e::read_png(out);
 
   // Box_Pad 0.25 widens each box by an eighth of its size on every side.

@@ -13,7 +13,7 @@ namespace {
 struct Row {
   const char* name;
   const char* kind;
-  const char* default_value;
+  const char* defaultValue;
   const char* range;
   std::string extras;  // "Name=index; ..." for options, "ext; ..." for files
 };
@@ -152,7 +152,7 @@ TEST(ListParams, SixtyParametersInTheOrderHostsSave) {
     EXPECT_EQ(got[2], shown);
     EXPECT_EQ(got[3], logo ? "Logo" : "");
     EXPECT_EQ(got[4], want.kind);
-    EXPECT_EQ(got[5], want.default_value);
+    EXPECT_EQ(got[5], want.defaultValue);
     EXPECT_EQ(got[6], want.range);
     EXPECT_EQ(got[7], "yes");
     EXPECT_EQ(got[8], "0");

@@ -31,7 +31,7 @@ e2e::ProgramRun run_frames(const char* frames, const std::vector<std::string>& e
 
 TEST(PassTimes, SixtyFramesPrintTwoLinesOfEightFigures) {
   const e2e::ProgramRun run = run_frames("60", {"FX_PASS_TIMES=1"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> lines = pass_lines(run.err);
   ASSERT_EQ(lines.size(), 2u) << run.err;
   for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, kPassLine)) << line;
@@ -39,7 +39,7 @@ TEST(PassTimes, SixtyFramesPrintTwoLinesOfEightFigures) {
 
 TEST(PassTimes, SilentWithoutTheVariable) {
   const e2e::ProgramRun run = run_frames("30", {});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(pass_lines(run.err), std::vector<std::string>());
 }
 

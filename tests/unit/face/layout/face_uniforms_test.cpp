@@ -14,7 +14,7 @@ FaceTrack track(int32_t id, float x0, float y0, float x1, float y1, float alpha 
   t.id = id;
   const float b[4] = {x0, y0, x1, y1};
   std::copy(b, b + 4, t.box);
-  std::copy(b, b + 4, t.target_box);
+  std::copy(b, b + 4, t.targetBox);
   t.alpha = alpha;
   t.confidence = 0.873f;
   t.age = 0.5f;
@@ -59,7 +59,7 @@ TEST(FaceUniforms, ElementsCarryThePaddedBoxInfoAndLandmarks) {
   std::vector<FaceTrack> tracks = {track(1, 0.2f, 0.3f, 0.4f, 0.7f, 0.5f)};
   const float eyes[4] = {0.25f, 0.6f, 0.35f, 0.61f}, nm[4] = {0.3f, 0.5f, 0.31f, 0.4f};
   std::copy(eyes, eyes + 4, tracks[0].eyes);
-  std::copy(nm, nm + 4, tracks[0].nose_mouth);
+  std::copy(nm, nm + 4, tracks[0].noseMouth);
   LabelState state;
   FaceParams p;
   p.Box_Pad = 0.5f;

@@ -42,7 +42,7 @@ TEST(LabelNumbers, FromTheUnpaddedBoxClampedAndTruncated) {
     EXPECT_EQ(t.label_x, c.x) << c.cx << "," << c.cy;
     EXPECT_EQ(t.label_y, c.y) << c.cx << "," << c.cy;
     EXPECT_EQ(t.label_score, c.score) << c.confidence;
-    EXPECT_EQ(t.label_time, 5.0);
+    EXPECT_EQ(t.labelTime, 5.0);
   }
 }
 
@@ -52,10 +52,10 @@ TEST(LabelNumbers, RefreshAtMostTenTimesASecond) {
   t.confidence = 0.5f;
   refresh_label_numbers(t, 1.09375);
   EXPECT_EQ(t.label_score, 87);
-  EXPECT_EQ(t.label_time, 1.0);
+  EXPECT_EQ(t.labelTime, 1.0);
   refresh_label_numbers(t, 1.125);
   EXPECT_EQ(t.label_score, 50);
-  EXPECT_EQ(t.label_time, 1.125);
+  EXPECT_EQ(t.labelTime, 1.125);
 }
 
 TEST(Names, ParsedAtCommasBarsAndLineFeeds) {

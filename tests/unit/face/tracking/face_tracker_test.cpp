@@ -45,7 +45,7 @@ TEST(Overlap, IsIntersectionOverUnion) {
 TEST(Acceptable, SmallFacesGetARelaxedThresholdOnlyWhenStrict) {
   struct Case {
     bool strict;
-    float min_confidence, width, confidence;
+    float minConfidence, width, confidence;
     bool accepted;
   };
   const Case cases[] = {
@@ -56,9 +56,9 @@ TEST(Acceptable, SmallFacesGetARelaxedThresholdOnlyWhenStrict) {
   for (const Case& c : cases) {
     TrackerSettings s;
     s.strict = c.strict;
-    s.min_confidence = c.min_confidence;
+    s.minConfidence = c.minConfidence;
     EXPECT_EQ(acceptable(obs(0.5f, 0.5f, 0.5f + c.width, 0.55f, c.confidence), s), c.accepted)
-        << "strict " << c.strict << " min " << c.min_confidence << " width " << c.width << " conf " << c.confidence;
+        << "strict " << c.strict << " min " << c.minConfidence << " width " << c.width << " conf " << c.confidence;
   }
 }
 
@@ -66,7 +66,7 @@ TEST(Tracker, OnlyAcceptableObservationsStartTracks) {
   Tracker t;
   step(t, {obs(0.1f, 0.1f, 0.13f, 0.13f, 0.3f), obs(0.5f, 0.5f, 0.55f, 0.55f, 0.3f)});
   ASSERT_EQ(t.tracks.size(), 1u);
-  EXPECT_FLOAT_EQ(t.tracks[0].target_box[0], 0.1f);
+  EXPECT_FLOAT_EQ(t.tracks[0].targetBox[0], 0.1f);
 
   TrackerSettings lenient;
   lenient.strict = false;
@@ -93,14 +93,14 @@ TEST(Tracker, MatchingNeedsAnOverlapAboveFifteenPercent) {
   step(exact, {obs(0, 0, 0.046875f, 1)});
   ASSERT_EQ(exact.tracks.size(), 2u);
   EXPECT_EQ(exact.tracks[0].misses, 1);
-  EXPECT_FLOAT_EQ(exact.tracks[0].target_box[2], 0.3125f);
+  EXPECT_FLOAT_EQ(exact.tracks[0].targetBox[2], 0.3125f);
 
   Tracker above;
   step(above, {obs(0, 0, 0.3125f, 1)});
   step(above, {obs(0, 0, 0.05f, 1)});
   ASSERT_EQ(above.tracks.size(), 1u);
   EXPECT_EQ(above.tracks[0].misses, 0);
-  EXPECT_FLOAT_EQ(above.tracks[0].target_box[2], 0.05f);
+  EXPECT_FLOAT_EQ(above.tracks[0].targetBox[2], 0.05f);
 }
 
 TEST(Tracker, ObservationsWiderThanMaxBoxSizeAreDropped) {
@@ -123,10 +123,10 @@ TEST(Tracker, MatchedTrackTakesTheObservationAndGlidesTowardIt) {
   step(t, {obs(0.22f, 0.2f, 0.42f, 0.4f, 0.95f)}, fast);
   const FaceTrack& tr = t.tracks[0];
   EXPECT_FLOAT_EQ(tr.confidence, 0.95f);
-  EXPECT_FLOAT_EQ(tr.target_box[0], 0.22f);
+  EXPECT_FLOAT_EQ(tr.targetBox[0], 0.22f);
   EXPECT_NEAR(tr.box[0], 0.2f + 0.02f * 0.65f, 1e-6);
   EXPECT_NEAR(tr.eyes[2], 0.4f + 0.02f * 0.65f, 1e-6);
-  EXPECT_NEAR(tr.nose_mouth[0], 0.3f + 0.02f * 0.65f, 1e-6);
+  EXPECT_NEAR(tr.noseMouth[0], 0.3f + 0.02f * 0.65f, 1e-6);
   EXPECT_NEAR(tr.alpha, 0.18f + 0.82f * 0.18f, 1e-6);
 
   TrackerSettings slow;
