@@ -4,8 +4,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "detector_eval/network_cost.h"
 #include "detector/facedetect.h"
+#include "detector_eval/network_cost.h"
 
 namespace tv {
 

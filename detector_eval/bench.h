@@ -10,7 +10,7 @@ constexpr int kBenchSizes[5][2] = {{368, 207}, {640, 360}, {960, 540}, {1280, 72
 
 struct BenchRow {
   int width, height;
-  double cpuMs;   // median processor time of this thread per detection
+  double cpuMs;    // median processor time of this thread per detection
   double wall_ms;  // median wall-clock time per detection
   double gflops;   // from the network's multiply-adds and the processor time
 };

@@ -20,7 +20,8 @@ bool finite(const float* values, int count) {
 void blend(BgrImage& picture, int x, int y, Colour colour, int coverage) {
   unsigned char* p = &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 3];
   const unsigned char c[3] = {colour.b, colour.g, colour.r};
-  for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>((p[i] * (255 - coverage) + c[i] * coverage + 127) / 255);
+  for (int i = 0; i < 3; ++i)
+    p[i] = static_cast<unsigned char>((p[i] * (255 - coverage) + c[i] * coverage + 127) / 255);
 }
 
 // Fills [x0, x1) x [y0, y1), clipped to the picture.
@@ -48,7 +49,8 @@ void box_and_points(BgrImage& picture, float x, float y, float w, float h, const
   const int width = line_width(picture);
   outline(picture, to_pixel(x), to_pixel(y), to_pixel(x + w), to_pixel(y + h), width, colour);
   if (!landmarks) return;
-  for (int p = 0; p < 5; ++p) disc(picture, to_pixel(landmarks[2 * p]), to_pixel(landmarks[2 * p + 1]), width + 1, colour);
+  for (int p = 0; p < 5; ++p)
+    disc(picture, to_pixel(landmarks[2 * p]), to_pixel(landmarks[2 * p + 1]), width + 1, colour);
 }
 
 // The score on a tag of the box's colour just above the box, or inside its top when the box

@@ -10,9 +10,9 @@ namespace tv {
 struct Colour {
   unsigned char b, g, r;
 };
-constexpr Colour kDetectionColour{40, 230, 40};   // green
-constexpr Colour kLabelColour{230, 60, 230};      // magenta
-constexpr Colour kIgnoreColour{150, 150, 150};    // grey: label regions that count neither way
+constexpr Colour kDetectionColour{40, 230, 40};  // green
+constexpr Colour kLabelColour{230, 60, 230};     // magenta
+constexpr Colour kIgnoreColour{150, 150, 150};   // grey: label regions that count neither way
 
 // Line width in pixels for a picture of this size: thin enough for small faces, visible on large
 // pictures.

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 std::string lower_extension(const std::string& path) {
   std::string ext = fs::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 
@@ -62,9 +63,9 @@ bool save_picture(const BgrImage& picture, const std::string& path, std::string&
     rgb[i + 1] = picture.pixels[i + 1];
     rgb[i + 2] = picture.pixels[i];
   }
-  const int written = is_jpeg(path)
-                          ? stbi_write_jpg(path.c_str(), picture.width, picture.height, 3, rgb.data(), 90)
-                          : stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(), picture.width * 3);
+  const int written =
+      is_jpeg(path) ? stbi_write_jpg(path.c_str(), picture.width, picture.height, 3, rgb.data(), 90)
+                    : stbi_write_png(path.c_str(), picture.width, picture.height, 3, rgb.data(), picture.width * 3);
   if (written) return true;
   error = "cannot write " + path;
   return false;

@@ -98,8 +98,9 @@ void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& inpu
       bool dont_care = false;
       for (size_t g = 0; g < gt.size() && !dont_care; ++g) {
         if (counts[g]) continue;
-        dont_care = gt[g].ignore_region() ? inside(d, gt[g]) >= 0.5f
-                                          : box_iou(d.x, d.y, d.w, d.h, gt[g].x, gt[g].y, gt[g].w, gt[g].h) >= kMatchIou;
+        dont_care = gt[g].ignore_region()
+                        ? inside(d, gt[g]) >= 0.5f
+                        : box_iou(d.x, d.y, d.w, d.h, gt[g].x, gt[g].y, gt[g].w, gt[g].h) >= kMatchIou;
       }
       if (dont_care || (r > 0 && !in_range(d.h, range))) continue;
       scored[r].push_back({d.score, false});

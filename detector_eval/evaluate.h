@@ -22,10 +22,10 @@ struct HeightRange {
 extern const HeightRange kHeightRanges[4];  // all (>= 16), >= 64, 32-64, 16-32
 
 struct RangeResult {
-  double ap = 0;       // at IoU 0.5, all-point interpolated
-  double recall = 0;   // at the operating threshold
-  int faces = 0;       // faces that count in this range
-  int found = 0;       // of those, matched at or above the threshold
+  double ap = 0;      // at IoU 0.5, all-point interpolated
+  double recall = 0;  // at the operating threshold
+  int faces = 0;      // faces that count in this range
+  int found = 0;      // of those, matched at or above the threshold
 };
 
 struct Evaluation {

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "detector/detection_size.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector/detection_size.h"
 
 namespace tv {
 

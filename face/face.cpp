@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "face/detection/detection_gate.h"
 #include "face/face_shader.h"
 #include "face/face_uniforms_gl.h"
 #include "face/parameters.h"
-#include "face/detection/detection_gate.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 
@@ -95,9 +95,9 @@ void Face::bindEffectUniforms(GLuint program) {
   p.Names = names();
   const text::FontCatalogue& fonts = text::font_catalogue();
   const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;
-  face::FaceFrame faces = face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
-                                              static_cast<int32_t>(viewport().width),
-                                              static_cast<int32_t>(viewport().height), now);
+  face::FaceFrame faces =
+      face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
+                          static_cast<int32_t>(viewport().width), static_cast<int32_t>(viewport().height), now);
   hostLabelTexture_ = face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
 }
 

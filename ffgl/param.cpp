@@ -60,7 +60,8 @@ void ParamOption::setFloat(size_t, float value) {
                : 0;
 }
 
-ParamBool::ParamBool(std::string name, bool defaultValue) : ParamBool(std::move(name), defaultValue, ffgl::FF_TYPE_BOOLEAN) {}
+ParamBool::ParamBool(std::string name, bool defaultValue)
+    : ParamBool(std::move(name), defaultValue, ffgl::FF_TYPE_BOOLEAN) {}
 
 ParamBool::ParamBool(std::string name, bool defaultValue, FFUInt32 type)
     : Param(std::move(name)), type_(type), default_(defaultValue), value_(defaultValue) {}

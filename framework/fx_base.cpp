@@ -26,9 +26,11 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
   make3D = offer3D;
   for (auto& param : framework::framework_parameters(make3D, maskDefaults)) addParam(std::move(param));
 
-  for (FFUInt32 i = 0; i < paramCount(); ++i) setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
+  for (FFUInt32 i = 0; i < paramCount(); ++i)
+    setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
-  mainText_ = framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields, config.branded});
+  mainText_ =
+      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields, config.branded});
   setFragmentShader(mainText_);
   if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText);
   if (config.useState) stateText_ = framework::state_program_text(effectText);
@@ -192,11 +194,13 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   memory.field = ps.fields.size;
   memory.beatClock = beat_clock(ps.bars, barPhase());
   memory.setEffectUniforms = [this](GLuint program) { set_effect_uniforms(*this, program); };
-  if (switches.historyFrames > 0) run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
+  if (switches.historyFrames > 0)
+    run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
   perf::pass_mark(perf::kMarkPre);
   if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
   perf::pass_mark(perf::kMarkState);
-  if (switches.useState) run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
+  if (switches.useState)
+    run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
 
   // With debris the main pass draws offscreen and the debris step composites it with the pieces;
   // below full scale it draws into a pooled target and is scaled up afterwards.

@@ -48,17 +48,16 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext
     *error = "EGL has no desktop OpenGL";
     return nullptr;
   }
-  const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                   EGL_NONE};
+  const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   // Surfaceless contexts need no config; take one when the display offers it.
   if (!eglChooseConfig(impl->display, config_attribs, &config, 1, &count) || count == 0) config = nullptr;
-  const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
-                                    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                    EGL_NONE};
-  impl->context = eglCreateContext(impl->display, config, share ? share->impl_->context : EGL_NO_CONTEXT,
-                                   context_attribs);
+  const EGLint context_attribs[] = {
+      EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 1, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  impl->context =
+      eglCreateContext(impl->display, config, share ? share->impl_->context : EGL_NO_CONTEXT, context_attribs);
   if (impl->context == EGL_NO_CONTEXT) {
     *error = "cannot create an OpenGL 4.1 core context";
     terminate_unless_used(impl->display);
@@ -89,8 +88,6 @@ GLContext::~GLContext() {
   terminate_unless_used(impl_->display);
 }
 
-void GLContext::make_current() {
-  eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context);
-}
+void GLContext::make_current() { eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context); }
 
 }  // namespace headless

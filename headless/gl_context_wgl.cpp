@@ -41,8 +41,8 @@ bool open_window(GLContext::Impl& impl) {
   window_class.lpszClassName = kWindowClass;
   // A second context in the same process finds the class already registered.
   if (!RegisterClassW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  impl.window = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16, nullptr, nullptr,
-                                module, nullptr);
+  impl.window =
+      CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16, nullptr, nullptr, module, nullptr);
   if (!impl.window) return false;
   impl.device = GetDC(impl.window);
   if (!impl.device) return false;
@@ -75,10 +75,9 @@ std::unique_ptr<GLContext> GLContext::create(std::string* error, const GLContext
     destroy(*impl);
     return nullptr;
   }
-  auto create_attribs = reinterpret_cast<CreateContextAttribs>(
-      reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
-  const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask, kContextCoreProfile,
-                         0};
+  auto create_attribs =
+      reinterpret_cast<CreateContextAttribs>(reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
+  const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask, kContextCoreProfile, 0};
   impl->context =
       create_attribs ? create_attribs(impl->device, share ? share->impl_->context : nullptr, attribs) : nullptr;
   wglMakeCurrent(nullptr, nullptr);

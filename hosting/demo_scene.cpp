@@ -74,7 +74,8 @@ void place(Frame& board, const Frame& photo, const Placement& at) {
         double sum = 0.0;
         for (int j = 0; j < taps; ++j) {
           for (int i = 0; i < taps; ++i) {
-            sum += sample(photo, (x - p.left + (i + 0.5) / taps) / p.scale, (y - p.top + (j + 0.5) / taps) / p.scale, c);
+            sum +=
+                sample(photo, (x - p.left + (i + 0.5) / taps) / p.scale, (y - p.top + (j + 0.5) / taps) / p.scale, c);
           }
         }
         px[c] = static_cast<uint8_t>(std::lround(sum / (taps * taps)));

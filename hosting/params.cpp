@@ -150,9 +150,9 @@ ParamSetting resolve_setting(const std::vector<ParamInfo>& params, const std::st
 }
 
 void apply_setting(const Instance& instance, const ParamSetting& setting, const char* program) {
-  ffgl::SetParameterStruct set{setting.param->index,
-                               is_text_kind(setting.param->type) ? mixed_pointer(setting.text.c_str())
-                                                                 : mixed_float(setting.value)};
+  ffgl::SetParameterStruct set{setting.param->index, is_text_kind(setting.param->type)
+                                                         ? mixed_pointer(setting.text.c_str())
+                                                         : mixed_float(setting.value)};
   if (instance.call(ffgl::FF_SET_PARAMETER, &set).UIntValue != ffgl::FF_SUCCESS) {
     throw std::runtime_error("the plugin refused the value of parameter '" + setting.param->name + "'");
   }

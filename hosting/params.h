@@ -25,7 +25,7 @@ struct ParamInfo {
   std::string defaultText;  // text and file parameters
   float min = 0.0f, max = 1.0f;
   bool visible = true;
-  std::vector<OptionElement> elements;   // option parameters
+  std::vector<OptionElement> elements;  // option parameters
   std::vector<std::string> extensions;  // file parameters
 };
 

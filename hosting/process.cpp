@@ -1,10 +1,10 @@
 #include "hosting/process.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <stdexcept>
 
 #include "hosting/spawn.h"
 

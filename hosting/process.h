@@ -2,9 +2,9 @@
 // user-given file names reach it verbatim.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace hosting {

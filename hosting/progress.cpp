@@ -1,7 +1,7 @@
 #include "hosting/progress.h"
 
-#include <cmath>
 #include <unistd.h>
+#include <cmath>
 
 namespace hosting {
 
@@ -32,8 +32,8 @@ std::string progress_text(int done, int total, double seconds) {
     std::snprintf(text, sizeof text, "%d frames, %.1f fps", done, fps);
     return text;
   }
-  std::snprintf(text, sizeof text, "%d/%d frames (%d%%), %.1f fps", done, total,
-                static_cast<int>(100LL * done / total), fps);
+  std::snprintf(text, sizeof text, "%d/%d frames (%d%%), %.1f fps", done, total, static_cast<int>(100LL * done / total),
+                fps);
   if (fps <= 0.0 || done >= total) return text;
   return text + (", " + duration_text((total - done) / fps) + " left");
 }

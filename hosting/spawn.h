@@ -2,8 +2,8 @@
 // arguments reach it verbatim.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace hosting {

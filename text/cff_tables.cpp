@@ -158,8 +158,7 @@ std::optional<CffIndex> private_subrs(ByteRange table, const Dict& font_dict) {
 
 // The font DICT of every glyph. stb_truetype reads FDSelect formats 0 and 3; for any other, or a
 // glyph no range covers, it would read a font DICT from before the FDArray's items.
-std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t glyph_count,
-                                                  uint32_t font_dicts) {
+std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t glyph_count, uint32_t font_dicts) {
   std::vector<uint8_t> chosen(glyph_count);
   switch (fdselect.u8(0)) {
     case 0:
@@ -182,8 +181,7 @@ std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t g
       if (start < glyph_count) return std::nullopt;
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   for (uint8_t font_dict : chosen) {
     if (font_dict >= font_dicts) return std::nullopt;

@@ -68,9 +68,8 @@ FontCatalogue build_font_catalogue(const std::vector<std::string>& folders) {
   std::vector<FontEntry> installed;
   for (const std::string& folder : folders) scan_font_folder(folder, 0, installed);
   // std::string compares as unsigned bytes, shorter first on a common prefix.
-  std::stable_sort(installed.begin(), installed.end(), [](const FontEntry& a, const FontEntry& b) {
-    return a.display_name < b.display_name;
-  });
+  std::stable_sort(installed.begin(), installed.end(),
+                   [](const FontEntry& a, const FontEntry& b) { return a.display_name < b.display_name; });
   std::string last;
   for (FontEntry& entry : installed) {
     if (catalogue.size() >= kMaxCatalogueEntries) break;

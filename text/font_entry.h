@@ -20,9 +20,7 @@ struct FontEntry {
 };
 
 // Neither a file nor embedded bytes: the 5 x 7 dot font drawn by render_pixel_line.
-inline bool is_pixel_font(const FontEntry& entry) {
-  return entry.filePath.empty() && entry.embedded_size == 0;
-}
+inline bool is_pixel_font(const FontEntry& entry) { return entry.filePath.empty() && entry.embedded_size == 0; }
 
 // Index 0 the pixel font, 1..8 the embedded fonts, then installed fonts by display name.
 using FontCatalogue = std::vector<FontEntry>;

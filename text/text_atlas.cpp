@@ -29,16 +29,14 @@ class TextureUploadScope {
   TextureUploadScope& operator=(const TextureUploadScope&) = delete;
 
  private:
-  static constexpr std::array<GLenum, 4> kUnpackState = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
-                                                         GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+  static constexpr std::array<GLenum, 4> kUnpackState = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,
+                                                         GL_UNPACK_SKIP_PIXELS};
   GLint texture_ = 0;
   GLint unpack_buffer_ = 0;
   std::array<GLint, 4> unpack_{};
 };
 
-std::string row_key(const FontEntry& font, const std::string& text) {
-  return font.display_name + '\x1F' + text;
-}
+std::string row_key(const FontEntry& font, const std::string& text) { return font.display_name + '\x1F' + text; }
 
 }  // namespace
 
@@ -60,8 +58,7 @@ void ensure_atlas(TextAtlas& atlas, int32_t width, int32_t row_height, int32_t r
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const std::vector<unsigned char> zeros(static_cast<size_t>(width) * row_height * rows, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, row_height * rows, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 zeros.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, row_height * rows, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
   }
   atlas.rowKeys.assign(static_cast<size_t>(rows), std::string());
   atlas.rowWidths.assign(static_cast<size_t>(rows), 0.0f);

@@ -5,13 +5,13 @@
 #include <exception>
 #include <stdexcept>
 
-#include "hosting/demo_scene.h"
 #include "apps/tarn-host/options.h"
-#include "hosting/progress.h"
 #include "apps/tarn-host/render.h"
+#include "hosting/demo_scene.h"
 #include "hosting/frame_source.h"
 #include "hosting/params.h"
 #include "hosting/plugin.h"
+#include "hosting/progress.h"
 #include "hosting/report.h"
 #include "platform/platform.h"
 

@@ -1,10 +1,10 @@
 #include "apps/tarn-live/panel.h"
 
+#include <imgui.h>
+#include <imgui_stdlib.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 #include <stdexcept>
 
 namespace tarn_live {
@@ -231,9 +231,7 @@ void Panel::draw_item(const PanelItem& item) {
       ImGui::TextUnformatted(label);
       if (choosing_ == &p) draw_file_chooser();
       break;
-    case Widget::none:
-      ImGui::TextDisabled("%s (set by the host)", label);
-      break;
+    case Widget::none: ImGui::TextDisabled("%s (set by the host)", label); break;
   }
   ImGui::PopID();
 }

@@ -1,9 +1,9 @@
 #include "apps/tarn-live/stderr_tap.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace tarn_live {
 

@@ -22,13 +22,13 @@
 #include <map>
 #include <memory>
 
-#include "hosting/demo_scene.h"
 #include "bench/demo_faces/face_places.h"
 #include "bench/support/gl_session.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "host/plugin_description.h"
+#include "hosting/demo_scene.h"
 #include "hosting/host_surface.h"
 #include "platform/platform.h"
 
@@ -96,8 +96,9 @@ void print(const Tally& t) {
     std::printf("  frames whose tracker took no detection of their own picture: %d (they keep older places)\n",
                 t.stale_frames);
   }
-  std::printf("  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
-              "  with that face whole in the frame, and its height in them\n");
+  std::printf(
+      "  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
+      "  with that face whole in the frame, and its height in them\n");
   std::printf("  placement  found  in view  height (px)\n");
   for (int p = 0; p < hosting::kDemoPlacements; ++p) {
     std::printf("  %9d  %5d  %7d  %.0f-%.0f\n", p + 1, t.on_frames[p], t.in_view_frames[p], t.min_height[p],
@@ -107,7 +108,8 @@ void print(const Tally& t) {
     std::printf("  off-face tracks: id, first frame shown, frames shown, where it was found (frame pixels)\n");
   }
   for (const auto& [id, track] : t.off_tracks) {
-    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x, track.centre_y);
+    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x,
+                track.centre_y);
   }
 }
 

@@ -10,9 +10,9 @@ namespace {
 constexpr float kAspect = 16.0f / 9.0f;
 
 struct Placement {
-  float cx, cy;   // box centre in uv
-  float width;    // box width in uv
-  float roll;     // head tilt in radians, counter-clockwise
+  float cx, cy;  // box centre in uv
+  float width;   // box width in uv
+  float roll;    // head tilt in radians, counter-clockwise
 };
 
 constexpr Placement kPlacements[kPlacedFaces] = {

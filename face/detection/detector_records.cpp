@@ -18,13 +18,13 @@ bool plausible_face(const DetectorRecord& record) {
   const float mouth_mid = (float(v[12]) + float(v[14])) * 0.5f;
   const float span = rx - lx;
   const float ratio = bh / bw;
-  return ratio >= 0.7f && ratio <= 2.1f &&                               // box shape
-         span >= 0.18f * bw && span <= 0.82f * bw &&                     // eye span
-         nose_y > eye_mid &&                                             // nose below the eyes
-         mouth_mid > nose_y &&                                           // mouth below the nose
-         mouth_mid - eye_mid >= 0.16f * bh &&                            // eyes to mouth
-         nose_x >= lx - 0.18f * bw && nose_x <= rx + 0.18f * bw &&       // nose between the eyes
-         std::fabs(ly - ry) <= 0.45f * bh;                               // eyes level
+  return ratio >= 0.7f && ratio <= 2.1f &&                          // box shape
+         span >= 0.18f * bw && span <= 0.82f * bw &&                // eye span
+         nose_y > eye_mid &&                                        // nose below the eyes
+         mouth_mid > nose_y &&                                      // mouth below the nose
+         mouth_mid - eye_mid >= 0.16f * bh &&                       // eyes to mouth
+         nose_x >= lx - 0.18f * bw && nose_x <= rx + 0.18f * bw &&  // nose between the eyes
+         std::fabs(ly - ry) <= 0.45f * bh;                          // eyes level
 }
 
 std::vector<FaceObservation> observations_from_result(const int* result, int32_t width, int32_t height, bool strict) {

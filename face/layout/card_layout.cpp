@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/layout/face_uniforms.h"
 #include "face/detection/rounding.h"
+#include "face/layout/face_uniforms.h"
 
 namespace face {
 

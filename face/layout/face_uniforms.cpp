@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "face/layout/card_layout.h"
 #include "face/detection/rounding.h"
+#include "face/layout/card_layout.h"
 
 namespace face {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "face/tracking/face_tracker.h"
 #include "face/layout/labels.h"
+#include "face/tracking/face_tracker.h"
 
 namespace face {
 

@@ -13,7 +13,7 @@ class DetectionWorker;
 constexpr int32_t kMaxTracks = 24;
 
 struct FaceTrack {
-  float box[4] = {};         // smoothed x0, y0, x1, y1 in uv space
+  float box[4] = {};        // smoothed x0, y0, x1, y1 in uv space
   float targetBox[4] = {};  // box of the observation last matched
   float alpha = 0;
   float confidence = 0;
@@ -39,7 +39,7 @@ struct Tracker {
 struct TrackerSettings {
   bool strict = true;           // `Strict_Faces` > 0.5
   float minConfidence = 0.45f;  // `Min_Confidence`
-  float maxBox = 0.6f;         // `Max_Box_Size`
+  float maxBox = 0.6f;          // `Max_Box_Size`
   float smooth = 0.6f;          // `Smooth`
 };
 

@@ -27,8 +27,8 @@ std::vector<std::unique_ptr<ffglqs::Param>> face_parameter_objects() {
 }
 
 FaceProgram::FaceProgram(const std::string& text) : params_(face_parameter_objects()) {
-  program_ = ffgl::build_program(
-      ffgl::kVertexText, ffgl::complete_fragment_text(ffgl::kEffectInputDeclarations, params_, text), &error_);
+  program_ = ffgl::build_program(ffgl::kVertexText,
+                                 ffgl::complete_fragment_text(ffgl::kEffectInputDeclarations, params_, text), &error_);
   if (program_ == 0 || !quad_.initialise()) return;
   glUseProgram(program_);
   for (const auto& p : params_) p->setUniform(glGetUniformLocation(program_, p->name().c_str()));

@@ -16,8 +16,8 @@ namespace text_test {
 namespace {
 
 uint32_t get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 
 Bytes utf16be(const std::u16string& text) {
@@ -97,9 +97,7 @@ NameRecord windows_name(uint16_t name_id, const std::u16string& text, uint16_t l
   return {3, 1, language, name_id, utf16be(text)};
 }
 
-NameRecord unicode_name(uint16_t name_id, const std::u16string& text) {
-  return {0, 3, 0, name_id, utf16be(text)};
-}
+NameRecord unicode_name(uint16_t name_id, const std::u16string& text) { return {0, 3, 0, name_id, utf16be(text)}; }
 
 NameRecord mac_name(uint16_t name_id, const std::string& bytes) {
   return {1, 0, 0, name_id, Bytes(bytes.begin(), bytes.end())};
@@ -181,8 +179,8 @@ Face small_face(int catalogue_index, int glyphs) {
   Face face;
   // Only the tables the loader and renderer read, and the names.
   for (auto& entry : embedded_face(catalogue_index)) {
-    static const std::set<std::string> kept = {"cmap", "head", "hhea", "hmtx", "maxp", "loca",
-                                               "glyf", "kern", "GPOS", "name"};
+    static const std::set<std::string> kept = {"cmap", "head", "hhea", "hmtx", "maxp",
+                                               "loca", "glyf", "kern", "GPOS", "name"};
     if (kept.count(entry.first)) face.push_back(std::move(entry));
   }
   const bool short_loca = get16(table(face, "head"), 50) == 0;
@@ -210,8 +208,8 @@ Face small_face(int catalogue_index, int glyphs) {
   for (int g = 0; g < glyphs; ++g) {
     const int from = std::min(g, long_metrics - 1);
     put16(hmtx, get16(old_hmtx, 4 * from));
-    put16(hmtx, g < long_metrics ? get16(old_hmtx, 4 * g + 2)
-                                 : get16(old_hmtx, 4 * long_metrics + 2 * (g - long_metrics)));
+    put16(hmtx,
+          g < long_metrics ? get16(old_hmtx, 4 * g + 2) : get16(old_hmtx, 4 * long_metrics + 2 * (g - long_metrics)));
   }
   table(face, "hmtx") = hmtx;
   set16(hhea, 34, glyphs);
@@ -301,9 +299,7 @@ Bytes charstring(const std::vector<int>& tokens) {
   return out;
 }
 
-int subr_number(int index, size_t count) {
-  return index - (count >= 33900 ? 32768 : count >= 1240 ? 1131 : 107);
-}
+int subr_number(int index, size_t count) { return index - (count >= 33900 ? 32768 : count >= 1240 ? 1131 : 107); }
 
 Bytes dict_entry(const std::vector<int32_t>& operands, int op) {
   Bytes out;

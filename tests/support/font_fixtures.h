@@ -68,12 +68,11 @@ Bytes font_file(const std::vector<Face>& faces);
 // (raw(b), for hint masks and hand-made numbers).
 constexpr int kOp = 0x10000, kRaw = 0x20000;
 constexpr int kHstem = kOp | 1, kVstem = kOp | 3, kVmoveto = kOp | 4, kRlineto = kOp | 5, kHlineto = kOp | 6,
-              kVlineto = kOp | 7, kRrcurveto = kOp | 8, kCallsubr = kOp | 10, kReturn = kOp | 11,
-              kEndchar = kOp | 14, kHstemhm = kOp | 18, kHintmask = kOp | 19, kCntrmask = kOp | 20,
-              kRmoveto = kOp | 21, kHmoveto = kOp | 22, kVstemhm = kOp | 23, kRcurveline = kOp | 24,
-              kRlinecurve = kOp | 25, kVvcurveto = kOp | 26, kHhcurveto = kOp | 27, kCallgsubr = kOp | 29,
-              kVhcurveto = kOp | 30, kHvcurveto = kOp | 31, kHflex = kOp | 0xC22, kFlex = kOp | 0xC23,
-              kHflex1 = kOp | 0xC24, kFlex1 = kOp | 0xC25;
+              kVlineto = kOp | 7, kRrcurveto = kOp | 8, kCallsubr = kOp | 10, kReturn = kOp | 11, kEndchar = kOp | 14,
+              kHstemhm = kOp | 18, kHintmask = kOp | 19, kCntrmask = kOp | 20, kRmoveto = kOp | 21, kHmoveto = kOp | 22,
+              kVstemhm = kOp | 23, kRcurveline = kOp | 24, kRlinecurve = kOp | 25, kVvcurveto = kOp | 26,
+              kHhcurveto = kOp | 27, kCallgsubr = kOp | 29, kVhcurveto = kOp | 30, kHvcurveto = kOp | 31,
+              kHflex = kOp | 0xC22, kFlex = kOp | 0xC23, kHflex1 = kOp | 0xC24, kFlex1 = kOp | 0xC25;
 constexpr int raw(int byte) { return kRaw | byte; }
 Bytes charstring(const std::vector<int>& tokens);
 // The number a charstring passes to callsubr or callgsubr to reach subroutine `index` of an INDEX

@@ -49,9 +49,9 @@ void GLTest::SetUp() {
 }
 
 bool GLState::operator==(const GLState& o) const {
-  return draw_framebuffer == o.draw_framebuffer && read_framebuffer == o.read_framebuffer &&
-         program == o.program && vertex_array == o.vertex_array && array_buffer == o.array_buffer &&
-         active_texture == o.active_texture && texture_2d == o.texture_2d && viewport == o.viewport;
+  return draw_framebuffer == o.draw_framebuffer && read_framebuffer == o.read_framebuffer && program == o.program &&
+         vertex_array == o.vertex_array && array_buffer == o.array_buffer && active_texture == o.active_texture &&
+         texture_2d == o.texture_2d && viewport == o.viewport;
 }
 
 GLState capture_gl_state() {
@@ -76,8 +76,7 @@ std::ostream& operator<<(std::ostream& out, const GLState& s) {
       << ", vao " << s.vertex_array << ", array buffer " << s.array_buffer << ", active unit "
       << (s.active_texture - GL_TEXTURE0) << ", 2D textures";
   for (GLint t : s.texture_2d) out << ' ' << t;
-  out << ", viewport " << s.viewport[0] << ' ' << s.viewport[1] << ' ' << s.viewport[2] << ' ' << s.viewport[3]
-      << '}';
+  out << ", viewport " << s.viewport[0] << ' ' << s.viewport[1] << ' ' << s.viewport[2] << ' ' << s.viewport[3] << '}';
   return out;
 }
 

@@ -195,7 +195,7 @@ Grid reveal_reference(const Grid& cur, const Grid& prev, const Grid& hist, float
       }
       const float raw = smoothstep(2.5f, 5.0f, n) * (warm ? 1 : 0);
       const float hb = 0.5f * hist.at(x, y)[0] + 0.125f * (hist.at(x + 2, y)[0] + hist.at(x - 2, y)[0] +
-                                                             hist.at(x, y + 2)[0] + hist.at(x, y - 2)[0]);
+                                                           hist.at(x, y + 2)[0] + hist.at(x, y - 2)[0]);
       out.at(x, y) = {std::max(raw, hb * decay), raw, 0, 1};
     }
   }

@@ -26,9 +26,9 @@ enum KindsIndex : ffgl::FFUInt32 {
   kGlowSaturation,
   kGlowBrightness,
   kGlowAlpha,
-  kCaption,   // text "Hello|World"
-  kLogo,      // file, group "Logo Settings", extensions png and jpg
-  kSpectrum,  // audio buffer of 8 elements
+  kCaption,     // text "Hello|World"
+  kLogo,        // file, group "Logo Settings", extensions png and jpg
+  kSpectrum,    // audio buffer of 8 elements
   kMotionMode,  // then the framework's: Motion_Mode .. Motion_Decay, Debris .. Render_Scale
   kKindsCount = kMotionMode + 14
 };
@@ -72,9 +72,7 @@ inline ffgl::FFMixed u32(ffgl::FFUInt32 v) { return ffgl::mixed_uint(v); }
 inline ffgl::FFMixed ptr(const void* p) { return ffgl::mixed_pointer(p); }
 
 // The whole pointer-sized answer is FF_FAIL with a zero upper half.
-inline bool failed(ffgl::FFMixed answer) {
-  return reinterpret_cast<uintptr_t>(answer.PointerValue) == ffgl::FF_FAIL;
-}
+inline bool failed(ffgl::FFMixed answer) { return reinterpret_cast<uintptr_t>(answer.PointerValue) == ffgl::FF_FAIL; }
 inline bool succeeded(ffgl::FFMixed answer) { return answer.PointerValue == nullptr; }
 
 inline ffgl::FFMixed set_float(ffgl::Dispatcher& d, ffgl::FFInstanceID id, ffgl::FFUInt32 index, float value) {

@@ -107,7 +107,8 @@ float snoise(float vx, float vy, float vz) {
     const float h = 1.0f - std::fabs(ox) - std::fabs(oy);
     const float sh = h <= 0.0f ? -1.0f : 0.0f;
     float grad[3] = {ox + (std::floor(ox) * 2.0f + 1.0f) * sh, oy + (std::floor(oy) * 2.0f + 1.0f) * sh, h};
-    const float norm = 1.79284291400159f - 0.85373472095314f * (grad[0] * grad[0] + grad[1] * grad[1] + grad[2] * grad[2]);
+    const float norm =
+        1.79284291400159f - 0.85373472095314f * (grad[0] * grad[0] + grad[1] * grad[1] + grad[2] * grad[2]);
     for (float& c : grad) c *= norm;
     const float* xk = x[k];
     float m = std::max(0.6f - (xk[0] * xk[0] + xk[1] * xk[1] + xk[2] * xk[2]), 0.0f);

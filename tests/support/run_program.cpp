@@ -1,14 +1,14 @@
 #include "tests/support/run_program.h"
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <stb_image.h>
-#include <stb_image_write.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "hosting/spawn.h"
 
@@ -33,7 +33,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>& env) {
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
     const std::string name = text.substr(0, text.find('=') + 1);
-    const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    const bool replaced =
+        std::any_of(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; });
     if (!replaced) result.push_back(text);
   }
   result.insert(result.end(), env.begin(), env.end());

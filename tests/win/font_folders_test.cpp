@@ -31,11 +31,14 @@ void install(const std::string& folder, const std::string& name, size_t embedded
 }
 
 TEST(WindowsFontFolders, FromWindirAndLocalAppData) {
-  const std::string windows = "D:\\W\xC3\xAFndows", local = "E:\\L\xC5\x8D" "cal";
+  const std::string windows = "D:\\W\xC3\xAFndows", local =
+                                                        "E:\\L\xC5\x8D"
+                                                        "cal";
   set_env("WINDIR", &windows);
   set_env("LOCALAPPDATA", &local);
-  EXPECT_EQ(platform::font_folders(),
-            (std::vector<std::string>{"D:\\W\xC3\xAFndows\\Fonts", "E:\\L\xC5\x8D" "cal\\Microsoft\\Windows\\Fonts"}));
+  EXPECT_EQ(platform::font_folders(), (std::vector<std::string>{"D:\\W\xC3\xAFndows\\Fonts",
+                                                                "E:\\L\xC5\x8D"
+                                                                "cal\\Microsoft\\Windows\\Fonts"}));
   set_env("WINDIR", nullptr);
   set_env("LOCALAPPDATA", nullptr);
   EXPECT_EQ(platform::font_folders(), std::vector<std::string>{"C:\\Windows\\Fonts"});
@@ -44,7 +47,9 @@ TEST(WindowsFontFolders, FromWindirAndLocalAppData) {
 TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
   tv_test::TempFolder scratch(u8"tv \u263A\u65E5\u672C");
   const std::string windows = scratch.path() + "\\W\xC3\xAFndows \xE2\x98\x83";
-  const std::string local = scratch.path() + "\\L\xC5\x8D" "cal \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string local = scratch.path() +
+                            "\\L\xC5\x8D"
+                            "cal \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string system_fonts = windows + "\\Fonts";
   const std::string user_fonts = local + "\\Microsoft\\Windows\\Fonts";
   install(system_fonts + "\\sub \xC3\xA9", "anton \xC3\xA9.ttf", 0);

@@ -25,7 +25,7 @@ const std::string& debris_atlas_text() {
 
 const std::string& debris_drawing_text() {
   static const std::string text = join_parts({tv_fx_debris_header, tv_fx_debris_hash, tv_fx_debris_drawing_inputs,
-                                          tv_fx_debris_colour, tv_fx_debris_shapes, tv_fx_debris_drawing});
+                                              tv_fx_debris_colour, tv_fx_debris_shapes, tv_fx_debris_drawing});
   return text;
 }
 

@@ -25,8 +25,8 @@ std::string text_of(const unsigned char* bytes) { return reinterpret_cast<const 
 
 // In the order of Pass.
 const unsigned char* const kBodies[] = {
-    tv_fx_pass_mask,    tv_fx_pass_blur,    tv_fx_pass_smoothing, tv_fx_pass_stabiliser,   tv_fx_pass_motion,
-    tv_fx_pass_reveal,  tv_fx_pass_physics, tv_fx_pass_inertia,   tv_fx_pass_history_copy, tv_fx_pass_copy,
+    tv_fx_pass_mask,   tv_fx_pass_blur,    tv_fx_pass_smoothing, tv_fx_pass_stabiliser,   tv_fx_pass_motion,
+    tv_fx_pass_reveal, tv_fx_pass_physics, tv_fx_pass_inertia,   tv_fx_pass_history_copy, tv_fx_pass_copy,
 };
 constexpr size_t kPassCount = sizeof kBodies / sizeof kBodies[0];
 static_assert(kPassCount == static_cast<size_t>(Pass::Copy) + 1, "one body per pass");

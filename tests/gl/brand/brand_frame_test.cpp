@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/gl/brand/brand_probe.h"
-#include "tests/support/host_harness.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 #include "tests/support/logo_files.h"
 
 namespace brand_test {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "face/face.h"
 #include "face/detection/detection_gate.h"
+#include "face/face.h"
 #include "face/tracking/face_tracker.h"
 #include "tests/gl/face/picture.h"
-#include "tests/support/host_harness.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ std::vector<float> uniform_floats(GLuint program, const char* name, int count) {
   std::vector<float> values(static_cast<size_t>(N) * count);
   const std::string base = name;
   for (int i = 0; i < count; ++i) {
-    glGetUniformfv(program, glGetUniformLocation(program, (base + "[" + std::to_string(i) + "]").c_str()), &values[static_cast<size_t>(N) * i]);
+    glGetUniformfv(program, glGetUniformLocation(program, (base + "[" + std::to_string(i) + "]").c_str()),
+                   &values[static_cast<size_t>(N) * i]);
   }
   return values;
 }

@@ -7,15 +7,15 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "face/face.h"
 #include "face/detection/detection_gate.h"
+#include "face/face.h"
 #include "tests/gl/face/picture.h"
-#include "tests/support/host_harness.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 
 namespace {
 
@@ -30,15 +30,16 @@ int32_t detections_in_progress() {
 // Watches the gate from its own thread for as long as it lives.
 class GateWatch {
  public:
-  GateWatch() : thread_([this] {
-      while (!done_.load()) {
-        const int32_t now = detections_in_progress();
-        int32_t seen = most_.load();
-        while (now > seen && !most_.compare_exchange_weak(seen, now)) {
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
-    }) {}
+  GateWatch()
+      : thread_([this] {
+          while (!done_.load()) {
+            const int32_t now = detections_in_progress();
+            int32_t seen = most_.load();
+            while (now > seen && !most_.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
   ~GateWatch() {
     done_.store(true);
     thread_.join();

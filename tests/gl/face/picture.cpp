@@ -16,10 +16,12 @@ Picture astronaut_picture(std::string& error) {
   p.texels.resize(size_t(p.width) * size_t(p.height));
   // Scenes hold the top row first; textures want the bottom row first.
   for (int y = 0; y < p.height; ++y) {
-    std::memcpy(&p.texels[size_t(p.height - 1 - y) * p.width], &scene.rgba[size_t(y) * p.width * 4], size_t(p.width) * 4);
+    std::memcpy(&p.texels[size_t(p.height - 1 - y) * p.width], &scene.rgba[size_t(y) * p.width * 4],
+                size_t(p.width) * 4);
   }
   const float w = float(p.width), h = float(p.height);
-  for (const tv_fixtures::FaceBox& f : scene.faces) p.faces.push_back({f.x / w, 1 - (f.y + f.h) / h, (f.x + f.w) / w, 1 - f.y / h});
+  for (const tv_fixtures::FaceBox& f : scene.faces)
+    p.faces.push_back({f.x / w, 1 - (f.y + f.h) / h, (f.x + f.w) / w, 1 - f.y / h});
   return p;
 }
 

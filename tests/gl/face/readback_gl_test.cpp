@@ -6,9 +6,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -99,7 +99,8 @@ TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
     int want_w, want_h;
   };
   // The picture is 200 x 100 in a 256 x 128 texture; the viewport decides the detection size.
-  const Case cases[] = {{200, 100, 0, 200, 100}, {1920, 1080, 0, 368, 207}, {1920, 1080, 1, 640, 360}, {100, 50, 4, 100, 64}};
+  const Case cases[] = {
+      {200, 100, 0, 200, 100}, {1920, 1080, 0, 368, 207}, {1920, 1080, 1, 640, 360}, {100, 50, 4, 100, 64}};
   const GLuint texture = quadrant_texture(200, 100, 256, 128);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.viewport_w << "x" << c.viewport_h << " detection " << c.detection);
@@ -126,8 +127,9 @@ TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
         const float u = (x + 0.5f) / c.want_w, v = (y + 0.5f) / c.want_h;  // v from the top
         if (std::abs(u - 0.5f) < 0.03f || std::abs(v - 0.5f) < 0.03f) continue;
         const bool top = v < 0.5f, left = u < 0.5f;
-        const std::array<int, 3> want = top ? (left ? std::array<int, 3>{0, 0, 255} : std::array<int, 3>{0, 255, 0})
-                                             : (left ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{255, 255, 255});
+        const std::array<int, 3> want =
+            top ? (left ? std::array<int, 3>{0, 0, 255} : std::array<int, 3>{0, 255, 0})
+                : (left ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{255, 255, 255});
         if (p[0] != want[0] || p[1] != want[1] || p[2] != want[2]) ++wrong;
       }
     }
@@ -145,8 +147,8 @@ TEST_F(Readback, ResizesAsTarnDetectDoes) {
     float detection;
   };
   // In a 1920 x 1080 viewport Detection 0 analyses 368 x 207 and 1 analyses 640 x 360.
-  const Case cases[] = {{1000, 500, 1024, 512, 0}, {1000, 500, 1024, 512, 1}, {1920, 1080, 1920, 1080, 1},
-                        {100, 60, 128, 64, 1}};
+  const Case cases[] = {
+      {1000, 500, 1024, 512, 0}, {1000, 500, 1024, 512, 1}, {1920, 1080, 1920, 1080, 1}, {100, 60, 128, 64, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.picture_w << "x" << c.picture_h << " detection " << c.detection);
     // Noise down to single texels: any tap in the wrong place or with the wrong weight shows.

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "tests/support/host_harness.h"
-#include "tests/support/readback_effect.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 #include "tests/support/kinds_effect.h"
+#include "tests/support/readback_effect.h"
 
 namespace {
 

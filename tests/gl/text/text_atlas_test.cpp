@@ -38,8 +38,8 @@ class TextAtlasTest : public tv_test::GLTest {
     const std::vector<unsigned char> bytes(static_cast<size_t>(atlas.width) * atlas.row_height, value);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas.row_height, atlas.width, atlas.row_height, GL_RED,
-                    GL_UNSIGNED_BYTE, bytes.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas.row_height, atlas.width, atlas.row_height, GL_RED, GL_UNSIGNED_BYTE,
+                    bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
@@ -153,7 +153,8 @@ TEST_F(TextAtlasTest, EveryEmbeddedFontRendersALabelWithinItsRow) {
   const auto& fonts = text::embedded_fonts();
   std::vector<float> widths;
   for (size_t i = 0; i < fonts.size(); ++i) {
-    widths.push_back(text::set_row(atlas, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
+    widths.push_back(
+        text::set_row(atlas, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
   }
   const auto texels = read_back();
   for (int k = 0; k < 24; ++k) {
@@ -205,8 +206,9 @@ TEST_F(TextAtlasTest, UploadsCorrectlyWhateverUnpackStateTheHostLeft) {
   const text::LineBitmap hi = text::render_pixel_line("Hi", 20);
   const auto texels = row(read_back(), 1);
   for (int y = 0; y < hi.height; ++y) {
-    EXPECT_TRUE(std::equal(hi.pixels.begin() + y * hi.width, hi.pixels.begin() + (y + 1) * hi.width,
-                           texels.begin() + y * 256)) << "row " << y;
+    EXPECT_TRUE(
+        std::equal(hi.pixels.begin() + y * hi.width, hi.pixels.begin() + (y + 1) * hi.width, texels.begin() + y * 256))
+        << "row " << y;
   }
 }
 

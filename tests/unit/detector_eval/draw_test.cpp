@@ -25,7 +25,7 @@ bool untouched(const BgrImage& picture, int x, int y) { return has(picture, x, y
 
 ScoredBox face_at(float x, float y, float w, float h) {
   ScoredBox face{0.87f, x, y, w, h, {}, true};
-  const float points[10] = {x + 0.3f * w, y + 0.4f * h, x + 0.7f * w, y + 0.4f * h, x + 0.5f * w,
+  const float points[10] = {x + 0.3f * w, y + 0.4f * h,  x + 0.7f * w, y + 0.4f * h,  x + 0.5f * w,
                             y + 0.6f * h, x + 0.35f * w, y + 0.8f * h, x + 0.65f * w, y + 0.8f * h};
   std::copy(points, points + 10, face.landmarks);
   return face;

@@ -21,7 +21,7 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
   EXPECT_EQ(face.paramRecord(39)->name, "Logo");
   EXPECT_EQ(face.paramRecord(45)->name, "Motion_Mode");
   EXPECT_EQ(face.paramRecord(59)->name, "Render_Scale");
-  EXPECT_EQ(face.paramRecord(index_of(face, "Logo_Place"))->defaultValue, 1.0f);  // "With Text"
+  EXPECT_EQ(face.paramRecord(index_of(face, "Logo_Place"))->defaultValue, 1.0f);   // "With Text"
   EXPECT_EQ(face.paramRecord(index_of(face, "Scope"))->defaultValue, 0.0f);        // "Full Frame"
   EXPECT_EQ(face.paramRecord(index_of(face, "Mask_Source"))->defaultValue, 0.0f);  // "Alpha (Kelvane)"
   EXPECT_EQ(face.paramRecord(index_of(face, "Font"))->elements.size(), text::font_catalogue().size());
@@ -67,9 +67,9 @@ TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
     long expected;
   };
   const Case cases[] = {
-      {"Detection", 3.0f, &Face::detection, 3},  {"Detection", 4.7f, &Face::detection, 4},
+      {"Detection", 3.0f, &Face::detection, 3}, {"Detection", 4.7f, &Face::detection, 4},
       {"Detection", 5.0f, &Face::detection, 0},  // no such element: the first
-      {"Style", 10.0f, &Face::style, 10},        {"Label_Mode", 2.0f, &Face::labelMode, 2},
+      {"Style", 10.0f, &Face::style, 10},       {"Label_Mode", 2.0f, &Face::labelMode, 2},
       {"Font", 1.0f, &Face::font, 1},
   };
   for (const Case& c : cases) {

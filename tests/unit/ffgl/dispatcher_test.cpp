@@ -50,8 +50,15 @@ TEST(Dispatcher, CapabilitiesInputsThumbnailAndEnablingACapability) {
   Dispatcher d{kinds_description()};
   const struct {
     FFUInt32 capability, answer;
-  } caps[] = {{FF_CAP_SET_TIME, 1}, {FF_CAP_MINIMUM_INPUT_FRAMES, 1}, {FF_CAP_MAXIMUM_INPUT_FRAMES, 1},
-              {FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION, 0}, {0, 0}, {1, 0}, {15, 0}, {17, 0}, {999, 0}};
+  } caps[] = {{FF_CAP_SET_TIME, 1},
+              {FF_CAP_MINIMUM_INPUT_FRAMES, 1},
+              {FF_CAP_MAXIMUM_INPUT_FRAMES, 1},
+              {FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION, 0},
+              {0, 0},
+              {1, 0},
+              {15, 0},
+              {17, 0},
+              {999, 0}};
   for (const auto& c : caps) {
     FFMixed answer = d.call(FF_GET_PLUGIN_CAPS, u32(c.capability), nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(answer.PointerValue), c.answer) << "capability " << c.capability;
@@ -91,9 +98,10 @@ TEST(Dispatcher, InstanceCallsWithAnIdItDidNotHandOutFailWithoutTouchingIt) {
   const struct {
     FFUInt32 code;
     FFMixed input;
-  } calls[] = {{FF_PROCESS_OPENGL, ptr(&frame)},   {FF_DEINSTANTIATE_GL, none()}, {FF_SET_TIME, ptr(&seconds)},
-               {FF_CONNECT, none()},               {FF_DISCONNECT, none()},       {FF_RESIZE, ptr(&viewport)},
-               {FF_SET_BEATINFO, ptr(&beat)},      {FF_GET_PARAMETER_EVENTS, ptr(&events)},
+  } calls[] = {{FF_PROCESS_OPENGL, ptr(&frame)},  {FF_DEINSTANTIATE_GL, none()},
+               {FF_SET_TIME, ptr(&seconds)},      {FF_CONNECT, none()},
+               {FF_DISCONNECT, none()},           {FF_RESIZE, ptr(&viewport)},
+               {FF_SET_BEATINFO, ptr(&beat)},     {FF_GET_PARAMETER_EVENTS, ptr(&events)},
                {FF_GET_PARAMETER, u32(kSpacing)}, {FF_GET_NUM_PARAMETERS, none()}};
   for (const auto& c : calls) {
     EXPECT_TRUE(failed(d.call(c.code, c.input, &not_an_instance))) << "code " << c.code;
@@ -260,8 +268,18 @@ TEST_F(DescribingInstance, OptionElementsAndFallbackToElementZero) {
 
   const struct {
     float sent, selected;
-  } cases[] = {{2.0f, 2}, {2.9f, 2}, {0.0f, 0}, {1.0f, 1}, {3.0f, 0}, {3.5f, 0}, {100.0f, 0}, {-0.5f, 0},
-               {-1.0f, 0}, {std::nanf(""), 0}, {std::numeric_limits<float>::infinity(), 0}, {1e30f, 0}};
+  } cases[] = {{2.0f, 2},
+               {2.9f, 2},
+               {0.0f, 0},
+               {1.0f, 1},
+               {3.0f, 0},
+               {3.5f, 0},
+               {100.0f, 0},
+               {-0.5f, 0},
+               {-1.0f, 0},
+               {std::nanf(""), 0},
+               {std::numeric_limits<float>::infinity(), 0},
+               {1e30f, 0}};
   for (const auto& c : cases) {
     set_float(d, nullptr, kStyle, 1.0f);
     EXPECT_TRUE(succeeded(set_float(d, nullptr, kStyle, c.sent)));
@@ -342,8 +360,7 @@ TEST_F(DescribingInstance, FileExtensionsOnlyForFileParameters) {
 }
 
 TEST_F(DescribingInstance, TextAndFileParametersTravelAsText) {
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue),
-               "Hello|World");
+  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue), "Hello|World");
   EXPECT_TRUE(succeeded(set_text(d, nullptr, kLogo, "/tmp/logo.png")));
   EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kLogo), nullptr).PointerValue), "/tmp/logo.png");
   EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER_DISPLAY, u32(kLogo), nullptr).PointerValue),
@@ -377,7 +394,8 @@ TEST_F(DescribingInstance, ReturnedTextsStayValidUntilTheNextCallOfTheSameKind) 
   const char* element_name =
       static_cast<const char*>(d.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr).PointerValue);
   GetFileParameterExtensionStruct extension{kLogo, 0};
-  const char* ext = static_cast<const char*>(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr).PointerValue);
+  const char* ext =
+      static_cast<const char*>(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr).PointerValue);
   EXPECT_STREQ(param_name, "Card_Spacing");
   EXPECT_STREQ(shown, "34.000000");
   EXPECT_STREQ(element_name, "Boxes");

@@ -25,15 +25,13 @@ TEST(EffectClock, HostModeWrapsEvery4096SecondsCapsStepsAndGivesZeroForBackwards
     double host_time;
     float time, deltaTime;
   } steps[] = {
-      {0.0, 0.0f, 0.0f},        // a host that never set the time
-      {4097.5, 1.5f, 0.25f},    // wrapped; a step above 0.25 s counts as 0.25
-      {1.6, 1.6f, 0.1f},        // a small step passes unchanged
-      {2.6, 2.6f, 0.25f},       // one second
-      {2.0, 2.0f, 0.0f},        // backwards
-      {4095.9, 4095.9f, 0.25f},
-      {4096.1, 0.1f, 0.0f},     // the wrap itself
-      {2.25, 2.25f, 0.25f},
-      {2.5, 2.5f, 0.25f},       // exactly 0.25
+      {0.0, 0.0f, 0.0f},                               // a host that never set the time
+      {4097.5, 1.5f, 0.25f},                           // wrapped; a step above 0.25 s counts as 0.25
+      {1.6, 1.6f, 0.1f},                               // a small step passes unchanged
+      {2.6, 2.6f, 0.25f},                              // one second
+      {2.0, 2.0f, 0.0f},                               // backwards
+      {4095.9, 4095.9f, 0.25f}, {4096.1, 0.1f, 0.0f},  // the wrap itself
+      {2.25, 2.25f, 0.25f},     {2.5, 2.5f, 0.25f},    // exactly 0.25
   };
   fx::EffectClock clock = fx::start_effect_clock(123);
   for (const auto& s : steps) {

@@ -22,8 +22,8 @@ std::vector<std::string> names_from(const FXBase& effect, ffgl::FFUInt32 first) 
 bool has_line(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsOwn) {
-  const std::vector<std::string> always = {"Debris", "Collide", "Ground", "Material", "Edge_Smooth",
-                                           "Inertia", "Scope", "Mask_Source", "Luma_Key", "Render_Scale"};
+  const std::vector<std::string> always = {"Debris",  "Collide", "Ground",      "Material", "Edge_Smooth",
+                                           "Inertia", "Scope",   "Mask_Source", "Luma_Key", "Render_Scale"};
   const std::vector<std::string> motion = {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay"};
   struct Case {
     bool ownMotionSens, make3D;
@@ -43,7 +43,8 @@ TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsOwn) {
 
     EXPECT_EQ(effect.config.motionFields, !c.ownMotionSens);
     EXPECT_EQ(effect.make3D, c.make3D);
-    EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.ownMotionSens ? "0" : "1")));
+    EXPECT_TRUE(
+        has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.ownMotionSens ? "0" : "1")));
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MAKE_3D ") + (c.make3D ? "1" : "0")));
   }
 }
@@ -55,10 +56,12 @@ TEST(FrameworkSetup, DefaultsAndRanges) {
     float value, min, max;
     size_t elements;
   };
-  const Case cases[] = {{"Motion_Mode", 0, 0, 1, 2}, {"Motion", 1, 0, 1, 0},       {"Motion_Sens", 0.6f, 0, 1, 0},
-                        {"Motion_Decay", 0.92f, 0, 0.99f, 0}, {"Debris", 0.35f, 0, 1, 0}, {"Collide", 1, 0, 1, 0},
-                        {"Ground", 1, 0, 1, 0},       {"Material", 0, 0, 1, 12},   {"Edge_Smooth", 0.8f, 0, 1, 0},
-                        {"Inertia", 1, 0, 2, 0},      {"Luma_Key", 0.12f, 0, 1, 0}, {"Render_Scale", 0, 0, 1, 4}};
+  const Case cases[] = {{"Motion_Mode", 0, 0, 1, 2},    {"Motion", 1, 0, 1, 0},
+                        {"Motion_Sens", 0.6f, 0, 1, 0}, {"Motion_Decay", 0.92f, 0, 0.99f, 0},
+                        {"Debris", 0.35f, 0, 1, 0},     {"Collide", 1, 0, 1, 0},
+                        {"Ground", 1, 0, 1, 0},         {"Material", 0, 0, 1, 12},
+                        {"Edge_Smooth", 0.8f, 0, 1, 0}, {"Inertia", 1, 0, 2, 0},
+                        {"Luma_Key", 0.12f, 0, 1, 0},   {"Render_Scale", 0, 0, 1, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ffgl::ParamRecord* record = effect.paramRecord(index_of(effect, c.name));
@@ -117,7 +120,8 @@ TEST(FrameworkSetup, GenericInertiaOnlyForTextsThatNeverMentionBodyMotion) {
     setup.text = c.text;
     const ProbeEffect effect(setup);
     EXPECT_EQ(effect.config.genericInertia, c.generic) << c.text;
-    EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_GENERIC_INERTIA ") + (c.generic ? "1" : "0")));
+    EXPECT_TRUE(
+        has_line(effect.mainProgramText(), std::string("#define FX_GENERIC_INERTIA ") + (c.generic ? "1" : "0")));
   }
 }
 
@@ -140,8 +144,9 @@ TEST(FrameworkSetup, EveryParameterIsShownWithSpacesWithoutTellingTheHost) {
 TEST(FrameworkSetup, SideProgramsAreAssembledOnlyWhenSwitchedOn) {
   for (int bits = 0; bits < 4; ++bits) {
     ProbeSetup setup;
-    setup.text = "vec4 fxPre(vec2 uv) { return vec4(i_uv2, uv); }\nvec4 fxState(vec2 uv) { return vec4(uv, 0.0, 1.0); }\n"
-                 "vec2 i_uv2 = vec2(0.0);\nvoid main() { fragColor = vec4(i_uv, 0.0, 1.0); }\n";
+    setup.text =
+        "vec4 fxPre(vec2 uv) { return vec4(i_uv2, uv); }\nvec4 fxState(vec2 uv) { return vec4(uv, 0.0, 1.0); }\n"
+        "vec2 i_uv2 = vec2(0.0);\nvoid main() { fragColor = vec4(i_uv, 0.0, 1.0); }\n";
     setup.prePass = bits & 1;
     setup.state = bits & 2;
     const ProbeEffect effect(setup);

@@ -38,8 +38,10 @@ std::string shown_on_terminal(const std::string& line) {
     if (c == '\r') {
       column = 0;
     } else {
-      if (column < shown.size()) shown[column] = c;
-      else shown.push_back(c);
+      if (column < shown.size())
+        shown[column] = c;
+      else
+        shown.push_back(c);
       ++column;
     }
   }

@@ -37,9 +37,7 @@ const text::LoadedFont& parsed(const Face& face) {
   return font;
 }
 
-const text::LoadedFont& parsed(const CffFont& cff) {
-  return parsed(cff_face(kFont, kGlyphs, cff_table(cff).bytes));
-}
+const text::LoadedFont& parsed(const CffFont& cff) { return parsed(cff_face(kFont, kGlyphs, cff_table(cff).bytes)); }
 
 int ink(const text::LineBitmap& line) {
   return static_cast<int>(std::count_if(line.pixels.begin(), line.pixels.end(), [](unsigned char p) { return p > 0; }));
@@ -111,9 +109,8 @@ TEST(CffFont, DrawsLikeTheTrueTypeFaceItIsMadeFrom) {
 
 TEST(CffFont, InstalledOtfFileDrawsThroughTheCatalogue) {
   TempFolder folder;
-  const Face face = renamed(
-      cff_face(kFont, kGlyphs, cff_table(cff_outlines(kFont, kGlyphs)).bytes),
-      {windows_name(1, u"Outline Test")});
+  const Face face = renamed(cff_face(kFont, kGlyphs, cff_table(cff_outlines(kFont, kGlyphs)).bytes),
+                            {windows_name(1, u"Outline Test")});
   folder.write("outline.otf", font_file({face}));
   const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
   ASSERT_EQ(catalogue.size(), 10u);
@@ -133,25 +130,28 @@ TEST(CffGlyph, EveryOperatorIsFollowedAsStbTruetypeDrawsIt) {
   };
   const Case cases[] = {
       {"lines in every form, a width first",
-       draws({620, 100, 100, kRmoveto, 200, 0, 0, 300, kRlineto, 50, 60, 70, kHlineto, -40, -30, kVlineto, 30,
-              kHmoveto, 80, kVmoveto, 100, 100, kRlineto})},
+       draws({620,      100, 100, kRmoveto, 200, 0,        0,  300,      kRlineto, 50,  60,      70,
+              kHlineto, -40, -30, kVlineto, 30,  kHmoveto, 80, kVmoveto, 100,      100, kRlineto})},
       {"curves in every form",
-       draws({0, 0, kRmoveto, 10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6, kRrcurveto, 10, 20, 30, 40, 15, kHvcurveto,
-              10, 20, 30, 40, 50, 60, 70, 80, 25, kVhcurveto, 5, 10, 20, 30, 40, 11, 12, 13, 14, kHhcurveto, 5, 10, 20,
-              30, 40, kVvcurveto, 10, 20, 30, 40, 50, 60, 70, 80, kRcurveline, 10, 20, 30, 40, 1, 2, 3, 4, 5, 6,
-              kRlinecurve})},
+       draws({0,  0,  kRmoveto, 10,         20, 30,         40, 50,         60,          1,          2,  3,
+              4,  5,  6,        kRrcurveto, 10, 20,         30, 40,         15,          kHvcurveto, 10, 20,
+              30, 40, 50,       60,         70, 80,         25, kVhcurveto, 5,           10,         20, 30,
+              40, 11, 12,       13,         14, kHhcurveto, 5,  10,         20,          30,         40, kVvcurveto,
+              10, 20, 30,       40,         50, 60,         70, 80,         kRcurveline, 10,         20, 30,
+              40, 1,  2,        3,          4,  5,          6,  kRlinecurve})},
       {"flex in every form",
-       draws({0, 0, kRmoveto, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 50, kFlex, 10, 20, 30, 40, 50, 60,
-              70, kHflex, 10, 20, 30, 40, 50, 60, 70, 80, 90, kHflex1, 100, 5, 20, 5, 30, 5, 40, 5, 50, 5, 60,
-              kFlex1, 5, 100, 5, 20, 5, 30, 5, 40, 5, 50, 60, kFlex1})},
+       draws({0,  0,  kRmoveto, 10, 20,  30, 40, 50, 60, 70, 80, 90, 100,     110, 120,   50, kFlex, 10, 20, 30, 40, 50,
+              60, 70, kHflex,   10, 20,  30, 40, 50, 60, 70, 80, 90, kHflex1, 100, 5,     20, 5,     30, 5,  40, 5,  50,
+              5,  60, kFlex1,   5,  100, 5,  20, 5,  30, 5,  40, 5,  50,      60,  kFlex1})},
       // Nine stems, three of them implicit vertical ones before the first mask: masks of two bytes.
       {"stem hints, masks and implicit vertical stems",
-       draws({500, 10, 20, 30, 40, 50, 60, 70, 80, kHstemhm, 1, 2, 3, 4, kVstemhm, 5, 6, 7, 8, 9, 10, kHintmask,
-              raw(0xFF), raw(0x00), 0, 0, kRmoveto, kCntrmask, raw(0xFF), raw(0x00), 300, 300, kRlineto, kHintmask,
-              raw(0x80), raw(0x00), -300, 0, kRlineto})},
+       draws({500, 10,        20,        30,        40,        50,        60,       70,        80,        kHstemhm,
+              1,   2,         3,         4,         kVstemhm,  5,         6,        7,         8,         9,
+              10,  kHintmask, raw(0xFF), raw(0x00), 0,         0,         kRmoveto, kCntrmask, raw(0xFF), raw(0x00),
+              300, 300,       kRlineto,  kHintmask, raw(0x80), raw(0x00), -300,     0,         kRlineto})},
       {"numbers in 16.16 fixed point and 16-bit form",
-       draws({0, 0, kRmoveto, raw(255), raw(0xF4), raw(0x47), raw(0xC0), raw(0x00), 2000, kRlineto, raw(28),
-              raw(0xFE), raw(0x00), 0, kRlineto})},
+       draws({0, 0, kRmoveto, raw(255), raw(0xF4), raw(0x47), raw(0xC0), raw(0x00), 2000, kRlineto, raw(28), raw(0xFE),
+              raw(0x00), 0, kRlineto})},
       {"subroutines nested ten deep",
        [](CffFont& f) {
          int number = add_subr(f.localSubrs, kTriangle + std::vector<int>{kReturn});
@@ -241,21 +241,33 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
   auto top = [](Bytes entry) { return [entry](CffFont& f) { f.top_dict_prefix = entry; }; };
   const Case cases[] = {
       {"table shorter than its header", false, {}, [](Face& f, const CffTable&) { table(f, "CFF ").resize(3); }},
-      {"INDEX running past the table", false, {},
+      {"INDEX running past the table",
+       false,
+       {},
        [&](Face& f, const CffTable& t) {
          IndexOffsets index = charstrings(f, t);
          index.set(index.count(), static_cast<uint32_t>((uint64_t{1} << (8 * index.size())) - 1));
        }},
-      {"INDEX offsets running backwards", false, {},
+      {"INDEX offsets running backwards",
+       false,
+       {},
        [&](Face& f, const CffTable& t) {
          IndexOffsets index = charstrings(f, t);
          index.set(1, index.get(2) + 1);
        }},
-      {"INDEX offsets of 5 bytes", false, {},
+      {"INDEX offsets of 5 bytes",
+       false,
+       {},
        [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.charstrings + 2) = 5; }},
-      {"INDEX whose first offset is not 1", false, {},
-       [](Face& f, const CffTable& t) { IndexOffsets{table(f, "CFF "), t.globalSubrs}.set(0, 2); }},
-      {"more charstrings than maxp's glyphs", false, {},
+      {"INDEX whose first offset is not 1",
+       false,
+       {},
+       [](Face& f, const CffTable& t) {
+         IndexOffsets{table(f, "CFF "), t.globalSubrs}.set(0, 2);
+       }},
+      {"more charstrings than maxp's glyphs",
+       false,
+       {},
        [](Face& f, const CffTable&) { set16(table(f, "maxp"), 4, kGlyphs - 1); }},
       {"CharStrings past the table", false, top(dict_entry({0x7FFFFF00}, 17))},
       {"no CharStrings", false, top(dict_entry({0}, 17))},
@@ -265,7 +277,9 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
       {"Subrs past the table", false, [](CffFont& f) { f.privatePrefix = dict_entry({0x7FFFFF00}, 19); }},
       {"a real number for the Private DICT's size", false, top({30, 0x1F, 29, 0, 0, 0, 100, 18})},
       {"reserved DICT operand byte", false, top({255, 139, 15})},
-      {"DICT ending in an operand", false, {},
+      {"DICT ending in an operand",
+       false,
+       {},
        [](Face& f, const CffTable& t) {
          // The Private DICT's last byte (the Subrs operator) becomes a lone operand.
          table(f, "CFF ").at(t.localSubrs - 1) = 139;

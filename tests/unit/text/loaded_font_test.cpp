@@ -23,8 +23,8 @@ text::FontEntry installed(const std::string& path, int32_t face, const std::stri
 
 std::string family_of(const text::LoadedFont& font) {
   int length = 0;
-  const char* name = stbtt_GetFontNameString(&font.info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                             STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, 1);
+  const char* name = stbtt_GetFontNameString(&font.info, &length, STBTT_PLATFORM_ID_MICROSOFT, STBTT_MS_EID_UNICODE_BMP,
+                                             STBTT_MS_LANG_ENGLISH, 1);
   std::string out;
   for (int i = 1; name && i < length; i += 2) out += name[i];
   return out;

@@ -32,7 +32,8 @@ std::pair<int, int> inked_rows(const std::vector<unsigned char>& pixels, int wid
 std::vector<unsigned char> corner(const std::vector<unsigned char>& pixels, int width, int w, int h) {
   std::vector<unsigned char> out;
   for (int y = 0; y < h; ++y) {
-    out.insert(out.end(), pixels.begin() + static_cast<long>(y) * width, pixels.begin() + static_cast<long>(y) * width + w);
+    out.insert(out.end(), pixels.begin() + static_cast<long>(y) * width,
+               pixels.begin() + static_cast<long>(y) * width + w);
   }
   return out;
 }
@@ -44,7 +45,7 @@ TEST(RowImage, PlacesThePixelFontTopLeft) {
   EXPECT_EQ(corner(row.pixels, 1024, 52, 40), text::render_pixel_line("AB", 48).pixels);
   EXPECT_EQ(std::count(row.pixels.begin(), row.pixels.end(), 0),
             static_cast<long>(row.pixels.size()) - std::count_if(row.pixels.begin(), row.pixels.begin() + 1024 * 40,
-                                                                [](unsigned char p) { return p != 0; }));
+                                                                 [](unsigned char p) { return p != 0; }));
 }
 
 TEST(RowImage, DrawsTrueTypeAtEightyTwoPercentOfTheRowAndCutsTallLinesAtTheBottom) {
@@ -91,9 +92,7 @@ TEST(RowImage, ShrinkAveragesSourceBoxes) {
   text::LineBitmap line;
   line.width = 4;
   line.height = 3;
-  line.pixels = {0, 100, 200, 255,
-                 40, 60, 80, 100,
-                 9, 9, 9, 9};
+  line.pixels = {0, 100, 200, 255, 40, 60, 80, 100, 9, 9, 9, 9};
   const text::LineBitmap half = text::shrink_line(line, 2);
   EXPECT_EQ(half.width, 2);
   EXPECT_EQ(half.height, 3);

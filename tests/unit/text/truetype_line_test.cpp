@@ -111,7 +111,8 @@ TEST(TrueTypeLine, DrawsLettersTheFontLacksFromTheFallbackAtNinetyTwoPercent) {
   const auto pair = text::render_truetype_line(archivo_black(), "V\xE1\xBB\x87", 39);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->width, static_cast<int>(4 + advance(archivo_black(), 'V', m.scale) +
-                                          advance(text::fallback_font(), e_circumflex_dot, f.scale)) + 8);
+                                          advance(text::fallback_font(), e_circumflex_dot, f.scale)) +
+                             8);
 }
 
 TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {

@@ -25,7 +25,8 @@ Picture gradient(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       unsigned char* px = &p.rgb[(static_cast<size_t>(y) * width + x) * 3];
-      px[0] = static_cast<unsigned char>(x * 255 / width), px[1] = static_cast<unsigned char>(y * 255 / height), px[2] = 90;
+      px[0] = static_cast<unsigned char>(x * 255 / width), px[1] = static_cast<unsigned char>(y * 255 / height),
+      px[2] = 90;
     }
   return p;
 }
@@ -118,7 +119,9 @@ TEST(DrawCommand, EvaluationDrawsTheLabelsBesideTheDetections) {
   ASSERT_EQ(tarn_detect("--eval " + dir + "/labels.txt --draw " + dir + "/drawn"), 0);
   const Picture out = read(dir + "/drawn/p.png");
   ASSERT_EQ(out.width, 64);
-  auto at = [&](int x, int y) { return std::vector<unsigned char>(&out.rgb[(y * 64 + x) * 3], &out.rgb[(y * 64 + x) * 3 + 3]); };
+  auto at = [&](int x, int y) {
+    return std::vector<unsigned char>(&out.rgb[(y * 64 + x) * 3], &out.rgb[(y * 64 + x) * 3 + 3]);
+  };
   EXPECT_EQ(at(10, 20), (std::vector<unsigned char>{230, 60, 230})) << "a labelled face in magenta";
   EXPECT_EQ(at(40, 48), (std::vector<unsigned char>{150, 150, 150})) << "an ignore region in grey";
   EXPECT_EQ(at(20, 25), (std::vector<unsigned char>{0, 0, 0}));

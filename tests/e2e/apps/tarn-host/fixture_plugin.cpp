@@ -36,7 +36,8 @@ constexpr FFUInt32 kParamCount = sizeof params / sizeof params[0];
 const char* const kModes[] = {"Alpha", "Beta", "Gamma"};
 const char* const kExtensions[] = {"png", "jpg"};
 
-PluginInfoStruct info = {2, 1, {'T', 'V', 'F', 'X'}, {'H', 'o', 's', 't', ' ', 'F', 'i', 'x', 't', 'u', 'r', 'e'}, FF_EFFECT};
+PluginInfoStruct info = {
+    2, 1, {'T', 'V', 'F', 'X'}, {'H', 'o', 's', 't', ' ', 'F', 'i', 'x', 't', 'u', 'r', 'e'}, FF_EFFECT};
 PluginExtendedInfoStruct extended = {3, 7, "fixture", "for tests", 0, nullptr};
 int instance_token;
 
@@ -99,20 +100,18 @@ FFMixed process(const ProcessOpenGLStruct* frame) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instance) {
+extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code, FFMixed input,
+                                                                   FFInstanceID instance) {
   const FFUInt32 index = input.UIntValue;
   switch (code) {
     case FF_GET_INFO: return pointer_answer(&info);
     case FF_INITIALISE_V2:
-    case FF_DEINITIALISE:
-      std::printf("call %u\n", code);
-      return uint_answer(FF_SUCCESS);
+    case FF_DEINITIALISE: std::printf("call %u\n", code); return uint_answer(FF_SUCCESS);
     case FF_GET_EXTENDED_INFO: return pointer_answer(&extended);
     case FF_GET_PLUGIN_CAPS:
-      return uint_answer(index == FF_CAP_SET_TIME || index == FF_CAP_MINIMUM_INPUT_FRAMES ||
-                                 index == FF_CAP_MAXIMUM_INPUT_FRAMES
-                             ? 1
-                             : 0);
+      return uint_answer(
+          index == FF_CAP_SET_TIME || index == FF_CAP_MINIMUM_INPUT_FRAMES || index == FF_CAP_MAXIMUM_INPUT_FRAMES ? 1
+                                                                                                                   : 0);
     case FF_GET_NUM_PARAMETERS: return uint_answer(kParamCount);
     case FF_GET_PARAMETER_NAME: return index < kParamCount ? pointer_answer(params[index].name) : uint_answer(FF_FAIL);
     case FF_GET_PARAMETER_TYPE: return uint_answer(index < kParamCount ? params[index].type : FF_FAIL);
@@ -120,7 +119,8 @@ extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code
     case FF_GET_PARAM_VISIBILITY: return uint_answer(index != 4);
     case FF_GET_PARAMETER_DEFAULT:
       if (index >= kParamCount) return uint_answer(FF_FAIL);
-      return is_text(params[index]) ? pointer_answer(params[index].text.c_str()) : float_answer(params[index].defaultValue);
+      return is_text(params[index]) ? pointer_answer(params[index].text.c_str())
+                                    : float_answer(params[index].defaultValue);
     case FF_GET_RANGE: {
       auto* range = static_cast<GetRangeStruct*>(input.PointerValue);
       range->range = {0.0f, range->parameterNumber == 5 ? 40.0f : 1.0f};
@@ -175,7 +175,9 @@ extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code
     }
     case FF_GET_PARAMETER:
       return index < kParamCount && !is_text(params[index]) ? float_answer(params[index].value) : uint_answer(FF_FAIL);
-    case FF_SET_TIME: std::printf("time %g\n", *static_cast<const double*>(input.PointerValue)); return uint_answer(FF_SUCCESS);
+    case FF_SET_TIME:
+      std::printf("time %g\n", *static_cast<const double*>(input.PointerValue));
+      return uint_answer(FF_SUCCESS);
     case FF_SET_BEATINFO: {
       const auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
       std::printf("beat %g %g\n", beat->bpm, beat->barPhase);

@@ -1,8 +1,8 @@
 // Bad input to tarn-host: one clear line on stderr, a non-zero exit, and a plugin that was
 // initialised is still deinitialised.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
 
@@ -26,14 +26,20 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
 
   const std::vector<ErrorCase> cases = {
       {"missing library", {"--plugin", folder + "/missing.so", "--info"}, "cannot load plugin: "},
-      {"library without plugMain", {"--plugin", NO_ENTRY_LIBRARY, "--info"}, "is not an FFGL plugin: it has no plugMain"},
+      {"library without plugMain",
+       {"--plugin", NO_ENTRY_LIBRARY, "--info"},
+       "is not an FFGL plugin: it has no plugMain"},
       {"plugin that fails to instantiate",
-       {"--plugin", BROKEN_PLUGIN, "--input", image, "--output", folder + "/o.png"}, "failed to instantiate"},
-      {"unknown parameter", {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Nope=1"},
+       {"--plugin", BROKEN_PLUGIN, "--input", image, "--output", folder + "/o.png"},
+       "failed to instantiate"},
+      {"unknown parameter",
+       {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Nope=1"},
        "unknown parameter 'Nope'"},
-      {"text for a range", {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Level=high"},
+      {"text for a range",
+       {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Level=high"},
        "range parameter 'Level' needs a number, not 'high'"},
-      {"half for a bool", {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Flag=0.5"},
+      {"half for a bool",
+       {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Flag=0.5"},
        "bool parameter 'Flag' needs 0 or 1"},
       {"unknown option element",
        {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Mode=Delta"},
@@ -41,20 +47,27 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
       {"option index past the end",
        {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Mode=3"},
        "has no element '3'"},
-      {"setting without a value", {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Level"},
+      {"setting without a value",
+       {"--plugin", plugin, "--input", image, "--output", folder + "/o.png", "--param", "Level"},
        "--param needs NAME=VALUE"},
-      {"missing input", {"--plugin", plugin, "--input", folder + "/gone.png", "--output", folder + "/o.png"},
+      {"missing input",
+       {"--plugin", plugin, "--input", folder + "/gone.png", "--output", folder + "/o.png"},
        "no such file or folder"},
-      {"corrupt image", {"--plugin", plugin, "--input", folder + "/broken.png", "--output", folder + "/o.png"},
+      {"corrupt image",
+       {"--plugin", plugin, "--input", folder + "/broken.png", "--output", folder + "/o.png"},
        "cannot read image"},
-      {"neither image nor video", {"--plugin", plugin, "--input", folder + "/notes.dat", "--output", folder + "/o.png"},
+      {"neither image nor video",
+       {"--plugin", plugin, "--input", folder + "/notes.dat", "--output", folder + "/o.png"},
        "not an image, image folder or video"},
-      {"folder without images", {"--plugin", plugin, "--input", empty_folder, "--output", folder + "/o.png"},
+      {"folder without images",
+       {"--plugin", plugin, "--input", empty_folder, "--output", folder + "/o.png"},
        "no images in folder"},
       {"input without output", {"--plugin", plugin, "--input", image}, "--input needs an --output"},
-      {"odd MP4 size", {"--plugin", plugin, "--input", image, "--size", "9x8", "--output", folder + "/o.mp4"},
+      {"odd MP4 size",
+       {"--plugin", plugin, "--input", image, "--size", "9x8", "--output", folder + "/o.mp4"},
        "even width and height"},
-      {"malformed size", {"--plugin", plugin, "--input", image, "--size", "12by4", "--output", folder + "/o.png"},
+      {"malformed size",
+       {"--plugin", plugin, "--input", image, "--size", "12by4", "--output", folder + "/o.png"},
        "--size needs WIDTHxHEIGHT"},
       {"unknown option", {"--plugin", plugin, "--colour", "red"}, "--colour"},
   };

@@ -1,9 +1,9 @@
 // tarn-host driving a small fixture plugin: what it shows, the calls it makes and in which order,
 // how parameters and frames reach the plugin.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
 
@@ -63,27 +63,36 @@ TEST(HostWithFixture, ListParamsShowsEveryFieldOfEveryKindInOrder) {
 
 TEST(HostWithFixture, CallsThePluginInHostOrderAndAdvancesTimeByFrame) {
   const std::string folder = scratch_folder();
-  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6), "--output",
-                            folder + "/out.png", "--frames", "3", "--fps", "10", "--bpm", "100", "--phase", "0.25",
-                            "--param", "Caption=two words", "--param", "Mode=1"});
+  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6),
+                                   "--output", folder + "/out.png", "--frames", "3", "--fps", "10", "--bpm", "100",
+                                   "--phase", "0.25", "--param", "Caption=two words", "--param", "Mode=1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> expected = {
-      "call 34", "call 18 viewport 8x6", "set Caption \"two words\"", "set Mode 1", "beat 100 0.25",
-      "time 0", "process 8x6 hardware 8x6", "time 0.1", "process 8x6 hardware 8x6",
-      "time 0.2", "process 8x6 hardware 8x6", "call 19", "call 2"};
+  const std::vector<std::string> expected = {"call 34",
+                                             "call 18 viewport 8x6",
+                                             "set Caption \"two words\"",
+                                             "set Mode 1",
+                                             "beat 100 0.25",
+                                             "time 0",
+                                             "process 8x6 hardware 8x6",
+                                             "time 0.1",
+                                             "process 8x6 hardware 8x6",
+                                             "time 0.2",
+                                             "process 8x6 hardware 8x6",
+                                             "call 19",
+                                             "call 2"};
   EXPECT_EQ(plugin_log(run.out), expected);
 }
 
 TEST(HostWithFixture, ParameterValuesReachThePluginByKind) {
   const std::string folder = scratch_folder();
   const std::string output = folder + "/out.png";
-  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4), "--output",
-                            output, "--param", "Level=0.6", "--param", "Mode=Gamma", "--param", "Flag=1", "--param",
-                            "Picture=/some where/x.png", "--param", "Two_Words=12.5"});
+  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4),
+                                   "--output", output, "--param", "Level=0.6", "--param", "Mode=Gamma", "--param",
+                                   "Flag=1", "--param", "Picture=/some where/x.png", "--param", "Two_Words=12.5"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> log = plugin_log(run.out);
-  for (const char* line : {"set Level 0.6", "set Mode 2", "set Flag 1", "set Picture \"/some where/x.png\"",
-                           "set Two_Words 12.5"}) {
+  for (const char* line :
+       {"set Level 0.6", "set Mode 2", "set Flag 1", "set Picture \"/some where/x.png\"", "set Two_Words 12.5"}) {
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
   }
   // The fixture clears the host framebuffer to (Level, Mode / 2, Flag): what it drew is what came out.
@@ -129,16 +138,16 @@ TEST(HostWithFixture, AnImageRoundTripsThroughAPluginThatCopiesItsInput) {
 
 TEST(HostWithFixture, NotesAValueThePluginChanged) {
   const std::string folder = scratch_folder();
-  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4), "--output",
-                            folder + "/out.png", "--param", "Level=3"});
+  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 4, 4),
+                                   "--output", folder + "/out.png", "--param", "Level=3"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "tarn-host: note: the plugin holds Level = 1 (set to 3)\n");
 }
 
 TEST(HostWithFixture, PadEnlargesOnlyTheHardwareSize) {
   const std::string folder = scratch_folder();
-  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6), "--output",
-                            folder + "/out.png", "--pad", "5"});
+  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", image_file(folder, "in.png", 8, 6),
+                                   "--output", folder + "/out.png", "--pad", "5"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("process 8x6 hardware 13x11\n"), std::string::npos) << run.out;
 }
@@ -151,10 +160,18 @@ TEST(HostWithFixture, FolderFramesComeInNameOrderAndTheViewportFollowsTheirSize)
   std::ofstream(input + "/notes.txt") << "not a frame";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", input, "--output", output});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::vector<std::string> expected = {
-      "call 34", "call 18 viewport 8x6", "time 0", "process 8x6 hardware 8x6", "resize 10x4",
-      "time 0.0333333", "process 10x4 hardware 10x4", "resize 8x6", "time 0.0666667", "process 8x6 hardware 8x6",
-      "call 19", "call 2"};
+  const std::vector<std::string> expected = {"call 34",
+                                             "call 18 viewport 8x6",
+                                             "time 0",
+                                             "process 8x6 hardware 8x6",
+                                             "resize 10x4",
+                                             "time 0.0333333",
+                                             "process 10x4 hardware 10x4",
+                                             "resize 8x6",
+                                             "time 0.0666667",
+                                             "process 8x6 hardware 8x6",
+                                             "call 19",
+                                             "call 2"};
   EXPECT_EQ(plugin_log(run.out), expected);
   const int sizes[][2] = {{8, 6}, {10, 4}, {8, 6}};
   for (int i = 0; i < 3; ++i) {
@@ -169,7 +186,8 @@ TEST(HostWithFixture, AFixedSizeKeepsTheViewportWhateverTheInput) {
   image_file(input, "a.png", 8, 6);
   image_file(input, "b.png", 10, 4);
   const std::string output = scratch_folder() + "/last.png";
-  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", input, "--output", output, "--size", "16x12"});
+  const ProgramRun run =
+      run_host({"--plugin", FIXTURE_PLUGIN, "--input", input, "--output", output, "--size", "16x12"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<std::string> log = plugin_log(run.out);
   EXPECT_EQ(log[1], "call 18 viewport 16x12");

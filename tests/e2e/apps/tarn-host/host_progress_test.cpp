@@ -26,8 +26,10 @@ std::string shown_on_terminal(const std::string& line) {
     if (c == '\r') {
       column = 0;
     } else {
-      if (column < shown.size()) shown[column] = c;
-      else shown.push_back(c);
+      if (column < shown.size())
+        shown[column] = c;
+      else
+        shown.push_back(c);
       ++column;
     }
   }
@@ -56,7 +58,8 @@ TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
       EXPECT_EQ(count_of(before, "tarn-host:"), 0u) << before;
     } else {
       EXPECT_GE(count_of(before, "/120 frames"), 2u) << before;
-      EXPECT_EQ(count_of(before, "\rtarn-host: "), count_of(before, "tarn-host: ")) << "every update starts with a carriage return";
+      EXPECT_EQ(count_of(before, "\rtarn-host: "), count_of(before, "tarn-host: "))
+          << "every update starts with a carriage return";
     }
     const size_t line_start = run.out.rfind('\n', closing) + 1;
     const std::string line = run.out.substr(line_start, run.out.find('\n', closing) - line_start);
@@ -66,8 +69,8 @@ TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
 
 TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
   const std::string folder = scratch_folder();
-  const std::vector<std::string> render = {"--plugin", FIXTURE_PLUGIN, "--input", still_image(folder), "--output",
-                                           folder + "/out.png"};
+  const std::vector<std::string> render = {"--plugin",          FIXTURE_PLUGIN, "--input",
+                                           still_image(folder), "--output",     folder + "/out.png"};
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -98,7 +101,8 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     }
     std::smatch closing;
     const std::vector<std::string> out = split(run.out, '\n');
-    const auto line = std::find_if(out.begin(), out.end(), [&](const std::string& l) { return std::regex_match(l, closing, kClosingLine); });
+    const auto line = std::find_if(out.begin(), out.end(),
+                                   [&](const std::string& l) { return std::regex_match(l, closing, kClosingLine); });
     ASSERT_NE(line, out.end()) << run.out;
     EXPECT_EQ(closing[1], std::to_string(c.frames));
   }

@@ -1,8 +1,8 @@
 // The product plugin driven through tarn-host, as a host would drive it.
-#include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "ffgl/abi.h"
 #include "tests/support/run_program.h"
@@ -103,8 +103,8 @@ TEST(HostWithPlugin, PaddingTheInputTextureChangesNothing) {
   std::vector<Image> outputs;
   for (const char* pad : {"0", "11"}) {
     const std::string output = folder + "/out" + pad + ".png";
-    const ProgramRun run = run_plugin({"--input", folder + "/in.png", "--output", output, "--frames",
-                                     "3", "--pad", pad});
+    const ProgramRun run =
+        run_plugin({"--input", folder + "/in.png", "--output", output, "--frames", "3", "--pad", pad});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     outputs.push_back(read_png(output));
     ASSERT_EQ(outputs.back().width, input.width);
@@ -127,8 +127,8 @@ TEST(HostWithPlugin, ThePictureKeepsItsPlaceAndOrientation) {
   }
   const std::string folder = scratch_folder();
   write_png(folder + "/in.png", input);
-  const ProgramRun run = run_plugin({"--input", folder + "/in.png", "--output", folder + "/out.png",
-                                   "--frames", "3", "--pad", "5"});
+  const ProgramRun run =
+      run_plugin({"--input", folder + "/in.png", "--output", folder + "/out.png", "--frames", "3", "--pad", "5"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Image output = read_png(folder + "/out.png");
   ASSERT_EQ(output.width, 64);
@@ -155,8 +155,9 @@ TEST(HostWithPlugin, TheDemoRendersAPlayableVideo) {
   const std::string video = scratch_folder() + "/demo.mp4";
   const ProgramRun run = run_plugin({"--size", "160x90", "--frames", "4", "--output", video});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const ProgramRun probe = run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                 "stream=width,height,nb_read_frames", "-of", "csv=p=0", video});
+  const ProgramRun probe =
+      run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                   "stream=width,height,nb_read_frames", "-of", "csv=p=0", video});
   EXPECT_EQ(probe.out, "160,90,4\n");
 }
 

@@ -78,9 +78,9 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const std::string folder = e2e::scratch_folder();
   const std::string clip = make_clip(folder), shot = folder + "/shot.png";
   // --sync: every frame's own detection is tracked, as in the e2e renders through tarn-host.
-  const e2e::ProgramRun run = run_live({"--input", clip, "--frames", "8", "--screenshot", shot, "--sync",
-                                        "--hide-panel", "--size", "400x300", "--param", "Style=Surveillance",
-                                        "--param", "Grain=0"});
+  const e2e::ProgramRun run =
+      run_live({"--input", clip, "--frames", "8", "--screenshot", shot, "--sync", "--hide-panel", "--size", "400x300",
+                "--param", "Style=Surveillance", "--param", "Grain=0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const e2e::Image image = e2e::read_png(shot);
   // A window of the clip's size: the screenshot's pixels are the clip's.
@@ -101,7 +101,8 @@ TEST(LiveWindow, SurveillanceBoxesTheFaceOfAMovingClip) {
   const float room = std::max(w, h) + 40.0f;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      if (e2e::surveillance_accent(image, x, y) && (x < x0 - room || x > x1 + room || y < y0 - room || y > y1 + room)) ++stray;
+      if (e2e::surveillance_accent(image, x, y) && (x < x0 - room || x > x1 + room || y < y0 - room || y > y1 + room))
+        ++stray;
     }
   }
   EXPECT_EQ(stray, 0);
@@ -135,7 +136,8 @@ TEST(LivePanel, HoldsEveryParameterAsTheHostListsIt) {
     for (const std::string& element : e2e::split(param[9], ';')) {
       if (param[9].empty()) break;
       const std::string trimmed = element.substr(element.find_first_not_of(' '));
-      choices += (choices.empty() ? "" : "; ") + trimmed.substr(0, param[4] == "option" ? trimmed.rfind('=') : std::string::npos);
+      choices += (choices.empty() ? "" : "; ") +
+                 trimmed.substr(0, param[4] == "option" ? trimmed.rfind('=') : std::string::npos);
     }
     EXPECT_EQ(item[6], choices);
   }
@@ -147,9 +149,9 @@ TEST(LivePresets, ASavedPresetLoadsBackToTheSameValues) {
   const std::string still = folder + "/still.png";
   e2e::write_png(still, astronaut_frame(photo, kLeft));
   const std::string first = folder + "/first.json", second = folder + "/second.json";
-  const e2e::ProgramRun save = run_live({"--input", still, "--frames", "1", "--hide-panel", "--param", "Style=Mesh",
-                                         "--param", "Tint=0.3", "--param", "Labels=0", "--param", "Names=Ann, Bo",
-                                         "--save-preset", first});
+  const e2e::ProgramRun save =
+      run_live({"--input", still, "--frames", "1", "--hide-panel", "--param", "Style=Mesh", "--param", "Tint=0.3",
+                "--param", "Labels=0", "--param", "Names=Ann, Bo", "--save-preset", first});
   ASSERT_EQ(save.exitCode, 0) << save.err;
   const std::string saved = read_file(first);
   for (const char* entry : {"\"Style\": \"Mesh\"", "\"Tint\": 0.3,", "\"Labels\": false", "\"Names\": \"Ann, Bo\"",
@@ -167,9 +169,9 @@ TEST(LivePresets, KeepTheTextSentWhenThePluginDoesNotAnswerIt) {
   const std::string folder = e2e::scratch_folder();
   const std::string still = folder + "/still.png", preset = folder + "/preset.json";
   e2e::write_png(still, e2e::pattern_image(16, 16, false));
-  const e2e::ProgramRun run = run_live(
-      {"--input", still, "--frames", "1", "--hide-panel", "--param", "Caption=hello", "--save-preset", preset},
-      FIXTURE_PLUGIN);
+  const e2e::ProgramRun run =
+      run_live({"--input", still, "--frames", "1", "--hide-panel", "--param", "Caption=hello", "--save-preset", preset},
+               FIXTURE_PLUGIN);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(read_file(preset).find("\"Caption\": \"hello\""), std::string::npos) << read_file(preset);
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/astronaut_scene.h"
 #include "tests/support/run_program.h"
 #include "tests/support/surveillance_marks.h"
-#include "tests/fixtures/astronaut_scene.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ TEST_P(SurveillanceBoxes, OutlineEveryFaceAndNothingFarFromAFace) {
   const std::string picture = folder + "/scene.png", out = folder + "/frame.png";
   e2e::write_png(picture, e2e::Image{scene.width, scene.height, scene.rgba});
   // Ten frames: a new face fades in by 18 % of the rest per frame.
-  const e2e::ProgramRun run = e2e::run_host({"--sync", "--plugin", PLUGIN, "--input", picture, "--output", out, "--frames", "10",
-                                             "--param", "Style=Surveillance", "--param", "Grain=0"});
+  const e2e::ProgramRun run = e2e::run_host({"--sync", "--plugin", PLUGIN, "--input", picture, "--output", out,
+                                             "--frames", "10", "--param", "Style=Surveillance", "--param", "Grain=0"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const e2e::Image image = e2e::read_png(out);
 

@@ -96,7 +96,8 @@ std::string write_logo(const std::string& name, unsigned char r, unsigned char g
 // Pixels whose blue clearly outweighs red and green: the blue logo.
 int blue_pixels(const std::vector<float>& rgba) {
   int count = 0;
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4) count += rgba[i + 2] > rgba[i] + 0.4f && rgba[i + 2] > rgba[i + 1] + 0.4f;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    count += rgba[i + 2] > rgba[i] + 0.4f && rgba[i + 2] > rgba[i + 1] + 0.4f;
   return count;
 }
 
@@ -295,19 +296,17 @@ TEST_F(HostileHost, DegenerateAndOddSizes) {
     int outputWidth, outputHeight;
     FFUInt32 answer;
   } cases[] = {
-      {0, 32, 64, 32, 48, 27, FF_FAIL},   // no visible width
-      {64, 0, 64, 32, 48, 27, FF_FAIL},   // no visible height
-      {0, 0, 0, 0, 48, 27, FF_FAIL},      // nothing at all
-      {1, 1, 1, 1, 1, 1, FF_SUCCESS},
-      {1, 1, 64, 32, 1, 1, FF_SUCCESS},
-      {33, 17, 64, 32, 33, 17, FF_SUCCESS},
-      {97, 55, 128, 64, 97, 55, FF_SUCCESS},
+      {0, 32, 64, 32, 48, 27, FF_FAIL},  // no visible width
+      {64, 0, 64, 32, 48, 27, FF_FAIL},  // no visible height
+      {0, 0, 0, 0, 48, 27, FF_FAIL},     // nothing at all
+      {1, 1, 1, 1, 1, 1, FF_SUCCESS},       {1, 1, 64, 32, 1, 1, FF_SUCCESS},
+      {33, 17, 64, 32, 33, 17, FF_SUCCESS}, {97, 55, 128, 64, 97, 55, FF_SUCCESS},
   };
   for (const auto& c : cases) {
     const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
                              std::to_string(c.hardwareWidth) + "x" + std::to_string(c.hardwareHeight);
-    const GLuint texture = make_ramp(static_cast<int>(std::max(1u, c.hardwareWidth)),
-                                     static_cast<int>(std::max(1u, c.hardwareHeight)));
+    const GLuint texture =
+        make_ramp(static_cast<int>(std::max(1u, c.hardwareWidth)), static_cast<int>(std::max(1u, c.hardwareHeight)));
     const ffgl::FFGLTextureStruct input{c.width, c.height, c.hardwareWidth, c.hardwareHeight, texture};
     Target output(c.outputWidth, c.outputHeight);
     output.clear(0.25f, 0.125f, 0.0f, 0.5f);

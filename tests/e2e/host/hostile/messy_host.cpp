@@ -190,8 +190,7 @@ std::string premultiplied_fault(const std::vector<float>& rgba) {
       const float v = rgba[i + c];
       if (!std::isfinite(v) || v < 0 || v > 1 + kSlack || (c < 3 && v > a + kSlack)) {
         std::ostringstream out;
-        out << "pixel " << i / 4 << " = (" << rgba[i] << ", " << rgba[i + 1] << ", " << rgba[i + 2] << ", " << a
-            << ")";
+        out << "pixel " << i / 4 << " = (" << rgba[i] << ", " << rgba[i + 1] << ", " << rgba[i + 2] << ", " << a << ")";
         return out.str();
       }
     }
@@ -221,8 +220,8 @@ MessyHost::MessyHost() {
   glBindVertexArray(0);
 
   const GLuint vertex = compile(GL_VERTEX_SHADER, "#version 410 core\nvoid main() { gl_Position = vec4(0.0); }\n");
-  const GLuint fragment = compile(GL_FRAGMENT_SHADER,
-                                  "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+  const GLuint fragment =
+      compile(GL_FRAGMENT_SHADER, "#version 410 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
   program_ = glCreateProgram();
   glAttachShader(program_, vertex);
   glAttachShader(program_, fragment);

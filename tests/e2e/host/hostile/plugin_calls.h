@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "hosting/plugin.h"
 #include "ffgl/abi.h"
+#include "hosting/plugin.h"
 #include "tests/e2e/host/hostile/messy_host.h"
 
 namespace hostile {

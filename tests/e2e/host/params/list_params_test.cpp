@@ -31,7 +31,8 @@ std::string elements(std::initializer_list<const char*> names) {
 std::string font_elements() {
   std::string text;
   const text::FontCatalogue& catalogue = text::font_catalogue();
-  for (size_t i = 0; i < catalogue.size(); ++i) text += (i ? "; " : "") + catalogue[i].display_name + "=" + std::to_string(i);
+  for (size_t i = 0; i < catalogue.size(); ++i)
+    text += (i ? "; " : "") + catalogue[i].display_name + "=" + std::to_string(i);
   return text;
 }
 
@@ -133,7 +134,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 TEST(ListParams, SixtyParametersInTheOrderHostsSave) {
   std::vector<std::string> lines = split(listing(), '\n');
   ASSERT_GE(lines.size(), 2u);
-  lines.erase(lines.begin());  // header
+  lines.erase(lines.begin());   // header
   EXPECT_EQ(lines.back(), "");  // after the last line end
   lines.pop_back();
   const std::vector<Row> rows = expected_rows();

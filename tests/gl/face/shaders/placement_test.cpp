@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/gl/face/shaders/style_scene.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -123,7 +123,12 @@ TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
           const float L = luma(rgb);
           for (int ch = 0; ch < 3; ++ch) {
             const float pop = s == 0 ? rgb[ch] + (light[ch] * (0.25f + L) - rgb[ch]) * 0.25f
-                                     : rgb[ch] + ((ch == 0 ? 1.0f : ch == 1 ? 0.42f : 0.12f) * (0.25f + L * 1.2f) - rgb[ch]) * 0.65f;
+                                     : rgb[ch] + ((ch == 0   ? 1.0f
+                                                   : ch == 1 ? 0.42f
+                                                             : 0.12f) *
+                                                      (0.25f + L * 1.2f) -
+                                                  rgb[ch]) *
+                                                     0.65f;
             want[ch] = pop * in[3];
           }
           lifted += in[3] > 0;
@@ -151,7 +156,10 @@ TEST_F(StylePlacement, PanelsJoinEachPanelToItsFaceAndTagTheBox) {
     const SceneFace& f = faces[i];
     const V2 lo = uv_to_P(f.box[0], f.box[1]), hi = uv_to_P(f.box[2], f.box[3]);
     const V2 fh = (hi - lo) * (0.5f * 1.25f);
-    layout.push_back({(lo + hi) * 0.5f, fh, {(i + 0.5f) * slotW, 0.86f}, {std::min(slotW * 0.42f, 0.11f), 0.1f},
+    layout.push_back({(lo + hi) * 0.5f,
+                      fh,
+                      {(i + 0.5f) * slotW, 0.86f},
+                      {std::min(slotW * 0.42f, 0.11f), 0.1f},
                       {lo.x - fh.x * 0.25f, hi.y + fh.y * 0.25f + 2 * lw4}});
   }
   auto in_tag = [&](V2 P, const Layout& l, float grow) {
@@ -244,7 +252,10 @@ std::vector<Crop> measure_layout(const SceneFace& f, int slot, float time, float
     const auto h = ref::hash32(static_cast<float>(k), static_cast<float>(slot) + moves);
     const float tilt = (h[2] - 0.5f) * 1.2f;
     crops.push_back({fc + V2{(h[0] - 0.5f) * fh.x * 3.4f, (h[1] - 0.5f) * fh.y * 3.0f},
-                     V2{0.45f + 0.35f * h[2], 0.3f + 0.2f * h[0]} * ed, k % 3 == 0 ? e1 : k % 3 == 1 ? e2 : mp,
+                     V2{0.45f + 0.35f * h[2], 0.3f + 0.2f * h[0]} * ed,
+                     k % 3 == 0   ? e1
+                     : k % 3 == 1 ? e2
+                                  : mp,
                      std::cos(tilt), std::sin(tilt), 0.9f + 0.3f * h[1], tilt});
   }
   return crops;
@@ -304,7 +315,8 @@ TEST_F(StylePlacement, MeasureTagsSitOnTheirCropsCornersAtEveryTilt) {
               !drawn_after(k, P)) {
             const Vec4 want = {0.96f, 1.0f, 0.92f, 1.0f};
             for (int ch = 0; ch < 4; ++ch) {
-              ASSERT_NEAR(got[ch], want[ch], 1e-3f) << "tag of crop " << k << " tilted " << c.tilt << " at " << x << "," << y;
+              ASSERT_NEAR(got[ch], want[ch], 1e-3f)
+                  << "tag of crop " << k << " tilted " << c.tilt << " at " << x << "," << y;
             }
             ++pale;
           }
@@ -315,7 +327,8 @@ TEST_F(StylePlacement, MeasureTagsSitOnTheirCropsCornersAtEveryTilt) {
             const V2 src = c.feature + l * c.zoom;
             if (near_texel_edge(src)) continue;
             const auto rgb = input_rgb_at(src.x, src.y);
-            for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(got[ch], rgb[ch], 2e-3f) << "crop " << k << " at " << x << "," << y;
+            for (int ch = 0; ch < 3; ++ch)
+              ASSERT_NEAR(got[ch], rgb[ch], 2e-3f) << "crop " << k << " at " << x << "," << y;
             ASSERT_EQ(got[3], 1.0f);
             ++crop_pixels;
           }
@@ -375,7 +388,8 @@ TEST_F(StylePlacement, FlowerVeilCoversItsWholeBentBandAndCullsNothing) {
     const std::vector<Vec4> bare = scene->draw();
 
     const V2 ax = {std::cos(roll), std::sin(roll)}, ay = {-ax.y, ax.x};
-    const V2 ec = uv_to_P((face.eyes[0] + face.eyes[2]) * 0.5f, (face.eyes[1] + face.eyes[3]) * 0.5f) + ay * (ed * 0.08f);
+    const V2 ec =
+        uv_to_P((face.eyes[0] + face.eyes[2]) * 0.5f, (face.eyes[1] + face.eyes[3]) * 0.5f) + ay * (ed * 0.08f);
     float left = 0, right = 0;
     int veiled = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -434,7 +448,8 @@ TEST_F(StylePlacement, FaceCardPlacesItsCardFrameAndPicture) {
       for (int i = 0; i < 2; ++i) {
         const V2 q = P - cards[i].cc;
         sd[i] = std::max(std::abs(q.x) - cards[i].hs.x, std::abs(q.y) - cards[i].hs.y);
-        corner[i] = std::max(cards[i].hs.x - std::abs(q.x), cards[i].hs.y - std::abs(q.y)) < cards[i].cw * 0.075f + 2 * kPx;
+        corner[i] =
+            std::max(cards[i].hs.x - std::abs(q.x), cards[i].hs.y - std::abs(q.y)) < cards[i].cw * 0.075f + 2 * kPx;
       }
       if (sd[0] > reach && sd[1] > reach) {
         ASSERT_EQ(got, (Vec4{0, 0, 0, 0})) << x << "," << y;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/gl/face/shaders/style_scene.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   int outlined = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const float dx = std::abs(Px_of(x) - t[0]) - ed * 0.42f * t[2], dy = std::abs(Py_of(y) - t[1]) - ed * 0.26f * t[2];
+      const float dx = std::abs(Px_of(x) - t[0]) - ed * 0.42f * t[2],
+                  dy = std::abs(Py_of(y) - t[1]) - ed * 0.26f * t[2];
       if (std::max(dx, dy) > 2 * lw) continue;
       const float cover = 1 - smooth(0, lw, std::abs(std::max(dx, dy)));
       const Vec4& got = at(one, x, y);
@@ -242,7 +243,8 @@ TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
     for (int x = 0; x < kWidth; ++x) {
       const float Px = Px_of(x), Py = Py_of(y);
       bool hole = false;
-      for (int e = 0; e < 2; ++e) hole = hole || std::hypot(Px - face.eyes[2 * e] * kAspect, Py - face.eyes[1]) < ed * 0.27f;
+      for (int e = 0; e < 2; ++e)
+        hole = hole || std::hypot(Px - face.eyes[2 * e] * kAspect, Py - face.eyes[1]) < ed * 0.27f;
       const float fx = (Px - 0.5f * kAspect) / ((face.box[2] - face.box[0]) * 0.5f * kAspect);
       const float fy = (Py - 0.5f) / 0.2f;
       hole = hole || (fy < -0.56f && std::abs(fx) < 0.37f);
@@ -273,7 +275,8 @@ TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
           const float sx = fcx + (Px_of(x) - (i + 0.5f) * slotW) / phx * fhx, sy = fcy + (Py_of(y) - 0.86f) / phy * fhy;
           const auto c = input_rgb_at(sx, sy);
           const float l = luma(c[0], c[1], c[2]);
-          const float want[3] = {c[0] * 0.85f + 0.15f * l, c[1] * 0.85f + 0.15f * 0.9f * l, c[2] * 0.85f + 0.15f * 0.6f * l};
+          const float want[3] = {c[0] * 0.85f + 0.15f * l, c[1] * 0.85f + 0.15f * 0.9f * l,
+                                 c[2] * 0.85f + 0.15f * 0.6f * l};
           for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(at(image, x, y)[ch], want[ch], 0.03f) << x << "," << y;
           EXPECT_EQ(at(image, x, y)[3], 1.0f);
         }
@@ -396,7 +399,9 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
 
   const SceneFace f = two_faces()[0];
   const float ed = (f.eyes[2] - f.eyes[0]) * kAspect;
-  auto pixel = [](float Px, float Py) { return std::array<int, 2>{static_cast<int>(Px / kAspect * kWidth), static_cast<int>(Py * kHeight)}; };
+  auto pixel = [](float Px, float Py) {
+    return std::array<int, 2>{static_cast<int>(Px / kAspect * kWidth), static_cast<int>(Py * kHeight)};
+  };
   // Slices 1: every tick repeats the face in shifted bands.
   p.param("Slices", 1);
   EXPECT_GT(mismatches(style(8), plain, 0.05f), 100);
@@ -421,7 +426,8 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
   auto whitest = [](const std::vector<Vec4>& image, std::array<int, 2> c) {
     float w = 0;
     for (int y = c[1] - 1; y <= c[1] + 1; ++y) {
-      for (int x = c[0] - 1; x <= c[0] + 1; ++x) w = std::max(w, std::min(std::min(at(image, x, y)[0], at(image, x, y)[1]), at(image, x, y)[2]));
+      for (int x = c[0] - 1; x <= c[0] + 1; ++x)
+        w = std::max(w, std::min(std::min(at(image, x, y)[0], at(image, x, y)[1]), at(image, x, y)[2]));
     }
     return w;
   };

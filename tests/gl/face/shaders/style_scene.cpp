@@ -22,8 +22,14 @@ std::vector<face_test::Vec4> column(const std::vector<SceneFace>& faces, Vec4 Sc
 
 std::vector<SceneFace> two_faces() {
   return {
-      {{0.10f, 0.45f, 0.22f, 0.66f}, {1.0f, 1, 0.87f, 0.5f}, {0.136f, 0.58f, 0.184f, 0.58f}, {0.16f, 0.53f, 0.16f, 0.49f}},
-      {{0.42f, 0.50f, 0.50f, 0.64f}, {0.8f, 2, 0.6f, 1.2f}, {0.444f, 0.593f, 0.476f, 0.60f}, {0.46f, 0.565f, 0.46f, 0.535f}},
+      {{0.10f, 0.45f, 0.22f, 0.66f},
+       {1.0f, 1, 0.87f, 0.5f},
+       {0.136f, 0.58f, 0.184f, 0.58f},
+       {0.16f, 0.53f, 0.16f, 0.49f}},
+      {{0.42f, 0.50f, 0.50f, 0.64f},
+       {0.8f, 2, 0.6f, 1.2f},
+       {0.444f, 0.593f, 0.476f, 0.60f},
+       {0.46f, 0.565f, 0.46f, 0.535f}},
   };
 }
 
@@ -77,8 +83,9 @@ StyleScene::StyleScene(const std::string& text) : program_(text) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto p = input_pm(x, y);
-      texels.push_back({static_cast<unsigned char>(std::lround(p[0] * 255)), static_cast<unsigned char>(std::lround(p[1] * 255)),
-                        static_cast<unsigned char>(std::lround(p[2] * 255)), static_cast<unsigned char>(std::lround(p[3] * 255))});
+      texels.push_back(
+          {static_cast<unsigned char>(std::lround(p[0] * 255)), static_cast<unsigned char>(std::lround(p[1] * 255)),
+           static_cast<unsigned char>(std::lround(p[2] * 255)), static_cast<unsigned char>(std::lround(p[3] * 255))});
     }
   }
   program_.texture("inputTexture", 0, kWidth, kHeight, texels);

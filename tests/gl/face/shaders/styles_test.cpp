@@ -15,8 +15,9 @@ namespace {
 
 using namespace face_styles_test;
 
-const char* const kStyleNames[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit", "Panels", "Eye Band",
-                                     "Measure", "Mesh", "Feature Hack", "Flower Veil", "Face Card"};
+const char* const kStyleNames[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit",
+                                     "Panels",       "Eye Band",    "Measure",   "Mesh",
+                                     "Feature Hack", "Flower Veil", "Face Card"};
 
 // Holes: pixels over opaque input that come out see-through. The output has passed safePM, which
 // blanks NaN to transparent black and clamps colour into range, so a fault shows as a hole
@@ -107,8 +108,10 @@ TEST_F(FaceStyles, NoHolesOverExtremeInputs) {
   // the corner of the picture, a face filling it.
   std::vector<SceneFace> faces = two_faces();
   faces.push_back({{0.6f, 0.3f, 0.6f, 0.3f}, {1, 3, 1, 0}, {0.6f, 0.3f, 0.6f, 0.3f}, {0.6f, 0.3f, 0.6f, 0.3f}});
-  faces.push_back({{0.7f, 0.6f, 0.8f, 0.8f}, {1, 4, 0.5f, 9}, {0.78f, 0.7f, 0.72f, 0.71f}, {0.75f, 0.66f, 0.75f, 0.63f}});
-  faces.push_back({{0.9f, 0.85f, 1.2f, 1.3f}, {0.5f, 0, 0.2f, 3}, {0.95f, 1.0f, 1.1f, 1.05f}, {1.0f, 0.95f, 1.0f, 0.9f}});
+  faces.push_back(
+      {{0.7f, 0.6f, 0.8f, 0.8f}, {1, 4, 0.5f, 9}, {0.78f, 0.7f, 0.72f, 0.71f}, {0.75f, 0.66f, 0.75f, 0.63f}});
+  faces.push_back(
+      {{0.9f, 0.85f, 1.2f, 1.3f}, {0.5f, 0, 0.2f, 3}, {0.95f, 1.0f, 1.1f, 1.05f}, {1.0f, 0.95f, 1.0f, 0.9f}});
   faces.push_back({{-0.1f, -0.1f, 1.1f, 1.1f}, {1, 65535, 1, 100}, {0.3f, 0.6f, 0.7f, 0.6f}, {0.5f, 0.4f, 0.5f, 0.2f}});
   scene.faces(faces);
   scene.program().set("fontLabels", 1.0f);
@@ -118,14 +121,20 @@ TEST_F(FaceStyles, NoHolesOverExtremeInputs) {
     const char* what;
     float low, high;
   };
-  const std::vector<Sweep> sweep = {
-      {"Tint", 0, 1},        {"Face_Pop", 0, 1},     {"Line_Width", 0, 8},    {"Label_Size", 0, 3},
-      {"Box_Pad", 0, 1},     {"Scan", 0, 1},         {"Scanlines", 0, 1},     {"Grain", 0, 1},
-      {"Clones", 0, 60},     {"Band_Length", 0, 1.5f}, {"Text_Zoom", 0, 1},   {"Text_Sway", 0, 1},
-      {"Text_Noise", 0, 1},  {"Jaw", 0, 1},          {"Zoom", 0, 2},          {"Offset", 0, 3},
-      {"Slices", 0, 1},      {"Veil_Width", 0, 4.5f}, {"Veil_Height", 0, 1.5f}, {"Bloom_Size", 0, 3},
-      {"Density", 0, 1},     {"Card_Size", 0, 3},    {"Card_Aspect", 0, 1.6f}, {"Card_Tilt", 0, 1},
-      {"Card_Zoom", 0, 3},   {"Background", 0, 1},   {"Palette", -2, 9}};
+  const std::vector<Sweep> sweep = {{"Tint", 0, 1},           {"Face_Pop", 0, 1},
+                                    {"Line_Width", 0, 8},     {"Label_Size", 0, 3},
+                                    {"Box_Pad", 0, 1},        {"Scan", 0, 1},
+                                    {"Scanlines", 0, 1},      {"Grain", 0, 1},
+                                    {"Clones", 0, 60},        {"Band_Length", 0, 1.5f},
+                                    {"Text_Zoom", 0, 1},      {"Text_Sway", 0, 1},
+                                    {"Text_Noise", 0, 1},     {"Jaw", 0, 1},
+                                    {"Zoom", 0, 2},           {"Offset", 0, 3},
+                                    {"Slices", 0, 1},         {"Veil_Width", 0, 4.5f},
+                                    {"Veil_Height", 0, 1.5f}, {"Bloom_Size", 0, 3},
+                                    {"Density", 0, 1},        {"Card_Size", 0, 3},
+                                    {"Card_Aspect", 0, 1.6f}, {"Card_Tilt", 0, 1},
+                                    {"Card_Zoom", 0, 3},      {"Background", 0, 1},
+                                    {"Palette", -2, 9}};
   for (int style = 0; style <= 10; ++style) {
     for (int end = 0; end < 2; ++end) {
       SCOPED_TRACE(testing::Message() << kStyleNames[style] << (end ? ", highs" : ", lows"));

@@ -70,8 +70,10 @@ void DebrisTest::put(int i, const Piece& p) {
 }
 
 std::array<Grid, 4> DebrisTest::stages() {
-  return {pipeline_test::read_back(state.stages[state.current][0]), pipeline_test::read_back(state.stages[state.current][1]),
-          pipeline_test::read_back(state.stages[state.current][2]), pipeline_test::read_back(state.stages[state.current][3])};
+  return {pipeline_test::read_back(state.stages[state.current][0]),
+          pipeline_test::read_back(state.stages[state.current][1]),
+          pipeline_test::read_back(state.stages[state.current][2]),
+          pipeline_test::read_back(state.stages[state.current][3])};
 }
 
 Piece DebrisTest::piece(int i) {

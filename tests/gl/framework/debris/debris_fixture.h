@@ -6,8 +6,8 @@
 
 #include "ffgl/quad.h"
 #include "framework/debris/debris.h"
-#include "tests/support/grid.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/grid.h"
 
 namespace debris_test {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "tests/support/gl_test.h"
 #include "tests/support/host_harness.h"
 #include "tests/support/pipe_effect.h"
-#include "tests/support/gl_test.h"
 
 namespace debris_test {
 namespace {

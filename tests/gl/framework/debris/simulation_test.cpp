@@ -38,8 +38,8 @@ struct Birth {
 // size range and life span and is flagged in the step it was born.
 TEST_F(Simulation, AMovingBodyShedsPiecesWithTheirMaterialsGravityAndSize) {
   const Birth births[] = {
-      {0, 0.02f, 0.14f},         {1, 3.92f, 5.88f}, {2, 3.92f, 5.88f}, {3, 3.92f, 5.88f},  {4, 3.92f, 5.88f},
-      {5, -1.08f, -0.72f},       {6, 0.02f, 0.14f}, {7, 1.76f, 2.64f}, {8, 3.92f, 5.88f},  {9, 2.4f, 3.6f},
+      {0, 0.02f, 0.14f},   {1, 3.92f, 5.88f}, {2, 3.92f, 5.88f}, {3, 3.92f, 5.88f}, {4, 3.92f, 5.88f},
+      {5, -1.08f, -0.72f}, {6, 0.02f, 0.14f}, {7, 1.76f, 2.64f}, {8, 3.92f, 5.88f}, {9, 2.4f, 3.6f},
   };
   person(0.5f, 0.5f, 0.25f, 0.6f, 0);
   for (const Birth& b : births) {

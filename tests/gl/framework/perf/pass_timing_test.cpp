@@ -10,9 +10,9 @@
 
 #include "framework/perf/pass_timing.h"
 #include "tests/gl/framework/perf/gpu_work.h"
+#include "tests/support/gl_test.h"
 #include "tests/support/host_harness.h"
 #include "tests/support/pipe_effect.h"
-#include "tests/support/gl_test.h"
 
 namespace {
 

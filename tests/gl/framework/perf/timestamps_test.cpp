@@ -11,8 +11,8 @@
 #include "framework/perf/frame_perf.h"
 #include "framework/perf/gpu_timestamps.h"
 #include "tests/gl/framework/perf/gpu_work.h"
-#include "tests/support/gl_test.h"
 #include "tests/support/docs_folders.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
-#include "tests/support/host_harness.h"
-#include "tests/support/grid.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/grid.h"
+#include "tests/support/host_harness.h"
 
 namespace pipeline_test {
 namespace {

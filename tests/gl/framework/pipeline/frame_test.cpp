@@ -8,9 +8,9 @@
 
 #include "ffgl/abi.h"
 #include "framework/pipeline/target_pool.h"
+#include "tests/support/gl_test.h"
 #include "tests/support/host_harness.h"
 #include "tests/support/pipe_effect.h"
-#include "tests/support/gl_test.h"
 
 namespace pipeline_test {
 namespace {
@@ -185,7 +185,8 @@ TEST_F(Frames, FieldsTooTallForTheImplementationFailEveryFrameAndDrawNothing) {
 }
 
 // Frames at given host times into a 1 x 1 float framebuffer; answers what the effect drew.
-std::vector<std::array<float, 4>> frames_at(const PipeOptions& options, GLuint input, const std::vector<double>& times) {
+std::vector<std::array<float, 4>> frames_at(const PipeOptions& options, GLuint input,
+                                            const std::vector<double>& times) {
   Dispatcher d{pipe_description(options)};
   TestHost host{d};
   host.input = {4, 4, 4, 4, input};

@@ -3,8 +3,8 @@
 
 #include "ffgl/quad.h"
 #include "framework/pipeline/programs.h"
-#include "tests/support/grid.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/grid.h"
 
 namespace pipeline_test {
 

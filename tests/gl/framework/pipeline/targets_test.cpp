@@ -3,8 +3,8 @@
 
 #include "framework/pipeline/render_target.h"
 #include "framework/pipeline/target_pool.h"
-#include "tests/support/grid.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/grid.h"
 
 namespace pipeline_test {
 namespace {

@@ -17,7 +17,9 @@ class BrandKitTest : public tv_test::GLTest {};
 TEST_F(BrandKitTest, TextLinesReadTheirAtlasRow) {
   // A 2 x 2 atlas; line 0 spans it all, its bottom at v = 1, so q.y = 0 reads the top texel row.
   Texture atlas(2, 2, {{0.1f, 0, 0, 0}, {0.2f, 0, 0, 0}, {0.3f, 0, 0, 0}, {0.4f, 0, 0, 0}}, false);
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(brandInk(int(a.x), a.yz), brandW(int(a.x)), 0.0, 0.0); }");
+  LibraryProgram program(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(brandInk(int(a.x), a.yz), brandW(int(a.x)), 0.0, "
+      "0.0); }");
   ASSERT_EQ(program.error(), "");
   program.bind("brandTex", atlas);
   program.set("brandRow[0]", 1.0f, 0.0f, 1.0f, 2.0f);
@@ -31,7 +33,8 @@ TEST_F(BrandKitTest, TextLinesReadTheirAtlasRow) {
       {{-1, 1.0f, 0.5f, 0}},
   };
   program.set_int("brandLines", 1);
-  expect_near(program.run(cases), {{0.2f, 2, 0, 0}, {0.3f, 2, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  expect_near(program.run(cases),
+              {{0.2f, 2, 0, 0}, {0.3f, 2, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
               kTolerance, "one line");
   // With no lines (Face supplies none) every lookup is empty.
   program.set_int("brandLines", 0);
@@ -58,11 +61,12 @@ TEST_F(BrandLogoTest, ScreenLogoSitsInItsCorner) {
 
   // Logo boxes of a 2 : 1 logo at size 1: 0.16 tall, 0.32 wide, 0.045 from the edges (P space).
   const float h = 0.16f, w = 0.32f, m = 0.045f;
-  const float corners[5][2] = {{m, 1 - m - h}, {kAspect - m - w, 1 - m - h}, {m, m}, {kAspect - m - w, m},
-                               {(kAspect - w) / 2, (1 - h) / 2}};
+  const float corners[5][2] = {
+      {m, 1 - m - h}, {kAspect - m - w, 1 - m - h}, {m, m}, {kAspect - m - w, m}, {(kAspect - w) / 2, (1 - h) / 2}};
   const Vec4 under{0, 0, 0.5f, 0.5f};
   std::vector<Inputs> probes;  // the centre of each box
-  for (const auto& corner : corners) probes.push_back({under, {(corner[0] + w / 2) / kAspect, corner[1] + h / 2, 0, 0}});
+  for (const auto& corner : corners)
+    probes.push_back({under, {(corner[0] + w / 2) / kAspect, corner[1] + h / 2, 0, 0}});
 
   const float opacity = 0.5f;
   Vec4 shown;

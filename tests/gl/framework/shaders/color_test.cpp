@@ -39,8 +39,8 @@ TEST_F(ColorTest, SafePMGuardsTheFinalColour) {
 TEST_F(ColorTest, OverAndOutPM) {
   // over(a, b); outPM(a.rgb, a.a)
   expect_evaluates("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return over(a, b); }",
-                   {{{0.5f, 0, 0, 1}, {0, 1, 0, 1}},              // opaque top hides
-                    {{0, 0, 0, 0}, {0, 0.4f, 0, 0.4f}},           // transparent top passes
+                   {{{0.5f, 0, 0, 1}, {0, 1, 0, 1}},             // opaque top hides
+                    {{0, 0, 0, 0}, {0, 0.4f, 0, 0.4f}},          // transparent top passes
                     {{0.25f, 0, 0, 0.5f}, {0, 0.5f, 0.5f, 1}}},  // half
                    {{0.5f, 0, 0, 1}, {0, 0.4f, 0, 0.4f}, {0.25f, 0.25f, 0.25f, 1}}, kTolerance);
   expect_evaluates("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return outPM(a.rgb, a.a); }",
@@ -58,10 +58,10 @@ TEST_F(ColorTest, HudOverKeepsSoftEdgesOverTransparency) {
       "    return vec4(col, alpha);\n"
       "}",
       {
-          {{1, 0, 0, 0}, {0, 0.25f, 0, 0.25f}},    // faint overlay on nothing keeps its full colour
-          {{1, 0, 0, 1}, {0, 0.5f, 0, 0.5f}},      // half over opaque
-          {{0.2f, 0.4f, 0.6f, 0}, {0, 0, 0, 0}},   // nothing on nothing: colour left alone
-          {{0, 0, 1, 0.5f}, {0.3f, 0, 0, 0.3f}},   // both partial
+          {{1, 0, 0, 0}, {0, 0.25f, 0, 0.25f}},   // faint overlay on nothing keeps its full colour
+          {{1, 0, 0, 1}, {0, 0.5f, 0, 0.5f}},     // half over opaque
+          {{0.2f, 0.4f, 0.6f, 0}, {0, 0, 0, 0}},  // nothing on nothing: colour left alone
+          {{0, 0, 1, 0.5f}, {0.3f, 0, 0, 0.3f}},  // both partial
       },
       {{0, 1, 0, 0.25f}, {0.5f, 0.5f, 0, 1}, {0.2f, 0.4f, 0.6f, 0}, {0.3f / 0.65f, 0, 0.35f / 0.65f, 0.65f}},
       kTolerance);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "tests/gl/framework/shaders/expect_vec4.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace shaderlib_test {
 namespace {
@@ -24,9 +24,9 @@ TEST_F(FieldsTest, CellReadsTakeTheTexelUnderThePoint) {
     int x, y;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},       {1, 1, 2, 1},          // (1, 1) is the last texel, not one past it
-      {0.5f, 0.5f, 1, 1}, {0.99f, 0.49f, 2, 0},  //
-      {0.34f, 0.51f, 1, 1}, {1.5f, -1, 2, 0},    // outside the image: clamped first
+      {0, 0, 0, 0},         {1, 1, 2, 1},          // (1, 1) is the last texel, not one past it
+      {0.5f, 0.5f, 1, 1},   {0.99f, 0.49f, 2, 0},  //
+      {0.34f, 0.51f, 1, 1}, {1.5f, -1, 2, 0},      // outside the image: clamped first
   };
   std::vector<Inputs> inputs;
   std::vector<Vec4> want;
@@ -53,15 +53,17 @@ TEST_F(FieldsTest, EchoAtSelectsThePastFrame) {
   program.bind("echoTex2", e2);
   program.bind("echoTex3", e3);
   // Every index other than 0, 1, 2 reads the oldest frame.
-  expect_near(program.run({{{-1, 0, 0, 0}}, {{0, 0, 0, 0}}, {{1, 0, 0, 0}}, {{2, 0, 0, 0}}, {{3, 0, 0, 0}}, {{7, 0, 0, 0}}}),
-              {{0.4f, 0, 0, 1}, {0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}, {0.4f, 0, 0, 1}},
-              kTolerance, "echoAt");
+  expect_near(
+      program.run({{{-1, 0, 0, 0}}, {{0, 0, 0, 0}}, {{1, 0, 0, 0}}, {{2, 0, 0, 0}}, {{3, 0, 0, 0}}, {{7, 0, 0, 0}}}),
+      {{0.4f, 0, 0, 1}, {0.1f, 0, 0, 1}, {0.2f, 0, 0, 1}, {0.3f, 0, 0, 1}, {0.4f, 0, 0, 1}, {0.4f, 0, 0, 1}},
+      kTolerance, "echoAt");
 }
 
 TEST_F(FieldsTest, InputIsReadThroughMaxUV) {
   // The image fills the left half of the host's texture; the right half is padding.
   Texture input(4, 1, {{0.5f, 0, 0, 0.5f}, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}}, false);
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(srcPM(a.xy).ra, srcRGB(a.xy).rg); }");
+  LibraryProgram program(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(srcPM(a.xy).ra, srcRGB(a.xy).rg); }");
   ASSERT_EQ(program.error(), "");
   program.bind("inputTexture", input);
   program.set("maxUV", 0.5f, 1.0f);
@@ -95,8 +97,8 @@ TEST_F(FieldsTest, MaskAtInEveryScopeAndSource) {
     Expect expect;
   };
   // Sources round to the nearest option: 0.4 is the alpha, 0.7 and 1.4 the luma key.
-  const Row rows[] = {{0, 0, kOne},      {0, 1, kOne},         {0.4f, 1, kOne},   {1, 0, kAlpha},
-                      {1, 0.4f, kAlpha}, {1, 1, kLumaKey},     {1, 0.7f, kLumaKey}, {1, 1.4f, kLumaKey}};
+  const Row rows[] = {{0, 0, kOne},      {0, 1, kOne},     {0.4f, 1, kOne},     {1, 0, kAlpha},
+                      {1, 0.4f, kAlpha}, {1, 1, kLumaKey}, {1, 0.7f, kLumaKey}, {1, 1.4f, kLumaKey}};
   for (const Row& row : rows) {
     program.set("Scope", row.scope);
     program.set("Mask_Source", row.source);
@@ -129,7 +131,8 @@ TEST_F(FieldsTest, FieldGradIsACentralDifferenceOverOneAndAHalfTexels) {
   }
   auto at = [&](int x, int y, int ch) { return texels[y * kSize + x][ch]; };
   Texture field(kSize, kSize, texels, true);
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(fieldGrad(a.xy, int(a.z)), 0.0, 0.0); }");
+  LibraryProgram program(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(fieldGrad(a.xy, int(a.z)), 0.0, 0.0); }");
   ASSERT_EQ(program.error(), "");
   program.bind("maskField", field);
   program.set("fieldTexel", 1.0f / kSize, 1.0f / kSize);
@@ -140,8 +143,10 @@ TEST_F(FieldsTest, FieldGradIsACentralDifferenceOverOneAndAHalfTexels) {
   for (auto [i, j] : {std::pair{4, 4}, std::pair{3, 5}, std::pair{2, 2}}) {
     for (int ch = 0; ch < 4; ++ch) {
       cases.push_back({{float(i) / kSize, float(j) / kSize, float(ch), 0}});
-      const float dx = 0.5f * (at(i + 1, j - 1, ch) + at(i + 1, j, ch)) - 0.5f * (at(i - 2, j - 1, ch) + at(i - 2, j, ch));
-      const float dy = 0.5f * (at(i - 1, j + 1, ch) + at(i, j + 1, ch)) - 0.5f * (at(i - 1, j - 2, ch) + at(i, j - 2, ch));
+      const float dx =
+          0.5f * (at(i + 1, j - 1, ch) + at(i + 1, j, ch)) - 0.5f * (at(i - 2, j - 1, ch) + at(i - 2, j, ch));
+      const float dy =
+          0.5f * (at(i - 1, j + 1, ch) + at(i, j + 1, ch)) - 0.5f * (at(i - 1, j - 2, ch) + at(i, j - 2, ch));
       want.push_back({dx / two_e, dy / two_e, 0, 0});
     }
   }

@@ -26,9 +26,9 @@ constexpr GLenum kScratchUnit = GL_TEXTURE0 + 20;
 
 const std::map<std::string, int>& sampler_units() {
   static const std::map<std::string, int> units = {
-      {"inputTexture", 0}, {"maskField", 1}, {"motionField", 3}, {"preTex", 4},    {"physField", 5},
-      {"revealField", 6},  {"testInputs", 7}, {"stateTex", 8},   {"echoTex0", 9},  {"echoTex1", 10},
-      {"echoTex2", 11},    {"echoTex3", 12},  {"brandLogo", 13}, {"brandTex", 14}, {"inertiaField", 15},
+      {"inputTexture", 0}, {"maskField", 1},  {"motionField", 3}, {"preTex", 4},    {"physField", 5},
+      {"revealField", 6},  {"testInputs", 7}, {"stateTex", 8},    {"echoTex0", 9},  {"echoTex1", 10},
+      {"echoTex2", 11},    {"echoTex3", 12},  {"brandLogo", 13},  {"brandTex", 14}, {"inertiaField", 15},
   };
   return units;
 }
@@ -47,9 +47,9 @@ std::string with_host_header(const std::string& body) {
       "uniform float phase;\n"
       "in vec2 i_uv;\n"
       "uniform sampler2D inputTexture;\n";
-  for (const char* name : {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay", "Studio_3D", "Debris", "Collide",
-                           "Ground", "Material", "Edge_Smooth", "Inertia", "Scope", "Mask_Source", "Luma_Key",
-                           "Render_Scale"}) {
+  for (const char* name :
+       {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay", "Studio_3D", "Debris", "Collide", "Ground", "Material",
+        "Edge_Smooth", "Inertia", "Scope", "Mask_Source", "Luma_Key", "Render_Scale"}) {
     text += std::string("uniform float ") + name + ";\n";
   }
   return text + body;
@@ -84,17 +84,17 @@ LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
   // step stays off: the brand tests set a screen logo, which the wrapper would draw again.
   const framework::ProgramSwitches switches{true, true, true, false};
   program_ = ffgl::build_program(
-      ffgl::kVertexText, with_host_header(framework::main_program_text(evaluate_source + "\n" + kEvaluateMain, switches)),
-      &error_);
+      ffgl::kVertexText,
+      with_host_header(framework::main_program_text(evaluate_source + "\n" + kEvaluateMain, switches)), &error_);
   if (!program_) return;
   glUseProgram(program_);
-  for (const auto& [sampler, unit] : sampler_units()) glUniform1i(glGetUniformLocation(program_, sampler.c_str()), unit);
+  for (const auto& [sampler, unit] : sampler_units())
+    glUniform1i(glGetUniformLocation(program_, sampler.c_str()), unit);
   set("maxUV", 1.0f, 1.0f);
   set("resolution", 640.0f, 360.0f);
 
   // The host layer's quad: uv then position per vertex, uv (0, 0) at clip (-1, -1).
-  const float quad[] = {0, 0, -1, -1, 0, 1, 0, 1, -1, 0, 1, 1, 1, 1, 0,
-                        0, 0, -1, -1, 0, 1, 1, 1, 1, 0,  0, 1, -1, 1, 0};
+  const float quad[] = {0, 0, -1, -1, 0, 1, 0, 1, -1, 0, 1, 1, 1, 1, 0, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 0, 1, -1, 1, 0};
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
   glGenBuffers(1, &quad_);

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "tests/gl/framework/shaders/library_program.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace shaderlib_test {
 namespace {
@@ -29,9 +29,14 @@ float circular_distance(float a, float b) {
 
 // Points with negative, fractional, lattice and large coordinates.
 std::vector<Vec4> sample_points() {
-  std::vector<Vec4> points = {{0, 0, 0, 0},         {1, 1, 1, 0},          {0.5f, 0.25f, 0.75f, 0},
-                              {-1, -2, -3, 0},      {-0.3f, 7.9f, 2.2f, 0}, {12.345f, -67.8f, 0.01f, 0},
-                              {100.25f, 3, -45, 0}, {1234.5f, 999.75f, 17.3f, 0}};
+  std::vector<Vec4> points = {{0, 0, 0, 0},
+                              {1, 1, 1, 0},
+                              {0.5f, 0.25f, 0.75f, 0},
+                              {-1, -2, -3, 0},
+                              {-0.3f, 7.9f, 2.2f, 0},
+                              {12.345f, -67.8f, 0.01f, 0},
+                              {100.25f, 3, -45, 0},
+                              {1234.5f, 999.75f, 17.3f, 0}};
   for (int k = 0; k < 40; ++k) {
     points.push_back({std::sin(k * 1.7f) * 23.0f, std::cos(k * 0.9f) * 31.0f + k, k * 0.37f - 6.0f, 0});
   }
@@ -47,7 +52,8 @@ std::vector<Inputs> cases_at(const std::vector<Vec4>& points) {
 class NoiseTest : public tv_test::GLTest {};
 
 TEST_F(NoiseTest, HashesMatchTheirFormulas) {
-  LibraryProgram h1("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(hash11(a.x), hash21(a.xy), hash22(a.xy)); }");
+  LibraryProgram h1(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(hash11(a.x), hash21(a.xy), hash22(a.xy)); }");
   LibraryProgram h3("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(hash32(a.xy), 0.0); }");
   ASSERT_EQ(h1.error(), "");
   ASSERT_EQ(h3.error(), "");
@@ -81,7 +87,8 @@ TEST_F(NoiseTest, NoisesMatchTheirFormulas) {
     const float x = points[i][0], y = points[i][1], z = points[i][2];
     const float want[4] = {ref::vnoise(x, y), ref::fbm2(x, y), ref::snoise(x, y, z), ref::fbm3(x, y, z)};
     for (int c = 0; c < 4; ++c) {
-      EXPECT_NEAR(got[i][c], want[c], c < 2 ? kHashTolerance : kSimplexTolerance) << "noise " << c << " at (" << x << ", " << y << ", " << z << ")";
+      EXPECT_NEAR(got[i][c], want[c], c < 2 ? kHashTolerance : kSimplexTolerance)
+          << "noise " << c << " at (" << x << ", " << y << ", " << z << ")";
     }
     EXPECT_GE(got[i][0], 0.0f);
     EXPECT_LT(got[i][0], 1.0f);
@@ -90,7 +97,8 @@ TEST_F(NoiseTest, NoisesMatchTheirFormulas) {
 
 TEST_F(NoiseTest, ValueNoiseHitsTheCornerHashesOnTheLattice) {
   // Exactly on a lattice point the blend weights are 0, so vnoise is the corner's hash.
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(vnoise(a.xy), hash21(a.xy), 0.0, 0.0); }");
+  LibraryProgram program(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(vnoise(a.xy), hash21(a.xy), 0.0, 0.0); }");
   ASSERT_EQ(program.error(), "");
   const auto got = program.run(cases_at({{3, -5, 0, 0}, {0, 0, 0, 0}, {-17, 42, 0, 0}}));
   for (const Vec4& r : got) EXPECT_FLOAT_EQ(r[0], r[1]);

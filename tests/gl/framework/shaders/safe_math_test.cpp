@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "tests/gl/framework/shaders/library_program.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace shaderlib_test {
 namespace {
@@ -28,16 +28,16 @@ std::string evaluate_overload(int width, const std::string& call) {
 
 std::string swizzle(int width) { return std::string("xyzw").substr(0, width); }
 
-void expect_lanes(const std::string& what, int width, const std::string& call_source,
-                  const std::vector<Inputs>& cases, const LaneReference& want) {
+void expect_lanes(const std::string& what, int width, const std::string& call_source, const std::vector<Inputs>& cases,
+                  const LaneReference& want) {
   LibraryProgram program(evaluate_overload(width, call_source));
   ASSERT_EQ(program.error(), "") << what;
   const auto got = program.run(cases);
   for (size_t i = 0; i < cases.size(); ++i) {
     for (int lane = 0; lane < width; ++lane) {
       const double w = want(cases[i], lane);
-      EXPECT_TRUE(close(got[i][lane], w)) << what << ", case " << i << ", lane " << lane << ": got " << got[i][lane]
-                                          << ", want " << w;
+      EXPECT_TRUE(close(got[i][lane], w))
+          << what << ", case " << i << ", lane " << lane << ": got " << got[i][lane] << ", want " << w;
     }
   }
 }
@@ -60,7 +60,7 @@ class SafeMathTest : public tv_test::GLTest {};
 
 TEST_F(SafeMathTest, PowTreatsZeroAndNegativeBasesAsTiny) {
   const std::vector<Inputs> cases = {
-      {{2, 0, -2, 0}, {3, 2, 2, 0}},         // 8; 0^2 and (-2)^2 underflow to 0; 0^0 is 1
+      {{2, 0, -2, 0}, {3, 2, 2, 0}},             // 8; 0^2 and (-2)^2 underflow to 0; 0^0 is 1
       {{-1, 4, 0, 9}, {0.5f, 0.5f, -1, -0.5f}},  // tiny^0.5; 2; 0^-1 is 1e30, not infinity; 1/3
   };
   expect_overloads("fxPow", {1, 2, 3, 4}, {"a", "b"}, cases,

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "tests/gl/framework/shaders/expect_vec4.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace shaderlib_test {
 namespace {
@@ -60,13 +60,15 @@ TEST_F(ShadingTest, FlatFieldKeepsTheColourUpToOcclusion) {
     Texture field = flat_field(row.field);
     program_->bind("maskField", field);
     const auto got = program_->run({{{col[0], col[1], col[2], row.amt}}});
-    expect_near({{got[0][0], got[0][1], got[0][2], 0}}, {{col[0] * row.scale, col[1] * row.scale, col[2] * row.scale, 0}},
-                kTolerance, "vol3D on a flat field");
+    expect_near({{got[0][0], got[0][1], got[0][2], 0}},
+                {{col[0] * row.scale, col[1] * row.scale, col[2] * row.scale, 0}}, kTolerance, "vol3D on a flat field");
   }
 }
 
 TEST_F(ShadingTest, RimTubeOnAFlatField) {
-  LibraryProgram tube("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return rimTube3(vec2(0.5), a.x, b.rgb, c.rgb, d.rgb, a.w, a.y, a.z); }");
+  LibraryProgram tube(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return rimTube3(vec2(0.5), a.x, b.rgb, c.rgb, d.rgb, a.w, a.y, "
+      "a.z); }");
   ASSERT_EQ(tube.error(), "");
   tube.set("fieldTexel", 0.25f, 0.25f);
   const Inputs in{{0.5f, 0, 0, 0.5f}, {0.2f, 0, 0, 0}, {0, 0.4f, 1, 0}, {1, 1, 1, 0}};  // width, inset, lumpy, gloss

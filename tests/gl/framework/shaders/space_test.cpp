@@ -44,7 +44,8 @@ TEST_F(SpaceTest, AspectPixelAndConversionsFollowResolution) {
 }
 
 TEST_F(SpaceTest, Rot2TurnsCounterClockwise) {
-  LibraryProgram columns("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { mat2 m = rot2(a.x); return vec4(m[0], m[1]); }");
+  LibraryProgram columns(
+      "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { mat2 m = rot2(a.x); return vec4(m[0], m[1]); }");
   LibraryProgram applied("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(rot2(a.x) * a.yz, 0.0, 0.0); }");
   ASSERT_EQ(columns.error(), "");
   ASSERT_EQ(applied.error(), "");

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "tests/gl/framework/shaders/expect_vec4.h"
-#include "tests/support/reference.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace shaderlib_test {
 namespace {

@@ -29,12 +29,12 @@ TEST(LabelNumbers, FromTheUnpaddedBoxClampedAndTruncated) {
     int32_t x, y, score;
   };
   const Case cases[] = {
-      {0.5f, 0.5f, 0.873f, 50, 50, 87},   // centre of the picture
-      {0.5f, 0.5f, 1.0f, 50, 50, 99},     // a full score still has two digits
-      {0.999f, 0.25f, 0.5f, 99, 75, 50},  // 100 clamped to 99
-      {0.0f, 1.2f, 0.999f, 0, 0, 99},     // above the top edge
-      {-0.3f, -0.3f, 0.45f, 0, 99, 45},   // below and left of the picture
-      {0.125f, 0.875f, 0.6f, 13, 13, 60}, // 12.5 rounds away from zero
+      {0.5f, 0.5f, 0.873f, 50, 50, 87},    // centre of the picture
+      {0.5f, 0.5f, 1.0f, 50, 50, 99},      // a full score still has two digits
+      {0.999f, 0.25f, 0.5f, 99, 75, 50},   // 100 clamped to 99
+      {0.0f, 1.2f, 0.999f, 0, 0, 99},      // above the top edge
+      {-0.3f, -0.3f, 0.45f, 0, 99, 45},    // below and left of the picture
+      {0.125f, 0.875f, 0.6f, 13, 13, 60},  // 12.5 rounds away from zero
   };
   for (const Case& c : cases) {
     FaceTrack t = centred_at(c.cx, c.cy, c.confidence);
@@ -113,16 +113,16 @@ TEST(LabelFont, PixelFontIdLabelsStayInTheShader) {
   const Case cases[] = {
       {0, 0, 0, 12, std::nullopt},  // Surveillance, ID + Score, pixel font
       {0, 0, 9.4f, 12, std::nullopt},
-      {1, 0, 0, 12, 6},    // Names with the pixel font: Share Tech Mono stands in
-      {4, 0, 3, 12, 6},    // XY
-      {0, 0, 10, 12, 6},   // Face Card
-      {0, 0, 9.5f, 12, 6}, // rounds to Face Card
+      {1, 0, 0, 12, 6},     // Names with the pixel font: Share Tech Mono stands in
+      {4, 0, 3, 12, 6},     // XY
+      {0, 0, 10, 12, 6},    // Face Card
+      {0, 0, 9.5f, 12, 6},  // rounds to Face Card
       {0, 3, 0, 12, 3},
       {2, 3, 10, 12, 3},
       {0, 40, 0, 12, 11},  // clamped to the catalogue
       {0, -2, 10, 12, 6},
-      {0, 0.5f, 0, 12, 1}, // halves round away from zero
-      {1, 0, 0, 4, 3},     // a short catalogue offers its last entry
+      {0, 0.5f, 0, 12, 1},  // halves round away from zero
+      {1, 0, 0, 4, 3},      // a short catalogue offers its last entry
       {1, 0, 0, 0, std::nullopt},
   };
   for (const Case& c : cases) {

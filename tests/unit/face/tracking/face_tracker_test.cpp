@@ -49,9 +49,9 @@ TEST(Acceptable, SmallFacesGetARelaxedThresholdOnlyWhenStrict) {
     bool accepted;
   };
   const Case cases[] = {
-      {true, 0.45f, 0.03f, 0.30f, true},  {true, 0.45f, 0.03f, 0.29f, false}, {true, 0.45f, 0.05f, 0.44f, false},
-      {true, 0.45f, 0.05f, 0.45f, true},  {false, 0.45f, 0.03f, 0.30f, false}, {false, 0.45f, 0.03f, 0.45f, true},
-      {true, 0.90f, 0.03f, 0.65f, true},  {true, 0.90f, 0.03f, 0.64f, false}, {true, 0.90f, 0.05f, 0.89f, false},
+      {true, 0.45f, 0.03f, 0.30f, true}, {true, 0.45f, 0.03f, 0.29f, false},  {true, 0.45f, 0.05f, 0.44f, false},
+      {true, 0.45f, 0.05f, 0.45f, true}, {false, 0.45f, 0.03f, 0.30f, false}, {false, 0.45f, 0.03f, 0.45f, true},
+      {true, 0.90f, 0.03f, 0.65f, true}, {true, 0.90f, 0.03f, 0.64f, false},  {true, 0.90f, 0.05f, 0.89f, false},
   };
   for (const Case& c : cases) {
     TrackerSettings s;

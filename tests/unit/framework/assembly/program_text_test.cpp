@@ -48,7 +48,8 @@ TEST(ProgramText, SwitchBlockOpensTheMainProgram) {
        "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 0\n#define FX_BRAND 1\n"},
   };
   const std::string declarations =
-      "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\nuniform sampler2D inertiaField;\nuniform float fxInertiaPre;\n";
+      "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\nuniform sampler2D inertiaField;\nuniform float "
+      "fxInertiaPre;\n";
   for (const Row& row : table) {
     const std::string text = framework::main_program_text(kEffect, row.switches);
     EXPECT_EQ(text.rfind(std::string(row.block) + declarations, 0), 0u) << row.block;
@@ -134,7 +135,7 @@ TEST(ProgramText, GenericInertiaOnlyWithoutBodyMotionWords) {
       {"void main() { vec2 v = bodyVelP(fxUV); }", false},
       {"void main() { vec2 d = inertiaP(fxUV); }", false},
       {"// inertia is handled by the face tracker\nvoid main() {}", false},  // comments count
-      {"void main() { float k = Inertia; }", true},                         // case-sensitive
+      {"void main() { float k = Inertia; }", true},                          // case-sensitive
       {"", true},
   };
   for (const Row& row : table) EXPECT_EQ(framework::generic_inertia_wanted(row.effect), row.wanted) << row.effect;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/docs_folders.h"
 #include "framework/perf/perf_log.h"
+#include "tests/support/docs_folders.h"
 
 namespace {
 

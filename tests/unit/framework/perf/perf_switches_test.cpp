@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/docs_folders.h"
 #include "framework/perf/perf_switches.h"
+#include "tests/support/docs_folders.h"
 
 namespace {
 
