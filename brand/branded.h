@@ -62,7 +62,7 @@ class Branded : public Base {
   // effect already declared is used as it is rather than declared twice.
   void declareBrandParameters(const std::string& textParamName, const std::string& defaultText, bool addFont,
                               size_t defaultPlacement, size_t defaultFontIndex) {
-    this->branded = true;
+    this->config.branded = true;
     textParam_ = textParamName;
     if (!textParamName.empty() && !this->hasParam(textParamName)) {
       this->addParam(std::make_unique<ffglqs::ParamText>(textParamName, defaultText));

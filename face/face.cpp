@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "face/detection/detection_gate.h"
 #include "face/face_shader.h"
 #include "face/face_uniforms_gl.h"
 #include "face/parameters.h"
-#include "face/tracking/detection_gate.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 
@@ -14,8 +14,8 @@ Face::Face() {
   // The effect's own Font serves the brand layer too; the logo defaults to sitting beside the labels.
   declareBrandParameters("", "", false, 1, 0);
   // One pre-pass texel per eye clone (40 columns) and face slot (24 rows).
-  usePrePass = true;
-  preSize = {40, 24};
+  config.usePrePass = true;
+  config.preSize = {40, 24};
   setupEffect(face::face_effect_text(), true, 6, 2);
 }
 
@@ -37,8 +37,8 @@ std::string Face::names() const { return paramText("Names"); }
 face::TrackerSettings Face::trackerSettings() const {
   face::TrackerSettings s;
   s.strict = strictFaces();
-  s.min_confidence = paramValue("Min_Confidence", s.min_confidence);
-  s.max_box = paramValue("Max_Box_Size", s.max_box);
+  s.minConfidence = paramValue("Min_Confidence", s.minConfidence);
+  s.maxBox = paramValue("Max_Box_Size", s.maxBox);
   s.smooth = paramValue("Smooth", s.smooth);
   return s;
 }
@@ -95,9 +95,9 @@ void Face::bindEffectUniforms(GLuint program) {
   p.Names = names();
   const text::FontCatalogue& fonts = text::font_catalogue();
   const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;
-  face::FaceFrame faces = face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
-                                              static_cast<int32_t>(viewport().width),
-                                              static_cast<int32_t>(viewport().height), now);
+  face::FaceFrame faces =
+      face::prepare_faces(tracker_.tracks, labels_, p, static_cast<int32_t>(fonts.size()),
+                          static_cast<int32_t>(viewport().width), static_cast<int32_t>(viewport().height), now);
   hostLabelTexture_ = face::upload_face_uniforms(program, faces, labelAtlas_, fonts);
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "brand/branded.h"
+#include "face/detection/detection_worker.h"
+#include "face/layout/labels.h"
 #include "face/readback.h"
-#include "face/tracking/detection_worker.h"
 #include "face/tracking/face_tracker.h"
-#include "face/tracking/labels.h"
 #include "framework/fx_base.h"
 #include "text/text_atlas.h"
 

@@ -19,7 +19,8 @@ void render_labels(FaceFrame& frame, text::TextAtlas& atlas, const text::FontEnt
 
 }  // namespace
 
-GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas, const text::FontCatalogue& fonts) {
+GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& atlas,
+                            const text::FontCatalogue& fonts) {
   GLint host_texture = 0;
   glActiveTexture(GL_TEXTURE0 + kLabelUnit);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &host_texture);

@@ -2,7 +2,7 @@
 // rendered into the label atlas and bound on unit 7 as `labelTex`.
 #pragma once
 
-#include "face/tracking/face_uniforms.h"
+#include "face/layout/face_uniforms.h"
 #include "gl/gl.h"
 #include "text/font_entry.h"
 #include "text/text_atlas.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 #include "ffgl/program_cache.h"
 #include "ffgl/scoped_bindings.h"
 #include "framework/shaders/passes/passes.h"
@@ -25,8 +25,8 @@ constexpr int64_t kSyncPublishTimeoutNs = 5000000000ll;
 
 bool Readback::compile() {
   if (program_ == 0) {
-    program_ = ffgl::acquire_program(framework::pass_vertex_text(),
-                                     reinterpret_cast<const char*>(tv_face_readback_glsl));
+    program_ =
+        ffgl::acquire_program(framework::pass_vertex_text(), reinterpret_cast<const char*>(tv_face_readback_glsl));
   }
   return program_ != 0;
 }

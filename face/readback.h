@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 #include "ffgl/quad.h"
 #include "framework/pipeline/render_target.h"
 #include "gl/gl.h"

@@ -58,10 +58,8 @@ bool is_parameter_query(FFUInt32 code) {
     case FF_GET_PARAMETER_ELEMENT_DATA_COUNT:
     case FF_GET_PARAMETER_ELEMENT_DATA:
     case FF_GET_PARAMETER_GROUP:
-    case FF_GET_PARAMETER_DISPLAY_NAME:
-      return true;
-    default:
-      return false;
+    case FF_GET_PARAMETER_DISPLAY_NAME: return true;
+    default: return false;
   }
 }
 
@@ -73,10 +71,8 @@ bool is_instance_call(FFUInt32 code) {
     case FF_DISCONNECT:
     case FF_RESIZE:
     case FF_SET_BEATINFO:
-    case FF_GET_PARAMETER_EVENTS:
-      return true;
-    default:
-      return false;
+    case FF_GET_PARAMETER_EVENTS: return true;
+    default: return false;
   }
 }
 
@@ -116,24 +112,16 @@ FFMixed Dispatcher::answer(FFUInt32 code, FFMixed input, FFInstanceID id) {
     return plugin ? answerInstanceCall(code, input, *plugin) : kFail;
   }
   switch (code) {
-    case FF_GET_INFO:
-      return mixed_pointer(&description_.info);
-    case FF_GET_EXTENDED_INFO:
-      return mixed_pointer(&description_.extendedInfo);
+    case FF_GET_INFO: return mixed_pointer(&description_.info);
+    case FF_GET_EXTENDED_INFO: return mixed_pointer(&description_.extendedInfo);
     case FF_INITIALISE_V2:
       if (!describing_) describing_ = description_.factory();
       return result(describing_ != nullptr);
-    case FF_DEINITIALISE:
-      describing_.reset();
-      return kSuccess;
-    case FF_GET_PLUGIN_CAPS:
-      return mixed_uint(capability(input.UIntValue));
-    case FF_GET_IN_PARAMETER_USAGE:
-      return input.UIntValue < description_.maximumInputs ? mixed_uint(FF_TRUE) : kFail;
-    case FF_INSTANTIATE_GL:
-      return instantiate(input_struct<const FFGLViewportStruct>(input));
-    case FF_DEINSTANTIATE_GL:
-      return deinstantiate(id);
+    case FF_DEINITIALISE: describing_.reset(); return kSuccess;
+    case FF_GET_PLUGIN_CAPS: return mixed_uint(capability(input.UIntValue));
+    case FF_GET_IN_PARAMETER_USAGE: return input.UIntValue < description_.maximumInputs ? mixed_uint(FF_TRUE) : kFail;
+    case FF_INSTANTIATE_GL: return instantiate(input_struct<const FFGLViewportStruct>(input));
+    case FF_DEINSTANTIATE_GL: return deinstantiate(id);
     case FF_GET_THUMBNAIL:
       // No thumbnail: the size is 0 by 0 and the call fails.
       if (auto* request = input_struct<GetThumbnailStruct>(input)) request->width = request->height = 0;
@@ -154,21 +142,16 @@ FFMixed Dispatcher::answer(FFUInt32 code, FFMixed input, FFInstanceID id) {
       sampleRate_ = rate->SampleRate;
       return kSuccess;
     }
-    default:
-      return kFail;
+    default: return kFail;
   }
 }
 
 FFUInt32 Dispatcher::capability(FFUInt32 code) const {
   switch (code) {
-    case FF_CAP_SET_TIME:
-      return description_.supportsSetTime ? FF_SUPPORTED : FF_UNSUPPORTED;
-    case FF_CAP_MINIMUM_INPUT_FRAMES:
-      return description_.minimumInputs;
-    case FF_CAP_MAXIMUM_INPUT_FRAMES:
-      return description_.maximumInputs;
-    default:
-      return FF_UNSUPPORTED;
+    case FF_CAP_SET_TIME: return description_.supportsSetTime ? FF_SUPPORTED : FF_UNSUPPORTED;
+    case FF_CAP_MINIMUM_INPUT_FRAMES: return description_.minimumInputs;
+    case FF_CAP_MAXIMUM_INPUT_FRAMES: return description_.maximumInputs;
+    default: return FF_UNSUPPORTED;
   }
 }
 
@@ -199,32 +182,23 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
       if (!input.PointerValue) return kFail;
       std::memcpy(&index, input.PointerValue, sizeof index);
       break;
-    default:
-      break;
+    default: break;
   }
   const ParamRecord* record = plugin.paramRecord(index);
   if (!record) return kFail;
   const bool text = is_text_type(record->type);
 
   switch (code) {
-    case FF_GET_PARAMETER_NAME:
-      nameText_ = record->name;
-      return mixed_pointer(nameText_.c_str());
+    case FF_GET_PARAMETER_NAME: nameText_ = record->name; return mixed_pointer(nameText_.c_str());
     case FF_GET_PARAMETER_DEFAULT:
-      return text ? mixed_pointer(record->default_text.c_str()) : mixed_float(record->default_value);
-    case FF_GET_PARAMETER_TYPE:
-      return mixed_uint(record->type);
-    case FF_GET_PARAMETER_USAGE:
-      return mixed_uint(record->usage);
-    case FF_GET_PARAM_VISIBILITY:
-      return mixed_uint(record->visible ? FF_TRUE : FF_FALSE);
+      return text ? mixed_pointer(record->defaultText.c_str()) : mixed_float(record->defaultValue);
+    case FF_GET_PARAMETER_TYPE: return mixed_uint(record->type);
+    case FF_GET_PARAMETER_USAGE: return mixed_uint(record->usage);
+    case FF_GET_PARAM_VISIBILITY: return mixed_uint(record->visible ? FF_TRUE : FF_FALSE);
     case FF_GET_NUM_PARAMETER_ELEMENTS:
-    case FF_GET_PARAMETER_ELEMENT_DATA_COUNT:
-      return mixed_uint(static_cast<FFUInt32>(record->elements.size()));
-    case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
-      return mixed_uint(static_cast<FFUInt32>(record->file_extensions.size()));
-    case FF_GET_PARAMETER_GROUP:
-      return copy_to_host(record->group, input_struct<const GetStringStruct>(input));
+    case FF_GET_PARAMETER_ELEMENT_DATA_COUNT: return mixed_uint(static_cast<FFUInt32>(record->elements.size()));
+    case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS: return mixed_uint(static_cast<FFUInt32>(record->fileExtensions.size()));
+    case FF_GET_PARAMETER_GROUP: return copy_to_host(record->group, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_DISPLAY_NAME:
       return copy_to_host(record->display_name, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_ELEMENT_NAME:
@@ -244,13 +218,13 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     }
     case FF_SET_PARAMETER_ELEMENT_VALUE: {
       const auto* request = input_struct<const SetParameterElementValueStruct>(input);
-      return result(plugin.setParamElementValue(index, request->ElementNumber,
-                                                bits_float(request->NewParameterValue.UIntValue)));
+      return result(
+          plugin.setParamElementValue(index, request->ElementNumber, bits_float(request->NewParameterValue.UIntValue)));
     }
     case FF_GET_FILE_PARAMETER_EXTENSION: {
       const auto* request = input_struct<const GetFileParameterExtensionStruct>(input);
-      if (request->ExtensionNumber >= record->file_extensions.size()) return kFail;
-      extensionText_ = record->file_extensions[request->ExtensionNumber];
+      if (request->ExtensionNumber >= record->fileExtensions.size()) return kFail;
+      extensionText_ = record->fileExtensions[request->ExtensionNumber];
       return mixed_pointer(extensionText_.c_str());
     }
     case FF_GET_PARAMETER_DISPLAY: {
@@ -282,8 +256,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
       if (plugin.getFloatParameter(index, &value) != FF_SUCCESS) return kFail;
       return mixed_float(value);
     }
-    default:
-      return kFail;
+    default: return kFail;
   }
 }
 
@@ -299,12 +272,8 @@ FFMixed Dispatcher::answerInstanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin
       plugin.setHostTime(*seconds);
       return kSuccess;
     }
-    case FF_CONNECT:
-      plugin.connect();
-      return kSuccess;
-    case FF_DISCONNECT:
-      plugin.disconnect();
-      return kSuccess;
+    case FF_CONNECT: plugin.connect(); return kSuccess;
+    case FF_DISCONNECT: plugin.disconnect(); return kSuccess;
     case FF_RESIZE: {
       const auto* viewport = input_struct<const FFGLViewportStruct>(input);
       if (!viewport) return kFail;
@@ -324,8 +293,7 @@ FFMixed Dispatcher::answerInstanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin
       request->numEvents = plugin.takeParamEvents(request->events, request->numEvents);
       return kSuccess;
     }
-    default:
-      return kFail;
+    default: return kFail;
   }
 }
 
@@ -336,9 +304,9 @@ FFMixed Dispatcher::instantiate(const FFGLViewportStruct* viewport) {
   for (FFUInt32 i = 0; i < plugin->paramCount(); ++i) {
     const ParamRecord& record = *plugin->paramRecord(i);
     if (is_text_type(record.type)) {
-      plugin->setTextParameter(i, record.default_text.c_str());
+      plugin->setTextParameter(i, record.defaultText.c_str());
     } else {
-      plugin->setFloatParameter(i, record.default_value);
+      plugin->setFloatParameter(i, record.defaultValue);
     }
   }
   // The slot is made first so that a live GL instance is never left without an owner.

@@ -29,7 +29,7 @@ ParamRange::ParamRange(std::string name, float defaultValue, float min, float ma
 
 std::vector<ParamRecord> ParamRange::records() const {
   ParamRecord record = baseRecord(ffgl::FF_TYPE_STANDARD);
-  record.default_value = default_;
+  record.defaultValue = default_;
   record.min = min_;
   record.max = max_;
   return {record};
@@ -48,7 +48,7 @@ ParamOption::ParamOption(std::string name, std::vector<std::string> elements, si
 
 std::vector<ParamRecord> ParamOption::records() const {
   ParamRecord record = baseRecord(ffgl::FF_TYPE_OPTION);
-  record.default_value = static_cast<float>(default_);
+  record.defaultValue = static_cast<float>(default_);
   for (size_t i = 0; i < elements_.size(); ++i) record.elements.push_back({elements_[i], static_cast<float>(i)});
   return {record};
 }
@@ -60,14 +60,15 @@ void ParamOption::setFloat(size_t, float value) {
                : 0;
 }
 
-ParamBool::ParamBool(std::string name, bool defaultValue) : ParamBool(std::move(name), defaultValue, ffgl::FF_TYPE_BOOLEAN) {}
+ParamBool::ParamBool(std::string name, bool defaultValue)
+    : ParamBool(std::move(name), defaultValue, ffgl::FF_TYPE_BOOLEAN) {}
 
 ParamBool::ParamBool(std::string name, bool defaultValue, FFUInt32 type)
     : Param(std::move(name)), type_(type), default_(defaultValue), value_(defaultValue) {}
 
 std::vector<ParamRecord> ParamBool::records() const {
   ParamRecord record = baseRecord(type_);
-  record.default_value = default_ ? 1.0f : 0.0f;
+  record.defaultValue = default_ ? 1.0f : 0.0f;
   return {record};
 }
 
@@ -87,7 +88,7 @@ ParamText::ParamText(std::string name, std::string defaultText, FFUInt32 type)
 
 std::vector<ParamRecord> ParamText::records() const {
   ParamRecord record = baseRecord(type_);
-  record.default_text = default_;
+  record.defaultText = default_;
   return {record};
 }
 
@@ -96,7 +97,7 @@ ParamFile::ParamFile(std::string name, std::string defaultPath, std::vector<std:
 
 std::vector<ParamRecord> ParamFile::records() const {
   std::vector<ParamRecord> out = ParamText::records();
-  out[0].file_extensions = extensions_;
+  out[0].fileExtensions = extensions_;
   return out;
 }
 
@@ -124,7 +125,7 @@ std::vector<ParamRecord> ParamColour::records() const {
     ParamRecord record = baseRecord(components_[i].type);
     record.name += components_[i].suffix;
     record.display_name = record.name;
-    record.default_value = defaults_[i];
+    record.defaultValue = defaults_[i];
     out.push_back(record);
   }
   return out;

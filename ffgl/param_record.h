@@ -19,12 +19,12 @@ struct ParamRecord {
   std::string group;
   FFUInt32 usage = FF_USAGE_STANDARD;
   FFUInt32 type = FF_TYPE_STANDARD;
-  float default_value = 0;
-  std::string default_text;  // text and file parameters
+  float defaultValue = 0;
+  std::string defaultText;  // text and file parameters
   float min = 0, max = 1;
   bool visible = true;
   std::vector<ParamElement> elements;
-  std::vector<std::string> file_extensions;
+  std::vector<std::string> fileExtensions;
 };
 
 inline bool is_text_type(FFUInt32 type) { return type == FF_TYPE_TEXT || type == FF_TYPE_FILE; }

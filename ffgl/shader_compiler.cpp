@@ -24,10 +24,10 @@ std::string shader_log(GLuint shader) {
   return log.data();
 }
 
-GLuint compile_stage(GLenum stage, const std::string& text, const char* errorPrefix) {
+GLuint compile_stage(GLenum stage, const std::string& text, const char* errorPrefix, std::string* error) {
   GLuint shader = glCreateShader(stage);
   if (shader == 0) {
-    report(errorPrefix);
+    *error = errorPrefix;
     return 0;
   }
   const char* source = text.c_str();
@@ -36,7 +36,7 @@ GLuint compile_stage(GLenum stage, const std::string& text, const char* errorPre
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    report(errorPrefix + shader_log(shader));
+    *error = errorPrefix + shader_log(shader);
     glDeleteShader(shader);
     return 0;
   }
@@ -45,10 +45,10 @@ GLuint compile_stage(GLenum stage, const std::string& text, const char* errorPre
 
 }  // namespace
 
-GLuint compile_program(const std::string& vertexText, const std::string& fragmentText) {
-  const GLuint vertex = compile_stage(GL_VERTEX_SHADER, vertexText, "Vertex Shader error: ");
+GLuint build_program(const std::string& vertexText, const std::string& fragmentText, std::string* error) {
+  const GLuint vertex = compile_stage(GL_VERTEX_SHADER, vertexText, "Vertex Shader error: ", error);
   if (vertex == 0) return 0;
-  const GLuint fragment = compile_stage(GL_FRAGMENT_SHADER, fragmentText, "Fragment Shader error: ");
+  const GLuint fragment = compile_stage(GL_FRAGMENT_SHADER, fragmentText, "Fragment Shader error: ", error);
   if (fragment == 0) {
     glDeleteShader(vertex);
     return 0;
@@ -66,7 +66,7 @@ GLuint compile_program(const std::string& vertexText, const std::string& fragmen
   glDeleteShader(vertex);
   glDeleteShader(fragment);
   if (program == 0) {
-    report("Fragment Shader error: ");
+    *error = "Fragment Shader error: ";
     return 0;
   }
   GLint ok = GL_FALSE;
@@ -74,10 +74,17 @@ GLuint compile_program(const std::string& vertexText, const std::string& fragmen
   if (ok != GL_TRUE) {
     char log[kLinkLogCapacity] = {};
     glGetProgramInfoLog(program, kLinkLogCapacity, nullptr, log);
-    report(std::string("Fragment Shader error: ") + log);
+    *error = std::string("Fragment Shader error: ") + log;
     glDeleteProgram(program);
     return 0;
   }
+  return program;
+}
+
+GLuint compile_program(const std::string& vertexText, const std::string& fragmentText) {
+  std::string error;
+  const GLuint program = build_program(vertexText, fragmentText, &error);
+  if (program == 0) report(error);
   return program;
 }
 

@@ -39,8 +39,8 @@ ParamList framework_parameters(bool make3D, int32_t maskDefaults) {
   list.push_back(std::make_unique<ParamRange>("Edge_Smooth", 0.8f, 0.0f, 1.0f));
   list.push_back(std::make_unique<ParamRange>("Inertia", 1.0f, 0.0f, 2.0f));
   list.push_back(std::make_unique<ParamOption>("Scope", std::vector<std::string>{"Full Frame", "Person"}, mask.scope));
-  list.push_back(std::make_unique<ParamOption>(
-      "Mask_Source", std::vector<std::string>{"Alpha (Kelvane)", "Luma Key"}, mask.maskSource));
+  list.push_back(std::make_unique<ParamOption>("Mask_Source", std::vector<std::string>{"Alpha (Kelvane)", "Luma Key"},
+                                               mask.maskSource));
   list.push_back(std::make_unique<ParamRange>("Luma_Key", 0.12f, 0.0f, 1.0f));
   list.push_back(
       std::make_unique<ParamOption>("Render_Scale", std::vector<std::string>{"Auto", "Full", "75%", "50%"}, 0));

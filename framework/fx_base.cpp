@@ -20,18 +20,20 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
   // An effect with its own Motion_Sens drives motion itself: no framework motion parameters or passes.
   if (!hasParam("Motion_Sens")) {
     for (auto& param : framework::motion_parameters()) addParam(std::move(param));
-    motionFields = true;
+    config.motionFields = true;
   }
-  genericInertia = framework::generic_inertia_wanted(effectText);
+  config.genericInertia = framework::generic_inertia_wanted(effectText);
   make3D = offer3D;
   for (auto& param : framework::framework_parameters(make3D, maskDefaults)) addParam(std::move(param));
 
-  for (FFUInt32 i = 0; i < paramCount(); ++i) setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
+  for (FFUInt32 i = 0; i < paramCount(); ++i)
+    setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
-  mainText_ = framework::main_program_text(effectText, {genericInertia, make3D, motionFields, branded});
+  mainText_ =
+      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields, config.branded});
   setFragmentShader(mainText_);
-  if (usePrePass) prePassText_ = framework::pre_pass_program_text(effectText);
-  if (useState) stateText_ = framework::state_program_text(effectText);
+  if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText);
+  if (config.useState) stateText_ = framework::state_program_text(effectText);
 }
 
 FFUInt32 FXBase::findParam(std::string_view name) const {
@@ -63,8 +65,8 @@ ffglqs::ClockStep FXBase::advanceClock() {
 }
 
 FFUInt32 FXBase::setupGL() {
-  const std::string state = useState ? pipeline::complete_effect_text(*this, stateText_) : std::string();
-  const std::string pre = usePrePass ? pipeline::complete_effect_text(*this, prePassText_) : std::string();
+  const std::string state = config.useState ? pipeline::complete_effect_text(*this, stateText_) : std::string();
+  const std::string pre = config.usePrePass ? pipeline::complete_effect_text(*this, prePassText_) : std::string();
   return pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
 }
 
@@ -75,20 +77,8 @@ void FXBase::releaseGL() {
 }
 
 pipeline::Switches FXBase::pipelineSwitches() const {
-  pipeline::Switches s;
-  s.usePrePass = usePrePass;
-  s.preSize = {preSize.width, preSize.height};
-  s.preScale = preScale;
-  s.prePixelBudget = prePixelBudget;
-  s.useState = useState;
-  s.stateScale = stateScale;
-  s.stateIterations = stateIterations;
-  s.historyFrames = std::clamp<int32_t>(historyFrames, 0, 4);
-  s.historyScale = historyScale;
-  s.historyDelay = historyDelay;
-  s.branded = branded;
-  s.motionFields = motionFields;
-  s.genericInertia = genericInertia;
+  pipeline::Switches s = config;
+  s.historyFrames = std::clamp(s.historyFrames, 0, 4);
   return s;
 }
 
@@ -124,7 +114,7 @@ debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches) cons
 }
 
 float FXBase::historyInterval() const {
-  return hasParam("Delay") ? std::max(0.02f, paramValue("Delay")) : historyDelay;
+  return hasParam("Delay") ? std::max(0.02f, paramValue("Delay")) : config.historyDelay;
 }
 
 FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
@@ -204,11 +194,13 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   memory.field = ps.fields.size;
   memory.beatClock = beat_clock(ps.bars, barPhase());
   memory.setEffectUniforms = [this](GLuint program) { set_effect_uniforms(*this, program); };
-  if (switches.historyFrames > 0) run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
+  if (switches.historyFrames > 0)
+    run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
   perf::pass_mark(perf::kMarkPre);
   if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
   perf::pass_mark(perf::kMarkState);
-  if (switches.useState) run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
+  if (switches.useState)
+    run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
 
   // With debris the main pass draws offscreen and the debris step composites it with the pieces;
   // below full scale it draws into a pooled target and is scaled up afterwards.
@@ -271,10 +263,10 @@ void FXBase::drawMainPass(const pipeline::Switches& switches, const pipeline::Re
   GLint hostUnit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &hostUnit);
   glActiveTexture(GL_TEXTURE1);
-  if (branded) bindBrandUniforms(program);
+  if (config.branded) bindBrandUniforms(program);
   bindEffectUniforms(program);
   quad().draw();
   unbindEffectUniforms(program);
-  if (branded) unbindBrandUniforms(program);
+  if (config.branded) unbindBrandUniforms(program);
   glActiveTexture(static_cast<GLenum>(hostUnit));
 }

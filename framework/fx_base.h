@@ -13,12 +13,6 @@
 #include "framework/perf/frame_perf.h"
 #include "framework/pipeline/pipeline.h"
 
-// A fixed target size; a width of 0 or less means "sized automatically".
-struct FXSize {
-  int32_t width = 0;
-  int32_t height = 0;
-};
-
 class FXBase : public ffglqs::Effect {
  public:
   // Compiles the framework's pass programs (and the pre-pass and state programs when switched
@@ -61,24 +55,13 @@ class FXBase : public ffglqs::Effect {
   const std::string& prePassProgramText() const { return prePassText_; }
   const std::string& stateProgramText() const { return stateText_; }
 
-  // Configuration. An effect sets the first group in its constructor before setupEffect, which
-  // sets the second; none changes afterwards.
-  bool usePrePass = false;
-  FXSize preSize;
-  float preScale = 0.5f;
-  double prePixelBudget = 1036800.0;
-  bool useState = false;
-  float stateScale = 1.0f;
-  int32_t stateIterations = 1;
-  int32_t historyFrames = 0;  // 0..4
-  float historyScale = 0.5f;
-  float historyDelay = 0.1f;  // seconds, when the effect has no Delay parameter
-  bool branded = false;       // set by the brand layer
-
+  // Configuration; none changes after construction. An effect sets the pipeline's switches in its
+  // constructor (the brand layer sets branded) before setupEffect, which sets motionFields,
+  // genericInertia and the two below. historyDelay is in seconds, for an effect without a Delay
+  // parameter.
+  pipeline::Switches config;
   bool make3D = false;
   int32_t autoMaterialPreset = 0;  // 0..9
-  bool motionFields = false;
-  bool genericInertia = false;
 
  protected:
   FXBase();

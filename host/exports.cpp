@@ -26,5 +26,4 @@ TV_EXPORT ffgl::FFMixed plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inpu
 }
 
 TV_EXPORT void SetLogCallback(ffgl::LogCallbackFn callback) { platform::set_log_callback(callback); }
-
 }

@@ -1,9 +1,9 @@
 #include "hosting/frame_sink.h"
 
+#include <stb_image_write.h>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <stb_image_write.h>
 #include <stdexcept>
 
 #include "hosting/mp4_sink.h"
@@ -61,7 +61,8 @@ bool ends_with(const std::string& path, const char* suffix) {
 
 std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int height, double fps) {
   const bool single_file = ends_with(path, ".png") || ends_with(path, ".mp4");
-  const std::filesystem::path folder = single_file ? std::filesystem::path(path).parent_path() : std::filesystem::path(path);
+  const std::filesystem::path folder =
+      single_file ? std::filesystem::path(path).parent_path() : std::filesystem::path(path);
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (!folder.empty() && !std::filesystem::is_directory(folder)) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "hosting/frame.h"
 #include "ffgl/abi.h"
 #include "gl/gl.h"
+#include "hosting/frame.h"
 
 namespace hosting {
 

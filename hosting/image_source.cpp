@@ -1,6 +1,6 @@
+#include <stb_image.h>
 #include <algorithm>
 #include <cctype>
-#include <stb_image.h>
 #include <stdexcept>
 #include <vector>
 

@@ -13,10 +13,12 @@ std::vector<std::string> encoder_arguments(const std::string& path, int width, i
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.9g", fps);
   // Alpha is dropped: premultiplied colour is the picture over black. "file:" keeps any name literal.
-  return {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
-          "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rate, "-i", "pipe:0",
-          "-an", "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
-          "-movflags", "+faststart", "file:" + path};
+  return {"ffmpeg",      "-v",       "error",   "-y",        "-f",
+          "rawvideo",    "-pix_fmt", "rgba",    "-s",        std::to_string(width) + "x" + std::to_string(height),
+          "-framerate",  rate,       "-i",      "pipe:0",    "-an",
+          "-c:v",        "libx264",  "-preset", "fast",      "-crf",
+          "18",          "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+          "file:" + path};
 }
 
 class Mp4File : public FrameSink {

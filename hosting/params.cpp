@@ -74,11 +74,11 @@ std::vector<ParamInfo> describe_params(const Plugin& plugin) {
     p.group = string_query(plugin, ffgl::FF_GET_PARAMETER_GROUP, i);
     p.type = plugin.call_uint(ffgl::FF_GET_PARAMETER_TYPE, i);
     p.usage = plugin.call_uint(ffgl::FF_GET_PARAMETER_USAGE, i);
-    const ffgl::FFMixed default_value = plugin.call(ffgl::FF_GET_PARAMETER_DEFAULT, mixed_uint(i));
+    const ffgl::FFMixed defaultValue = plugin.call(ffgl::FF_GET_PARAMETER_DEFAULT, mixed_uint(i));
     if (is_text_kind(p.type)) {
-      p.default_text = text_of(default_value);
+      p.defaultText = text_of(defaultValue);
     } else {
-      p.default_value = float_of(default_value);
+      p.defaultValue = float_of(defaultValue);
     }
     ffgl::GetRangeStruct range{i, {0.0f, 1.0f}};
     if (plugin.call(ffgl::FF_GET_RANGE, &range).UIntValue == ffgl::FF_SUCCESS) {
@@ -150,9 +150,9 @@ ParamSetting resolve_setting(const std::vector<ParamInfo>& params, const std::st
 }
 
 void apply_setting(const Instance& instance, const ParamSetting& setting, const char* program) {
-  ffgl::SetParameterStruct set{setting.param->index,
-                               is_text_kind(setting.param->type) ? mixed_pointer(setting.text.c_str())
-                                                                 : mixed_float(setting.value)};
+  ffgl::SetParameterStruct set{setting.param->index, is_text_kind(setting.param->type)
+                                                         ? mixed_pointer(setting.text.c_str())
+                                                         : mixed_float(setting.value)};
   if (instance.call(ffgl::FF_SET_PARAMETER, &set).UIntValue != ffgl::FF_SUCCESS) {
     throw std::runtime_error("the plugin refused the value of parameter '" + setting.param->name + "'");
   }

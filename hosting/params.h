@@ -21,11 +21,11 @@ struct ParamInfo {
   std::string group;
   ffgl::FFUInt32 type = 0;
   ffgl::FFUInt32 usage = 0;
-  float default_value = 0.0f;
-  std::string default_text;  // text and file parameters
+  float defaultValue = 0.0f;
+  std::string defaultText;  // text and file parameters
   float min = 0.0f, max = 1.0f;
   bool visible = true;
-  std::vector<OptionElement> elements;   // option parameters
+  std::vector<OptionElement> elements;  // option parameters
   std::vector<std::string> extensions;  // file parameters
 };
 

@@ -1,13 +1,12 @@
 #include "hosting/process.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <spawn.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <stdexcept>
 
-extern char** environ;
+#include "hosting/spawn.h"
 
 namespace hosting {
 
@@ -33,20 +32,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, Pipe pipe) {
   const int child_end = pipe == Pipe::read_stdout ? ends[1] : ends[0];
   fd_ = pipe == Pipe::read_stdout ? ends[0] : ends[1];
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, child_end, pipe == Pipe::read_stdout ? 1 : 0);
-  if (pipe == Pipe::read_stdout) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (errors_) posix_spawn_file_actions_adddup2(&actions, fileno(errors_), 2);
-
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const int status = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  StandardStreams streams;
+  (pipe == Pipe::read_stdout ? streams.out : streams.in) = child_end;
+  if (errors_) streams.err = fileno(errors_);
+  pid_ = spawn_program(argv, streams);
   close(child_end);
-  if (status != 0) {
-    pid_ = -1;
+  if (pid_ < 0) {
     close(fd_);
     fd_ = -1;
     if (errors_) std::fclose(errors_);
@@ -96,12 +87,10 @@ bool ChildProcess::finish() {
   if (pid_ < 0) return false;
   close(fd_);
   fd_ = -1;
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = wait_program(pid_);
   pid_ = -1;
   if (errors_) {
-    last_error_line_ = last_nonempty_line(errors_);
+    lastErrorLine_ = last_nonempty_line(errors_);
     std::fclose(errors_);
     errors_ = nullptr;
   }

@@ -2,9 +2,9 @@
 // user-given file names reach it verbatim.
 #pragma once
 
+#include <sys/types.h>
 #include <cstdio>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace hosting {
@@ -30,13 +30,13 @@ class ChildProcess {
   // Closes the pipe and waits; true when the child exited with status 0. The last line the child
   // wrote to its standard error is kept for the error message.
   bool finish();
-  const std::string& last_error_line() const { return last_error_line_; }
+  const std::string& last_error_line() const { return lastErrorLine_; }
 
  private:
   pid_t pid_ = -1;
   int fd_ = -1;
   FILE* errors_ = nullptr;
-  std::string last_error_line_;
+  std::string lastErrorLine_;
 };
 
 }  // namespace hosting

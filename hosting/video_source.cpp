@@ -27,8 +27,15 @@ double parse_rate(const std::string& text) {
 // input: the ffmpeg arguments naming the input ("-f", "v4l2", "-i", device or "-i", "file:" path).
 // Answers false with ffprobe's last error line when it finds no video stream.
 bool probe(const std::vector<std::string>& input, StreamInfo* info, std::string* error) {
-  std::vector<std::string> argv = {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                   "stream=width,height,avg_frame_rate", "-of", "default=noprint_wrappers=1"};
+  std::vector<std::string> argv = {"ffprobe",
+                                   "-v",
+                                   "error",
+                                   "-select_streams",
+                                   "v:0",
+                                   "-show_entries",
+                                   "stream=width,height,avg_frame_rate",
+                                   "-of",
+                                   "default=noprint_wrappers=1"};
   argv.insert(argv.end(), input.begin(), input.end());
   ChildProcess ffprobe(argv, ChildProcess::Pipe::read_stdout);
   std::istringstream lines(ffprobe.read_all());

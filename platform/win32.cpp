@@ -71,8 +71,7 @@ void set_env_default(const char* name, const char* value) {
 void ignore_broken_pipes() {}
 
 int64_t system_clock_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -214,15 +213,15 @@ namespace {
 // The shell's documents folder, asked once per process; shell32 is loaded only for this question.
 std::optional<std::string> shell_documents_folder() {
   using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
-  constexpr int kPersonal = 0x0005;      // CSIDL_PERSONAL
-  constexpr DWORD kCurrentValue = 0;     // SHGFP_TYPE_CURRENT
+  constexpr int kPersonal = 0x0005;   // CSIDL_PERSONAL
+  constexpr DWORD kCurrentValue = 0;  // SHGFP_TYPE_CURRENT
   static std::optional<std::string> answer;
   static std::once_flag once;
   std::call_once(once, [] {
     HMODULE shell = LoadLibraryW(L"shell32.dll");
     if (!shell) return;
-    auto get_folder_path = reinterpret_cast<GetFolderPath>(
-        reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathW")));
+    auto get_folder_path =
+        reinterpret_cast<GetFolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathW")));
     wchar_t path[MAX_PATH] = {};
     if (get_folder_path && SUCCEEDED(get_folder_path(nullptr, kPersonal, nullptr, kCurrentValue, path)) &&
         path[0] != L'\0') {

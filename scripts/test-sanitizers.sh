@@ -55,7 +55,7 @@ if [[ $steps == *" tsan "* ]]; then
 # Mesa's driver races with itself when GL objects are deleted; the suppressions name only its library.
 tsan=${TV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" "${common[@]}" -DTV_TSAN=ON
-cmake --build "$tsan" -j2 --target face_tracking_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
+cmake --build "$tsan" -j2 --target face_detection_tests face_tracking_tests face_layout_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
 # One test at a time: detection runs many times slower here, and the frame tests' render thread
 # waits at most 5 s for one (sync mode), which two detection-heavy tests side by side can exceed.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-mesa.supp" \

@@ -8,11 +8,32 @@ namespace {
 
 // Type 2 operators as stb_truetype knows them; the escaped (12 x) ones are the flex forms.
 enum : uint8_t {
-  kHstem = 0x01, kVstem = 0x03, kVmoveto = 0x04, kRlineto = 0x05, kHlineto = 0x06, kVlineto = 0x07,
-  kRrcurveto = 0x08, kCallsubr = 0x0A, kReturn = 0x0B, kEscape = 0x0C, kEndchar = 0x0E,
-  kHstemhm = 0x12, kHintmask = 0x13, kCntrmask = 0x14, kRmoveto = 0x15, kHmoveto = 0x16,
-  kVstemhm = 0x17, kRcurveline = 0x18, kRlinecurve = 0x19, kVvcurveto = 0x1A, kHhcurveto = 0x1B,
-  kShortInt = 0x1C, kCallgsubr = 0x1D, kVhcurveto = 0x1E, kHvcurveto = 0x1F, kFixed = 0xFF,
+  kHstem = 0x01,
+  kVstem = 0x03,
+  kVmoveto = 0x04,
+  kRlineto = 0x05,
+  kHlineto = 0x06,
+  kVlineto = 0x07,
+  kRrcurveto = 0x08,
+  kCallsubr = 0x0A,
+  kReturn = 0x0B,
+  kEscape = 0x0C,
+  kEndchar = 0x0E,
+  kHstemhm = 0x12,
+  kHintmask = 0x13,
+  kCntrmask = 0x14,
+  kRmoveto = 0x15,
+  kHmoveto = 0x16,
+  kVstemhm = 0x17,
+  kRcurveline = 0x18,
+  kRlinecurve = 0x19,
+  kVvcurveto = 0x1A,
+  kHhcurveto = 0x1B,
+  kShortInt = 0x1C,
+  kCallgsubr = 0x1D,
+  kVhcurveto = 0x1E,
+  kHvcurveto = 0x1F,
+  kFixed = 0xFF,
 };
 enum : uint8_t { kHflex = 0x22, kFlex = 0x23, kHflex1 = 0x24, kFlex1 = 0x25 };
 
@@ -94,7 +115,7 @@ class Pen {
 class CharstringCheck {
  public:
   CharstringCheck(const CffOutlines& cff, uint32_t glyph)
-      : global_(cff.global_subrs), local_(cff.local_subrs_of(glyph)), cursor_{cff.charstrings.item(glyph)} {}
+      : global_(cff.globalSubrs), local_(cff.local_subrs_of(glyph)), cursor_{cff.charstrings.item(glyph)} {}
 
   std::optional<GlyphOutline> run() {
     for (uint64_t steps = 0; cursor_.at < cursor_.bytes.size; ++steps) {
@@ -116,9 +137,7 @@ class CharstringCheck {
         case kHstem:
         case kVstem:
         case kHstemhm:
-        case kVstemhm:
-          mask_bits_ += sp_ / 2;
-          break;
+        case kVstemhm: mask_bits_ += sp_ / 2; break;
         case kRmoveto:
           in_header_ = false;
           if (sp_ < 2 || !pen_.move(s_[sp_ - 2], s_[sp_ - 1])) return std::nullopt;
@@ -242,8 +261,7 @@ class CharstringCheck {
     switch (op) {
       case kHflex:
         return sp_ >= 7 && pen_.curve(s[0], 0, s[1], s[2], s[3], 0) && pen_.curve(s[4], 0, s[5], -s[2], s[6], 0);
-      case kFlex:
-        return sp_ >= 13 && curve(0) && curve(6);
+      case kFlex: return sp_ >= 13 && curve(0) && curve(6);
       case kHflex1:
         return sp_ >= 9 && pen_.curve(s[0], s[1], s[2], s[3], s[4], 0) &&
                pen_.curve(s[5], 0, s[6], s[7], s[8], -(s[1] + s[3] + s[7]));
@@ -260,8 +278,7 @@ class CharstringCheck {
         }
         return curve(0) && pen_.curve(s[6], s[7], s[8], s[9], dx6, dy6);
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

@@ -158,8 +158,7 @@ std::optional<CffIndex> private_subrs(ByteRange table, const Dict& font_dict) {
 
 // The font DICT of every glyph. stb_truetype reads FDSelect formats 0 and 3; for any other, or a
 // glyph no range covers, it would read a font DICT from before the FDArray's items.
-std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t glyph_count,
-                                                  uint32_t font_dicts) {
+std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t glyph_count, uint32_t font_dicts) {
   std::vector<uint8_t> chosen(glyph_count);
   switch (fdselect.u8(0)) {
     case 0:
@@ -182,8 +181,7 @@ std::optional<std::vector<uint8_t>> read_fdselect(ByteRange fdselect, uint16_t g
       if (start < glyph_count) return std::nullopt;
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   for (uint8_t font_dict : chosen) {
     if (font_dict >= font_dicts) return std::nullopt;
@@ -209,7 +207,7 @@ const CffIndex& CffOutlines::local_subrs_of(uint32_t glyph) const {
     if (glyph >= glyph_font_dict.size()) return none;
     font_dict = glyph_font_dict[glyph];
   }
-  return font_dict < local_subrs.size() ? local_subrs[font_dict] : none;
+  return font_dict < localSubrs.size() ? localSubrs[font_dict] : none;
 }
 
 std::optional<CffOutlines> check_cff_table(ByteRange cff, uint16_t glyph_count) {
@@ -237,7 +235,7 @@ std::optional<CffOutlines> check_cff_table(ByteRange cff, uint16_t glyph_count) 
   if (charstring_type != 2 || charstrings == 0) return std::nullopt;
 
   CffOutlines outlines;
-  outlines.global_subrs = indexes[3];
+  outlines.globalSubrs = indexes[3];
   // stb_truetype reads the Top DICT's Private even in CID-keyed fonts, which then ignore it.
   const std::optional<CffIndex> top_subrs = private_subrs(cff, *top);
   if (!top_subrs) return std::nullopt;
@@ -246,7 +244,7 @@ std::optional<CffOutlines> check_cff_table(ByteRange cff, uint16_t glyph_count) 
   if (!glyphs || glyphs->count != glyph_count) return std::nullopt;
   outlines.charstrings = *glyphs;
   if (fdarray == 0) {
-    outlines.local_subrs.push_back(*top_subrs);
+    outlines.localSubrs.push_back(*top_subrs);
     return outlines;
   }
 
@@ -259,14 +257,14 @@ std::optional<CffOutlines> check_cff_table(ByteRange cff, uint16_t glyph_count) 
   // stb_truetype reads only the font DICTs FDSelect names (at most 256 of any number listed).
   std::vector<bool> named(std::min<uint32_t>(font_dicts->count, 256), false);
   for (uint8_t k : *chosen) named[k] = true;
-  outlines.local_subrs.resize(named.size());
+  outlines.localSubrs.resize(named.size());
   for (uint32_t k = 0; k < named.size(); ++k) {
     if (!named[k]) continue;
     const std::optional<Dict> font_dict = parse_dict(font_dicts->item(k));
     if (!font_dict) return std::nullopt;
     const std::optional<CffIndex> subrs = private_subrs(cff, *font_dict);
     if (!subrs) return std::nullopt;
-    outlines.local_subrs[k] = *subrs;
+    outlines.localSubrs[k] = *subrs;
   }
   outlines.glyph_font_dict = std::move(*chosen);
   return outlines;

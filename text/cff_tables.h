@@ -26,11 +26,11 @@ struct CffIndex {
 // What the charstring check needs of a table that passed.
 struct CffOutlines {
   CffIndex charstrings;
-  CffIndex global_subrs;
+  CffIndex globalSubrs;
   // The local subroutines of each font DICT: the Top DICT's alone for name-keyed fonts, one per
   // FDArray entry FDSelect can name for CID-keyed ones. Empty indexes where a font DICT has no
   // Private or no Subrs, or FDSelect never names it.
-  std::vector<CffIndex> local_subrs;
+  std::vector<CffIndex> localSubrs;
   // CID-keyed fonts: the font DICT of every glyph, from FDSelect. Empty for name-keyed fonts.
   std::vector<uint8_t> glyph_font_dict;
 

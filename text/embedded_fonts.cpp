@@ -1,7 +1,7 @@
 #include "text/embedded_fonts.h"
 
-#define TV_EMBEDDED_FONT(symbol)                 \
-  extern const unsigned char symbol[];           \
+#define TV_EMBEDDED_FONT(symbol)       \
+  extern const unsigned char symbol[]; \
   extern const unsigned long long symbol##_size;
 
 TV_EMBEDDED_FONT(tv_font_anton)

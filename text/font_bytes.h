@@ -14,9 +14,7 @@ struct ByteRange {
   bool has(uint64_t at, uint64_t count) const { return at <= size && count <= size - at; }
 
   uint8_t u8(uint64_t at) const { return has(at, 1) ? data[at] : 0; }
-  uint16_t u16(uint64_t at) const {
-    return has(at, 2) ? static_cast<uint16_t>(data[at] << 8 | data[at + 1]) : 0;
-  }
+  uint16_t u16(uint64_t at) const { return has(at, 2) ? static_cast<uint16_t>(data[at] << 8 | data[at + 1]) : 0; }
   int16_t s16(uint64_t at) const { return static_cast<int16_t>(u16(at)); }
   uint32_t u32(uint64_t at) const {
     if (!has(at, 4)) return 0;

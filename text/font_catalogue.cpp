@@ -36,7 +36,7 @@ void scan_font_file(const std::string& path, std::vector<FontEntry>& found) {
     if (auto name = face_display_name(read, offsets[k])) {
       FontEntry entry;
       entry.display_name = std::move(*name);
-      entry.file_path = path;
+      entry.filePath = path;
       entry.face_index = static_cast<int32_t>(k);
       found.push_back(std::move(entry));
     }
@@ -68,9 +68,8 @@ FontCatalogue build_font_catalogue(const std::vector<std::string>& folders) {
   std::vector<FontEntry> installed;
   for (const std::string& folder : folders) scan_font_folder(folder, 0, installed);
   // std::string compares as unsigned bytes, shorter first on a common prefix.
-  std::stable_sort(installed.begin(), installed.end(), [](const FontEntry& a, const FontEntry& b) {
-    return a.display_name < b.display_name;
-  });
+  std::stable_sort(installed.begin(), installed.end(),
+                   [](const FontEntry& a, const FontEntry& b) { return a.display_name < b.display_name; });
   std::string last;
   for (FontEntry& entry : installed) {
     if (catalogue.size() >= kMaxCatalogueEntries) break;

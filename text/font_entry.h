@@ -11,7 +11,7 @@ namespace text {
 struct FontEntry {
   std::string display_name;
   // Installed fonts only.
-  std::string file_path;
+  std::string filePath;
   // Face inside a collection file; 0 otherwise.
   int32_t face_index = 0;
   // Embedded fonts only: the file's bytes inside the plugin.
@@ -20,9 +20,7 @@ struct FontEntry {
 };
 
 // Neither a file nor embedded bytes: the 5 x 7 dot font drawn by render_pixel_line.
-inline bool is_pixel_font(const FontEntry& entry) {
-  return entry.file_path.empty() && entry.embedded_size == 0;
-}
+inline bool is_pixel_font(const FontEntry& entry) { return entry.filePath.empty() && entry.embedded_size == 0; }
 
 // Index 0 the pixel font, 1..8 the embedded fonts, then installed fonts by display name.
 using FontCatalogue = std::vector<FontEntry>;

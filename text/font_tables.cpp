@@ -69,7 +69,7 @@ std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index) {
   };
   Slot slots[] = {{"cmap", &face.cmap, false}, {"head", &face.head, false}, {"hhea", &face.hhea, false},
                   {"hmtx", &face.hmtx, false}, {"maxp", &face.maxp, false}, {"loca", &face.loca, false},
-                  {"glyf", &face.glyf, false}, {"CFF ", &face.cff, false}, {"kern", &face.kern, false},
+                  {"glyf", &face.glyf, false}, {"CFF ", &face.cff, false},  {"kern", &face.kern, false},
                   {"GPOS", &face.gpos, false}};
   for (uint64_t i = 0; i < count; ++i) {
     const uint64_t record = kTableRecordBytes * i;
@@ -101,8 +101,8 @@ bool required_tables_usable(const FaceTables& t) {
   const uint64_t long_metrics = t.hhea.u16(34);
   if (long_metrics == 0) return false;
   // Glyphs past the long metrics share the last advance and have a 2-byte side bearing each.
-  const uint64_t hmtx_bytes = 4 * std::min(long_metrics, glyphs) +
-                              (glyphs > long_metrics ? 2 * (glyphs - long_metrics) : 0);
+  const uint64_t hmtx_bytes =
+      4 * std::min(long_metrics, glyphs) + (glyphs > long_metrics ? 2 * (glyphs - long_metrics) : 0);
   if (!t.hmtx.has(0, hmtx_bytes)) return false;
   return cmap_usable(t.cmap);
 }
@@ -123,10 +123,8 @@ bool cmap_usable(ByteRange cmap) {
   const ByteRange table = cmap.from(chosen);
   if (!found || !table.has(0, 4)) return false;
   switch (table.u16(0)) {
-    case 0:
-      return table.has(0, table.u16(2));
-    case 4:
-      return format4_usable(table);
+    case 0: return table.has(0, table.u16(2));
+    case 4: return format4_usable(table);
     case 6: {
       const ByteRange own = table.sub(0, table.u16(2));
       return own.has(0, 10 + 2 * uint64_t{own.u16(8)});
@@ -136,8 +134,7 @@ bool cmap_usable(ByteRange cmap) {
       const ByteRange own = table.sub(0, table.u32(4));
       return own.has(0, 16 + 12 * uint64_t{own.u32(12)});
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

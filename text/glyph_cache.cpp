@@ -57,8 +57,8 @@ GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float
   image.width = width;
   image.height = height;
   image.pixels.assign(static_cast<size_t>(width) * height, 0);
-  stbtt_MakeGlyphBitmapSubpixel(&font.info, image.pixels.data(), width, height, width, scale, scale,
-                                shift, 0.0f, glyph);
+  stbtt_MakeGlyphBitmapSubpixel(&font.info, image.pixels.data(), width, height, width, scale, scale, shift, 0.0f,
+                                glyph);
   return image;
 }
 
@@ -76,8 +76,8 @@ GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point
     c.glyphs.clear();
     c.accounted_bytes = 0;
   }
-  GlyphImage image = rasterise_glyph(font, scale, glyph_index(font, code_point),
-                                     static_cast<float>(step) / kSubpixelSteps);
+  GlyphImage image =
+      rasterise_glyph(font, scale, glyph_index(font, code_point), static_cast<float>(step) / kSubpixelSteps);
   const GlyphImage& stored = c.glyphs.emplace(key, std::move(image)).first->second;
   c.accounted_bytes += stored.pixels.size() + kGlyphOverheadBytes;
   return stored;

@@ -10,8 +10,8 @@ namespace text {
 namespace {
 
 constexpr uint16_t kOnCurve = 1, kXShort = 2, kYShort = 4, kRepeat = 8, kXSame = 16, kYSame = 32;
-constexpr uint16_t kArgsAreWords = 1, kArgsAreOffsets = 2, kHasScale = 8, kMoreComponents = 32,
-                   kHasXYScale = 64, kHasTwoByTwo = 128;
+constexpr uint16_t kArgsAreWords = 1, kArgsAreOffsets = 2, kHasScale = 8, kMoreComponents = 32, kHasXYScale = 64,
+                   kHasTwoByTwo = 128;
 constexpr size_t kGlyphHeaderBytes = 10;
 
 class OutlineCheck {

@@ -28,20 +28,16 @@ std::optional<uint32_t> coverage_indices(ByteRange coverage) {
       }
       return limit;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 bool class_definition_usable(ByteRange classes) {
   if (!classes.has(0, 2)) return false;
   switch (classes.u16(0)) {
-    case 1:
-      return classes.has(0, 6 + 2 * uint64_t{classes.u16(4)});
-    case 2:
-      return classes.has(0, 4 + 6 * uint64_t{classes.u16(2)});
-    default:
-      return true;
+    case 1: return classes.has(0, 6 + 2 * uint64_t{classes.u16(4)});
+    case 2: return classes.has(0, 4 + 6 * uint64_t{classes.u16(2)});
+    default: return true;
   }
 }
 
@@ -65,8 +61,8 @@ bool pair_subtable_usable(ByteRange table) {
   }
   if (!table.has(0, 16)) return false;
   const uint64_t class1 = table.u16(12), class2 = table.u16(14);
-  return class_definition_usable(table.from(table.u16(8))) &&
-         class_definition_usable(table.from(table.u16(10))) && table.has(0, 16 + 2 * class1 * class2);
+  return class_definition_usable(table.from(table.u16(8))) && class_definition_usable(table.from(table.u16(10))) &&
+         table.has(0, 16 + 2 * class1 * class2);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::optional<GlyphOutline> check_outline(const LoadedFont& font, uint32_t glyph
 
 std::string font_cache_key(const FontEntry& entry) {
   if (entry.embedded_size > 0) return entry.display_name;
-  return entry.file_path + "#" + std::to_string(entry.face_index);
+  return entry.filePath + "#" + std::to_string(entry.face_index);
 }
 
 int glyph_index(const LoadedFont& font, uint32_t code_point) {
@@ -67,14 +67,14 @@ const LoadedFont* load_font(const FontEntry& entry) {
   if (entry.embedded_size > 0) {
     font.data = entry.embedded_data;
     font.size = entry.embedded_size;
-  } else if (auto bytes = platform::read_file(entry.file_path, kMaxFontFileBytes - 1)) {
-    font.file_copy = std::move(*bytes);
-    font.data = font.file_copy.data();
-    font.size = font.file_copy.size();
+  } else if (auto bytes = platform::read_file(entry.filePath, kMaxFontFileBytes - 1)) {
+    font.fileCopy = std::move(*bytes);
+    font.data = font.fileCopy.data();
+    font.size = font.fileCopy.size();
   }
   parse_font(font, entry.face_index);
   if (!font.loaded) {
-    const std::string file = entry.file_path.empty() ? "built in" : entry.file_path;
+    const std::string file = entry.filePath.empty() ? "built in" : entry.filePath;
     platform::log_once("Tarn Vistara: font \"" + entry.display_name + "\" (" + file +
                        ") cannot be used: the file is unreadable or damaged; text in it is left blank");
   }

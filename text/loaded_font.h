@@ -18,7 +18,7 @@ namespace text {
 
 struct LoadedFont {
   // Installed fonts: a private copy of the file. Embedded fonts leave it empty.
-  std::vector<unsigned char> file_copy;
+  std::vector<unsigned char> fileCopy;
   const unsigned char* data = nullptr;
   size_t size = 0;
   stbtt_fontinfo info{};

@@ -118,27 +118,21 @@ int glyph_for(uint32_t cp) {
   if (cp >= 0x20 && cp <= 0x7E) return static_cast<int>(cp - 0x20);
   switch (cp) {
     case 0x00B0:
-    case 0x00BA:
-      return kDegreeGlyph;
+    case 0x00BA: return kDegreeGlyph;
     case 0x00B5:
-    case 0x03BC:
-      return ascii_glyph('u');
+    case 0x03BC: return ascii_glyph('u');
     case 0x00B7:
-    case 0x2022:
-      return ascii_glyph('.');
+    case 0x2022: return ascii_glyph('.');
     case 0x2013:
-    case 0x2014:
-      return ascii_glyph('-');
+    case 0x2014: return ascii_glyph('-');
     case 0x2018:
-    case 0x2019:
-      return ascii_glyph('\'');
+    case 0x2019: return ascii_glyph('\'');
     case 0x201C:
-    case 0x201D:
-      return ascii_glyph('"');
+    case 0x201D: return ascii_glyph('"');
   }
   const FoldedLetter* end = kFoldingTable + kFoldingTableSize;
-  const FoldedLetter* hit = std::lower_bound(
-      kFoldingTable, end, cp, [](const FoldedLetter& f, uint32_t key) { return f.code_point < key; });
+  const FoldedLetter* hit =
+      std::lower_bound(kFoldingTable, end, cp, [](const FoldedLetter& f, uint32_t key) { return f.code_point < key; });
   if (hit != end && hit->code_point == cp) return ascii_glyph(hit->letter);
   return ascii_glyph('?');
 }

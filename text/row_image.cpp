@@ -65,7 +65,7 @@ RowImage render_row(const FontEntry& font, const std::string& text, int32_t widt
     std::memcpy(row.pixels.data() + static_cast<size_t>(r) * width,
                 line->pixels.data() + static_cast<size_t>(r) * line->width, copy_width);
   }
-  row.used_width = static_cast<float>(copy_width);
+  row.usedWidth = static_cast<float>(copy_width);
   return row;
 }
 

@@ -13,7 +13,7 @@ namespace text {
 struct RowImage {
   // width x row_height bytes, top row first.
   std::vector<unsigned char> pixels;
-  float used_width = 0.0f;
+  float usedWidth = 0.0f;
 };
 
 // TrueType fonts are drawn at trunc(0.82 R) pixels, the pixel font in dots of R / 10. A line wider

@@ -29,16 +29,14 @@ class TextureUploadScope {
   TextureUploadScope& operator=(const TextureUploadScope&) = delete;
 
  private:
-  static constexpr std::array<GLenum, 4> kUnpackState = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
-                                                         GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+  static constexpr std::array<GLenum, 4> kUnpackState = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,
+                                                         GL_UNPACK_SKIP_PIXELS};
   GLint texture_ = 0;
   GLint unpack_buffer_ = 0;
   std::array<GLint, 4> unpack_{};
 };
 
-std::string row_key(const FontEntry& font, const std::string& text) {
-  return font.display_name + '\x1F' + text;
-}
+std::string row_key(const FontEntry& font, const std::string& text) { return font.display_name + '\x1F' + text; }
 
 }  // namespace
 
@@ -60,33 +58,32 @@ void ensure_atlas(TextAtlas& atlas, int32_t width, int32_t row_height, int32_t r
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     const std::vector<unsigned char> zeros(static_cast<size_t>(width) * row_height * rows, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, row_height * rows, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 zeros.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, row_height * rows, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
   }
-  atlas.row_keys.assign(static_cast<size_t>(rows), std::string());
-  atlas.row_widths.assign(static_cast<size_t>(rows), 0.0f);
+  atlas.rowKeys.assign(static_cast<size_t>(rows), std::string());
+  atlas.rowWidths.assign(static_cast<size_t>(rows), 0.0f);
 }
 
 float set_row(TextAtlas& atlas, int32_t row, const FontEntry& font, const std::string& text) {
   if (atlas.texture == 0 || row < 0 || row >= atlas.rows) return 0.0f;
   std::string key = row_key(font, text);
-  if (key == atlas.row_keys[row]) return atlas.row_widths[row];
+  if (key == atlas.rowKeys[row]) return atlas.rowWidths[row];
   const RowImage image = render_row(font, text, atlas.width, atlas.row_height);
   {
     TextureUploadScope scope(atlas.texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row * atlas.row_height, atlas.width, atlas.row_height, GL_RED,
                     GL_UNSIGNED_BYTE, image.pixels.data());
   }
-  atlas.row_keys[row] = std::move(key);
-  atlas.row_widths[row] = image.used_width;
-  return image.used_width;
+  atlas.rowKeys[row] = std::move(key);
+  atlas.rowWidths[row] = image.usedWidth;
+  return image.usedWidth;
 }
 
 void release_atlas(TextAtlas& atlas) {
   if (atlas.texture != 0) glDeleteTextures(1, &atlas.texture);
   atlas.texture = 0;
-  atlas.row_keys.clear();
-  atlas.row_widths.clear();
+  atlas.rowKeys.clear();
+  atlas.rowWidths.clear();
 }
 
 }  // namespace text

@@ -18,8 +18,8 @@ struct TextAtlas {
   // R8, width x (row_height * rows); row k covers texel rows k * row_height onwards, top line first.
   GLuint texture = 0;
   // Font display name, U+001F, text: what each row shows now; empty for a row never set.
-  std::vector<std::string> row_keys;
-  std::vector<float> row_widths;
+  std::vector<std::string> rowKeys;
+  std::vector<float> rowWidths;
 };
 
 // Creates the texture (cleared) unless it already exists with exactly these dimensions.

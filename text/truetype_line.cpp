@@ -53,8 +53,7 @@ void draw_glyph(LineBitmap& line, const GlyphImage& glyph, int x, int baseline) 
 
 }  // namespace
 
-std::optional<LineBitmap> render_truetype_line(const FontEntry& entry, const std::string& text,
-                                               int32_t pixel_height) {
+std::optional<LineBitmap> render_truetype_line(const FontEntry& entry, const std::string& text, int32_t pixel_height) {
   const LoadedFont* font = load_font(entry);
   if (!font) return std::nullopt;
   return draw_truetype_line(*font, load_font(fallback_font()), text, pixel_height);
@@ -111,8 +110,7 @@ std::optional<LineBitmap> draw_truetype_line(const LoadedFont& font, const Loade
   }
   // Negative advances can make the sum negative; the comparisons also catch a sum that is not finite.
   const float ink_end = kMargin + total;
-  const float capped_end =
-      ink_end > 0.0f ? std::min(ink_end, static_cast<float>(kMaxLineWidth - 2 * kMargin)) : 0.0f;
+  const float capped_end = ink_end > 0.0f ? std::min(ink_end, static_cast<float>(kMaxLineWidth - 2 * kMargin)) : 0.0f;
   line.width = std::max(8, static_cast<int>(capped_end) + 2 * kMargin);
   line.pixels.assign(static_cast<size_t>(line.width) * line.height, 0);
 

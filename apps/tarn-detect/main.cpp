@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-detect/bench.h"
-#include "apps/tarn-detect/draw.h"
-#include "apps/tarn-detect/draw_output.h"
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
-#include "apps/tarn-detect/labels.h"
-#include "apps/tarn-detect/run_detector.h"
 #include "detector/detection_size.h"
+#include "detector_eval/bench.h"
+#include "detector_eval/draw.h"
+#include "detector_eval/draw_output.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
+#include "detector_eval/labels.h"
+#include "detector_eval/run_detector.h"
 
 namespace {
 
@@ -53,12 +53,13 @@ nlohmann::ordered_json face_json(const ScoredBox& b) {
 }
 
 void print_text(const std::string& path, const BgrImage& img, Size size, const std::vector<ScoredBox>& faces) {
-  std::cout << path << " (" << img.width << "x" << img.height << ", analysed at " << size.width << "x"
-            << size.height << "): " << faces.size() << (faces.size() == 1 ? " face\n" : " faces\n");
+  std::cout << path << " (" << img.width << "x" << img.height << ", analysed at " << size.width << "x" << size.height
+            << "): " << faces.size() << (faces.size() == 1 ? " face\n" : " faces\n");
   for (const ScoredBox& b : faces) {
-    std::cout << "  " << fixed(b.score, 3) << "  box " << fixed(b.x, 1) << " " << fixed(b.y, 1) << " "
-              << fixed(b.w, 1) << " " << fixed(b.h, 1) << "  landmarks";
-    for (int p = 0; p < 5; ++p) std::cout << " " << fixed(b.landmarks[2 * p], 1) << "," << fixed(b.landmarks[2 * p + 1], 1);
+    std::cout << "  " << fixed(b.score, 3) << "  box " << fixed(b.x, 1) << " " << fixed(b.y, 1) << " " << fixed(b.w, 1)
+              << " " << fixed(b.h, 1) << "  landmarks";
+    for (int p = 0; p < 5; ++p)
+      std::cout << " " << fixed(b.landmarks[2 * p], 1) << "," << fixed(b.landmarks[2 * p + 1], 1);
     std::cout << "\n";
   }
 }
@@ -120,7 +121,8 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
     const char* keys[4] = {"all", "64+", "32-64", "16-32"};
     for (int r = 0; r < 4; ++r)
       out["ranges"][keys[r]] = {{"ap", e.ranges[r].ap}, {"recall", e.ranges[r].recall}, {"faces", e.ranges[r].faces}};
-    out["landmark_error"] = e.landmark_error >= 0 ? nlohmann::ordered_json(e.landmark_error) : nlohmann::ordered_json(nullptr);
+    out["landmark_error"] =
+        e.landmark_error >= 0 ? nlohmann::ordered_json(e.landmark_error) : nlohmann::ordered_json(nullptr);
     out["landmark_faces"] = e.landmark_faces;
     std::cout << out.dump() << "\n";
   } else {
@@ -152,7 +154,7 @@ int bench(const std::vector<std::string>& paths, int repeats) {
   std::cout << "size         cpu ms   wall ms  GFLOP/s (cpu)\n";
   for (const auto& s : kBenchSizes) {
     const BenchRow r = bench_size(pictures, s[0], s[1], repeats);
-    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpu_ms, r.wall_ms, r.gflops);
+    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpuMs, r.wall_ms, r.gflops);
   }
   return 0;
 }
@@ -170,8 +172,9 @@ int main(int argc, char** argv) {
   auto* images_opt = app.add_option("IMAGE", images, "Images to analyse");
   app.add_flag("--json", json, "One JSON object per image per line (with --eval: the metrics as one object)");
   auto* size_opt = app.add_option("--size", size_text, "Analyse at exactly WxH pixels");
-  auto* budget_opt = app.add_option("--budget", budget, "Pixel budget for the detection size, as the plugin (default 230400)")
-                         ->check(CLI::PositiveNumber);
+  auto* budget_opt =
+      app.add_option("--budget", budget, "Pixel budget for the detection size, as the plugin (default 230400)")
+          ->check(CLI::PositiveNumber);
   size_opt->excludes(budget_opt);
   app.add_option("--threshold", threshold, "Lowest score reported (and the recall threshold of --eval)")
       ->capture_default_str()
@@ -234,7 +237,11 @@ int main(int argc, char** argv) {
     if (json) {
       nlohmann::ordered_json list = nlohmann::ordered_json::array();
       for (const ScoredBox& b : faces) list.push_back(face_json(b));
-      std::cout << nlohmann::ordered_json{{"image", path}, {"width", img.width}, {"height", img.height}, {"faces", list}}.dump()
+      std::cout << nlohmann::ordered_json{{"image", path},
+                                          {"width", img.width},
+                                          {"height", img.height},
+                                          {"faces", list}}
+                       .dump()
                 << "\n";
     } else {
       print_text(path, img, size, faces);

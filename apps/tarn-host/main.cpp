@@ -5,13 +5,13 @@
 #include <exception>
 #include <stdexcept>
 
-#include "apps/tarn-host/demo_scene.h"
 #include "apps/tarn-host/options.h"
-#include "apps/tarn-host/progress.h"
 #include "apps/tarn-host/render.h"
+#include "hosting/demo_scene.h"
 #include "hosting/frame_source.h"
 #include "hosting/params.h"
 #include "hosting/plugin.h"
+#include "hosting/progress.h"
 #include "hosting/report.h"
 #include "platform/platform.h"
 
@@ -59,7 +59,7 @@ int run(const Options& options) {
   if (job.frames < 0) job.frames = source->default_frame_count();
 
   const auto start = std::chrono::steady_clock::now();
-  Progress progress = start_progress(options.quiet ? nullptr : stderr, options.progress_interval, job.frames,
+  Progress progress = start_progress(options.quiet ? nullptr : stderr, options.progressInterval, job.frames,
                                      platform::steady_clock_ns());
   job.frame_written = [&progress](int written) { show_progress(progress, written, platform::steady_clock_ns()); };
   int written = 0;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipes();
   try {
     tarn_host::Options options;
-    if (const std::optional<int> exit_code = tarn_host::parse_options(argc, argv, &options)) return *exit_code;
+    if (const std::optional<int> exitCode = tarn_host::parse_options(argc, argv, &options)) return *exitCode;
     return tarn_host::run(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tarn-host: error: %s\n", error.what());

@@ -20,12 +20,15 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_option("--output", options->output,
                  "NAME.png (the last frame), NAME.mp4 (H.264) or a folder of numbered PNGs");
   app.add_option("--size", size, "Host viewport WIDTHxHEIGHT (default: the input's size)");
-  app.add_option("--frames", options->frames, "Number of frames (a still image repeats; a folder or video may end sooner)")
+  app.add_option("--frames", options->frames,
+                 "Number of frames (a still image repeats; a folder or video may end sooner)")
       ->check(CLI::Range(1, 100000000));
   app.add_option("--fps", options->fps, "Frame rate: host time advances by 1/FPS per frame")
       ->check(CLI::Range(0.001, 10000.0));
-  auto* bpm_option = app.add_option("--bpm", bpm, "Beats per minute sent to the plugin")->check(CLI::Range(1.0, 10000.0));
-  auto* phase_option = app.add_option("--phase", phase, "Bar phase (0 to 1) sent to the plugin")->check(CLI::Range(0.0, 1.0));
+  auto* bpm_option =
+      app.add_option("--bpm", bpm, "Beats per minute sent to the plugin")->check(CLI::Range(1.0, 10000.0));
+  auto* phase_option =
+      app.add_option("--phase", phase, "Bar phase (0 to 1) sent to the plugin")->check(CLI::Range(0.0, 1.0));
   app.add_option("--param", options->params,
                  "NAME=VALUE, repeatable: numbers for range and bool, element name or index for option, "
                  "text for text and file");
@@ -35,7 +38,7 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_option("--pad", options->pad, "Texels added to both hardware dimensions of the input texture")
       ->check(CLI::Range(0, 4096));
   app.add_flag("--quiet", options->quiet, "Print only errors and the closing line, no progress");
-  app.add_option("--progress-every", options->progress_interval,
+  app.add_option("--progress-every", options->progressInterval,
                  "Seconds between progress lines when standard error is not a terminal (a log)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 3600.0));

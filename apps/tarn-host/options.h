@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarn-host/progress.h"
+#include "hosting/progress.h"
 
 namespace tarn_host {
 
@@ -13,17 +13,18 @@ struct Options {
   std::string plugin;  // empty: the plugin built beside tarn-host
   bool info = false;
   bool list_params = false;
-  bool sync = false;   // each frame waits for its face detection (FX_FACE_SYNC)
-  std::string input;   // empty: the built-in demo scene
-  std::string output;  // empty: out/demo.mp4 for the demo
+  bool sync = false;          // each frame waits for its face detection (FX_FACE_SYNC)
+  std::string input;          // empty: the built-in demo scene
+  std::string output;         // empty: out/demo.mp4 for the demo
   int width = 0, height = 0;  // 0: the input's size (1280x720 for the demo)
   int frames = 0;             // 0: the input's own count
   double fps = 0.0;           // 0: the input's own rate, else 30
   std::optional<float> bpm, phase;
   std::vector<std::string> params;  // NAME=VALUE
   int pad = 0;
-  bool quiet = false;              // no progress: errors and the closing line only
-  double progress_interval = kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
+  bool quiet = false;  // no progress: errors and the closing line only
+  double progressInterval =
+      hosting::kDefaultProgressInterval;  // seconds between progress lines when stderr is not a terminal
 };
 
 // Parses the command line. Answers an exit code when tarn-host should stop at once (--help) and

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "apps/headless/gl_context.h"
+#include "headless/gl_context.h"
 #include "hosting/frame_sink.h"
 #include "hosting/host_surface.h"
 
@@ -57,8 +57,8 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
   const ffgl::FFUInt32 inputs = input_count(plugin);
   int written = 0;
   for (;;) {
-    if (follow_input && (frame.width != static_cast<int>(viewport.width) ||
-                         frame.height != static_cast<int>(viewport.height))) {
+    if (follow_input &&
+        (frame.width != static_cast<int>(viewport.width) || frame.height != static_cast<int>(viewport.height))) {
       viewport.width = static_cast<ffgl::FFUInt32>(frame.width);
       viewport.height = static_cast<ffgl::FFUInt32>(frame.height);
       instance.call(ffgl::FF_RESIZE, &viewport);
@@ -68,8 +68,9 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
     std::vector<ffgl::FFGLTextureStruct*> textures(inputs, &texture);
     const double time = written / job.fps;
     instance.call(ffgl::FF_SET_TIME, &time);
-    ffgl::ProcessOpenGLStruct process{inputs, textures.data(),
-                                      surface.bind_output(static_cast<int>(viewport.width), static_cast<int>(viewport.height))};
+    ffgl::ProcessOpenGLStruct process{
+        inputs, textures.data(),
+        surface.bind_output(static_cast<int>(viewport.width), static_cast<int>(viewport.height))};
     if (instance.call(ffgl::FF_PROCESS_OPENGL, &process).UIntValue != ffgl::FF_SUCCESS) {
       throw std::runtime_error("the plugin failed to process frame " + std::to_string(written + 1));
     }

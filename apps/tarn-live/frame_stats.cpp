@@ -12,7 +12,7 @@ constexpr double kWindowSeconds = 0.5;
 
 void FrameStats::add(double seconds, double frame_work_ms, bool new_input) {
   if (first_seconds < 0.0) first_seconds = seconds;
-  last_seconds = seconds;
+  lastSeconds = seconds;
   ++frames;
   inputs += new_input ? 1 : 0;
   total_work_ms += frame_work_ms;
@@ -23,21 +23,21 @@ void FrameStats::add(double seconds, double frame_work_ms, bool new_input) {
   }
   ++window_frames_;
   window_inputs_ += new_input ? 1 : 0;
-  window_work_ms_ += frame_work_ms;
+  windowWorkMs_ += frame_work_ms;
   const double span = seconds - window_start_;
   if (span < kWindowSeconds) return;
   render_fps = window_frames_ / span;
-  input_fps = window_inputs_ / span;
-  work_ms = window_work_ms_ / window_frames_;
+  inputFps = window_inputs_ / span;
+  work_ms = windowWorkMs_ / window_frames_;
   window_start_ = seconds;
   window_frames_ = window_inputs_ = 0;
-  window_work_ms_ = 0.0;
+  windowWorkMs_ = 0.0;
 }
 
 std::string FrameStats::line() const {
   char text[128];
   std::snprintf(text, sizeof text, "%.1f fps   render thread %.2f ms/frame   input %.1f fps", render_fps, work_ms,
-                input_fps);
+                inputFps);
   return text;
 }
 

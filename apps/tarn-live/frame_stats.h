@@ -12,13 +12,13 @@ struct FrameStats {
   void add(double seconds, double work_ms, bool new_input);
   std::string line() const;
 
-  double render_fps = 0.0, work_ms = 0.0, input_fps = 0.0;
+  double render_fps = 0.0, work_ms = 0.0, inputFps = 0.0;
   // Since the start, for the summary at exit.
   long long frames = 0, inputs = 0;
-  double total_work_ms = 0.0, first_seconds = -1.0, last_seconds = 0.0;
+  double total_work_ms = 0.0, first_seconds = -1.0, lastSeconds = 0.0;
 
  private:
-  double window_start_ = -1.0, window_work_ms_ = 0.0;
+  double window_start_ = -1.0, windowWorkMs_ = 0.0;
   int window_frames_ = 0, window_inputs_ = 0;
 };
 

@@ -136,9 +136,9 @@ int run(const Options& options) {
     writers.push_back(std::make_unique<FrameWriter>(
         hosting::open_mp4(options.record, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
   }
-  if (!options.v4l2_out.empty()) {
+  if (!options.v4l2Out.empty()) {
     writers.push_back(std::make_unique<FrameWriter>(
-        open_v4l2_output(options.v4l2_out, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
+        open_v4l2_output(options.v4l2Out, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
   }
 
   int window_width = 0, window_height = 0;
@@ -218,8 +218,8 @@ int run(const Options& options) {
       std::fprintf(stderr, "tarn-live: the output fell behind; %d frames repeat the one before\n", writer->dropped());
     }
   }
-  if (!options.save_preset.empty()) write_preset_file(options.save_preset, panel.preset());
-  const double span = stats.last_seconds - stats.first_seconds;
+  if (!options.savePreset.empty()) write_preset_file(options.savePreset, panel.preset());
+  const double span = stats.lastSeconds - stats.first_seconds;
   std::printf("tarn-live: %lld frames in %.1f s: %.1f fps, render thread %.2f ms/frame, input %.1f fps\n", stats.frames,
               span, span > 0 ? (stats.frames - 1) / span : 0.0, stats.frames ? stats.total_work_ms / stats.frames : 0.0,
               span > 0 ? stats.inputs / span : 0.0);
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   platform::ignore_broken_pipes();
   try {
     tarn_live::Options options;
-    if (const std::optional<int> exit_code = tarn_live::parse_options(argc, argv, &options)) return *exit_code;
+    if (const std::optional<int> exitCode = tarn_live::parse_options(argc, argv, &options)) return *exitCode;
     return tarn_live::run(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "tarn-live: error: %s\n", error.what());

@@ -8,16 +8,16 @@
 namespace tarn_live {
 
 struct Options {
-  std::string plugin;  // empty: the plugin built beside tarn-live
-  std::string input;   // empty: the first camera
+  std::string plugin;               // empty: the plugin built beside tarn-live
+  std::string input;                // empty: the first camera
   std::vector<std::string> params;  // NAME=VALUE
-  std::string preset;       // loaded at start
-  std::string save_preset;  // written at exit
-  std::string record;       // MP4 of the effect's output
-  std::string v4l2_out;     // loopback camera device
-  int frames = 0;           // 0: until the window is closed
-  std::string screenshot;   // the window after the last frame
-  int width = 0, height = 0;  // window size; 0: fitted to the input
+  std::string preset;               // loaded at start
+  std::string savePreset;           // written at exit
+  std::string record;               // MP4 of the effect's output
+  std::string v4l2Out;              // loopback camera device
+  int frames = 0;                   // 0: until the window is closed
+  std::string screenshot;           // the window after the last frame
+  int width = 0, height = 0;        // window size; 0: fitted to the input
   bool hide_panel = false;
   bool list_panel = false;
   bool sync = false;

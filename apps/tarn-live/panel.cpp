@@ -1,10 +1,10 @@
 #include "apps/tarn-live/panel.h"
 
+#include <imgui.h>
+#include <imgui_stdlib.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 #include <stdexcept>
 
 namespace tarn_live {
@@ -80,12 +80,12 @@ void print_panel(const std::vector<PanelItem>& items, FILE* out) {
 }
 
 Panel::Panel(std::string plugin_name, const std::vector<ParamInfo>& params, std::string preset_path)
-    : plugin_name_(std::move(plugin_name)),
+    : pluginName_(std::move(plugin_name)),
       params_(params),
       items_(panel_items(params)),
       values_(params.size()),
-      preset_path_(preset_path.empty() ? "preset.json" : std::move(preset_path)) {
-  for (size_t i = 0; i < params.size(); ++i) values_[i] = ParamValue{params[i].default_value, params[i].default_text};
+      presetPath_(preset_path.empty() ? "preset.json" : std::move(preset_path)) {
+  for (size_t i = 0; i < params.size(); ++i) values_[i] = ParamValue{params[i].defaultValue, params[i].defaultText};
   std::error_code error;
   folder_ = std::filesystem::current_path(error).string();
 }
@@ -103,8 +103,8 @@ void Panel::read_values(const hosting::Instance& instance) {
 }
 
 void Panel::apply_pending(const hosting::Instance& instance) {
-  for (size_t index : held_events_) pending_.push_back(ParamSetting{&params_[index], 0.0f, ""});
-  held_events_.clear();
+  for (size_t index : heldEvents_) pending_.push_back(ParamSetting{&params_[index], 0.0f, ""});
+  heldEvents_.clear();
   std::vector<ParamSetting> pending;
   std::swap(pending, pending_);
   for (const ParamSetting& setting : pending) {
@@ -116,7 +116,7 @@ void Panel::apply_pending(const hosting::Instance& instance) {
     }
     const size_t i = static_cast<size_t>(setting.param - params_.data());
     values_[i] = ParamValue{setting.value, setting.text};
-    if (setting.param->type == ffgl::FF_TYPE_EVENT && setting.value != 0.0f) held_events_.push_back(i);
+    if (setting.param->type == ffgl::FF_TYPE_EVENT && setting.value != 0.0f) heldEvents_.push_back(i);
   }
   if (!pending.empty()) read_values(instance);
 }
@@ -125,7 +125,7 @@ void Panel::draw(float width, float height) {
   ImGui::SetNextWindowPos(ImVec2(width - kPanelWidth, 0.0f), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(kPanelWidth, height), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.85f);
-  ImGui::Begin(plugin_name_.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
+  ImGui::Begin(pluginName_.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
   ImGui::PushItemWidth(-150.0f);
   draw_presets();
   ImGui::Separator();
@@ -146,12 +146,12 @@ void Panel::draw(float width, float height) {
 }
 
 void Panel::draw_presets() {
-  ImGui::InputText("##preset", &preset_path_);
+  ImGui::InputText("##preset", &presetPath_);
   ImGui::SameLine();
   if (ImGui::Button("Save")) {
     try {
-      write_preset_file(preset_path_, preset());
-      status_ = "saved " + preset_path_;
+      write_preset_file(presetPath_, preset());
+      status_ = "saved " + presetPath_;
       status_is_error_ = false;
     } catch (const std::runtime_error& failure) {
       status_ = failure.what();
@@ -161,8 +161,8 @@ void Panel::draw_presets() {
   ImGui::SameLine();
   if (ImGui::Button("Load")) {
     try {
-      for (const ParamSetting& setting : read_preset_file(params_, preset_path_)) queue(setting);
-      status_ = "loaded " + preset_path_;
+      for (const ParamSetting& setting : read_preset_file(params_, presetPath_)) queue(setting);
+      status_ = "loaded " + presetPath_;
       status_is_error_ = false;
     } catch (const std::runtime_error& failure) {
       status_ = failure.what();
@@ -231,9 +231,7 @@ void Panel::draw_item(const PanelItem& item) {
       ImGui::TextUnformatted(label);
       if (choosing_ == &p) draw_file_chooser();
       break;
-    case Widget::none:
-      ImGui::TextDisabled("%s (set by the host)", label);
-      break;
+    case Widget::none: ImGui::TextDisabled("%s (set by the host)", label); break;
   }
   ImGui::PopID();
 }

@@ -38,20 +38,20 @@ class Panel {
 
   // The panel window along the right edge of a window width x height (ImGui's units).
   void draw(float width, float height);
-  std::string preset() const { return preset_text(plugin_name_, params_, values_); }
+  std::string preset() const { return preset_text(pluginName_, params_, values_); }
 
  private:
   void draw_item(const PanelItem& item);
   void draw_file_chooser();
   void draw_presets();
 
-  std::string plugin_name_;
+  std::string pluginName_;
   const std::vector<hosting::ParamInfo>& params_;
   std::vector<PanelItem> items_;
   std::vector<ParamValue> values_;
   std::vector<hosting::ParamSetting> pending_;
-  std::vector<size_t> held_events_;  // events pressed last frame, released this one
-  std::string preset_path_;
+  std::vector<size_t> heldEvents_;  // events pressed last frame, released this one
+  std::string presetPath_;
   std::string status_;
   bool status_is_error_ = false;
   // The file chooser: which parameter it fills and the folder it shows.

@@ -1,9 +1,9 @@
 #include "apps/tarn-live/stderr_tap.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace tarn_live {
 
@@ -37,7 +37,7 @@ StderrTap::StderrTap() {
     return;
   }
   close(ends[1]);
-  read_end_ = ends[0];
+  readEnd_ = ends[0];
   thread_ = std::thread(&StderrTap::forward, this);
 }
 
@@ -47,20 +47,20 @@ StderrTap::~StderrTap() {
   // The pipe's last write end closes here, so the reader sees its end.
   dup2(real_, STDERR_FILENO);
   thread_.join();
-  close(read_end_);
+  close(readEnd_);
   close(real_);
 }
 
 std::string StderrTap::pass_times() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return last_pass_line_;
+  return lastPassLine_;
 }
 
 void StderrTap::forward() {
   std::string line;
   char buffer[4096];
   for (;;) {
-    const ssize_t got = read(read_end_, buffer, sizeof buffer);
+    const ssize_t got = read(readEnd_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     write_all(real_, buffer, static_cast<size_t>(got));
@@ -71,7 +71,7 @@ void StderrTap::forward() {
       }
       if (line.rfind(kPassPrefix, 0) == 0) {
         std::lock_guard<std::mutex> hold(lock_);
-        last_pass_line_ = line.substr(std::string(kPassPrefix).size());
+        lastPassLine_ = line.substr(std::string(kPassPrefix).size());
       }
       line.clear();
     }

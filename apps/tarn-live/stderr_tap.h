@@ -24,9 +24,9 @@ class StderrTap {
   void forward();
 
   int real_ = -1;
-  int read_end_ = -1;
+  int readEnd_ = -1;
   mutable std::mutex lock_;
-  std::string last_pass_line_;
+  std::string lastPassLine_;
   std::thread thread_;
 };
 

@@ -26,9 +26,12 @@ class LoopbackCamera : public hosting::FrameSink {
   static std::vector<std::string> arguments(const std::string& device, int width, int height, double fps) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.9g", fps);
-    return {"ffmpeg", "-v", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
-            "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rate, "-i", "pipe:0",
-            "-f", "v4l2", "-pix_fmt", "yuv420p", device};
+    return {"ffmpeg",     "-v",       "error",
+            "-f",         "rawvideo", "-pix_fmt",
+            "rgba",       "-s",       std::to_string(width) + "x" + std::to_string(height),
+            "-framerate", rate,       "-i",
+            "pipe:0",     "-f",       "v4l2",
+            "-pix_fmt",   "yuv420p",  device};
   }
   [[noreturn]] void fail() {
     ffmpeg_.finish();

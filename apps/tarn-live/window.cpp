@@ -77,8 +77,8 @@ void Window::framebuffer_size(int* width, int* height) const { glfwGetFramebuffe
 
 bool Window::pressed(int key) {
   const bool down = glfwGetKey(window_, key) == GLFW_PRESS && !ImGui::GetIO().WantTextInput;
-  const bool was = key_down_[key];
-  key_down_[key] = down;
+  const bool was = keyDown_[key];
+  keyDown_[key] = down;
   return down && !was;
 }
 

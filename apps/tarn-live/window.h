@@ -29,7 +29,7 @@ class Window {
 
  private:
   GLFWwindow* window_ = nullptr;
-  bool key_down_[512] = {};
+  bool keyDown_[512] = {};
 };
 
 }  // namespace tarn_live

@@ -22,13 +22,13 @@
 #include <map>
 #include <memory>
 
-#include "apps/tarn-host/demo_scene.h"
 #include "bench/demo_faces/face_places.h"
 #include "bench/support/gl_session.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "host/plugin_description.h"
+#include "hosting/demo_scene.h"
 #include "hosting/host_surface.h"
 #include "platform/platform.h"
 
@@ -45,22 +45,22 @@ struct OffTrack {
 struct Tally {
   int frames = 0, off_frames = 0, off_shows = 0;
   int stale_frames = 0;  // frames whose tracker step found no result of their own
-  std::array<int, tarn_host::kDemoPlacements> on_frames{}, in_view_frames{};
+  std::array<int, hosting::kDemoPlacements> on_frames{}, in_view_frames{};
   // The face's height in frame pixels over the frames it is whole in view.
-  std::array<double, tarn_host::kDemoPlacements> min_height{}, max_height{};
+  std::array<double, hosting::kDemoPlacements> min_height{}, max_height{};
   std::map<int32_t, int> placement_of;     // by track id: where its newest match was, -1 off every face
   std::map<int32_t, OffTrack> off_tracks;  // by track id
 };
 
 // fresh: the tracker step of this frame took the detection of this frame's own picture.
-void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBox, tarn_host::kDemoPlacements>& faces,
+void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBox, hosting::kDemoPlacements>& faces,
                  int frame, Tally& tally) {
-  std::array<bool, tarn_host::kDemoPlacements> on{};
+  std::array<bool, hosting::kDemoPlacements> on{};
   int off = 0;
   for (const face::FaceTrack& track : tracker.tracks) {
     auto [place, added] = tally.placement_of.try_emplace(track.id, -1);
     const bool matched_now = fresh && track.misses == 0;
-    if (matched_now || added) place->second = demo_faces::placement_under(track.target_box, faces);
+    if (matched_now || added) place->second = demo_faces::placement_under(track.targetBox, faces);
     if (place->second >= 0) {
       on[place->second] |= matched_now;
       continue;
@@ -69,18 +69,18 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
     OffTrack& seen = tally.off_tracks[track.id];
     if (seen.frames++ == 0) {
       seen.first_frame = frame;
-      seen.centre_x = (track.target_box[0] + track.target_box[2]) * 0.5 * tarn_host::kDemoWidth;
-      seen.centre_y = (1.0 - (track.target_box[1] + track.target_box[3]) * 0.5) * tarn_host::kDemoHeight;
+      seen.centre_x = (track.targetBox[0] + track.targetBox[2]) * 0.5 * hosting::kDemoWidth;
+      seen.centre_y = (1.0 - (track.targetBox[1] + track.targetBox[3]) * 0.5) * hosting::kDemoHeight;
     }
   }
   ++tally.frames;
   tally.stale_frames += !fresh;
   tally.off_shows += off;
   if (off > 0) ++tally.off_frames;
-  for (int p = 0; p < tarn_host::kDemoPlacements; ++p) {
+  for (int p = 0; p < hosting::kDemoPlacements; ++p) {
     tally.on_frames[p] += on[p];
     if (!demo_faces::in_view(faces[p])) continue;
-    const double height = (faces[p].y1 - faces[p].y0) * tarn_host::kDemoHeight;
+    const double height = (faces[p].y1 - faces[p].y0) * hosting::kDemoHeight;
     const bool first = tally.in_view_frames[p]++ == 0;
     tally.min_height[p] = first ? height : std::min(tally.min_height[p], height);
     tally.max_height[p] = first ? height : std::max(tally.max_height[p], height);
@@ -89,17 +89,18 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
 
 void print(const Tally& t) {
   std::printf("demo_faces: %d frames of the demo at %d x %d, %.0f fps, default parameters, face sync on\n", t.frames,
-              tarn_host::kDemoWidth, tarn_host::kDemoHeight, tarn_host::kDemoFps);
+              hosting::kDemoWidth, hosting::kDemoHeight, hosting::kDemoFps);
   std::printf("  frames showing a face off the astronauts' faces: %d\n", t.off_frames);
   std::printf("  off-face shows (faces x frames): %d, from %zu tracks\n", t.off_shows, t.off_tracks.size());
   if (t.stale_frames > 0) {
     std::printf("  frames whose tracker took no detection of their own picture: %d (they keep older places)\n",
                 t.stale_frames);
   }
-  std::printf("  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
-              "  with that face whole in the frame, and its height in them\n");
+  std::printf(
+      "  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
+      "  with that face whole in the frame, and its height in them\n");
   std::printf("  placement  found  in view  height (px)\n");
-  for (int p = 0; p < tarn_host::kDemoPlacements; ++p) {
+  for (int p = 0; p < hosting::kDemoPlacements; ++p) {
     std::printf("  %9d  %5d  %7d  %.0f-%.0f\n", p + 1, t.on_frames[p], t.in_view_frames[p], t.min_height[p],
                 t.max_height[p]);
   }
@@ -107,7 +108,8 @@ void print(const Tally& t) {
     std::printf("  off-face tracks: id, first frame shown, frames shown, where it was found (frame pixels)\n");
   }
   for (const auto& [id, track] : t.off_tracks) {
-    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x, track.centre_y);
+    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x,
+                track.centre_y);
   }
 }
 
@@ -117,15 +119,15 @@ int run() {
   platform::set_env_default("FX_FACE_SYNC", "1");
 
   // The face box was measured on the 512 x 512 photograph.
-  const hosting::Frame photo = hosting::read_image(tarn_host::kDemoPhoto);
+  const hosting::Frame photo = hosting::read_image(hosting::kDemoPhoto);
   if (photo.width != demo_faces::kPhotoSize || photo.height != demo_faces::kPhotoSize) {
     std::fprintf(stderr, "demo_faces: %s is %d x %d, not the %d x %d photograph the face was measured on\n",
-                 tarn_host::kDemoPhoto, photo.width, photo.height, demo_faces::kPhotoSize, demo_faces::kPhotoSize);
+                 hosting::kDemoPhoto, photo.width, photo.height, demo_faces::kPhotoSize, demo_faces::kPhotoSize);
     return 1;
   }
-  const int frames = static_cast<int>(std::lround(tarn_host::kDemoSeconds * tarn_host::kDemoFps));
+  const int frames = static_cast<int>(std::lround(hosting::kDemoSeconds * hosting::kDemoFps));
   const std::unique_ptr<hosting::FrameSource> scene =
-      tarn_host::open_demo_scene(photo, tarn_host::kDemoWidth, tarn_host::kDemoHeight, frames, tarn_host::kDemoFps);
+      hosting::open_demo_scene(photo, hosting::kDemoWidth, hosting::kDemoHeight, frames, hosting::kDemoFps);
 
   const std::unique_ptr<headless::GLContext> context = bench::open_gl("demo_faces");
   if (!context) return 1;
@@ -143,7 +145,7 @@ int run() {
     std::fprintf(stderr, "demo_faces: the plugin failed to initialise\n");
     return 1;
   }
-  FFGLViewportStruct viewport{0, 0, tarn_host::kDemoWidth, tarn_host::kDemoHeight};
+  FFGLViewportStruct viewport{0, 0, hosting::kDemoWidth, hosting::kDemoHeight};
   face = nullptr;  // the describing instance made by the initialise call is not the one that renders
   const FFInstanceID id = plugin.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
   if (reinterpret_cast<uintptr_t>(id) == FF_FAIL || !face) {
@@ -160,9 +162,9 @@ int run() {
       hosting::premultiply(frame);
       FFGLTextureStruct texture = surface.upload_input(frame);
       FFGLTextureStruct* inputs[1] = {&texture};
-      const double time = i / tarn_host::kDemoFps;
+      const double time = i / hosting::kDemoFps;
       plugin.call(FF_SET_TIME, mixed_pointer(&time), id);
-      const ProcessOpenGLStruct process{1, inputs, surface.bind_output(tarn_host::kDemoWidth, tarn_host::kDemoHeight)};
+      const ProcessOpenGLStruct process{1, inputs, surface.bind_output(hosting::kDemoWidth, hosting::kDemoHeight)};
       if (plugin.call(FF_PROCESS_OPENGL, mixed_pointer(&process), id).UIntValue != FF_SUCCESS) {
         std::fprintf(stderr, "demo_faces: the plugin failed to process frame %d\n", i + 1);
         plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
@@ -171,7 +173,7 @@ int run() {
       const bool fresh = face->tracker().consumed_generation != generation;
       generation = face->tracker().consumed_generation;
       count_frame(face->tracker(), fresh,
-                  demo_faces::astronaut_faces(tarn_host::kDemoWidth, tarn_host::kDemoHeight, tarn_host::kDemoFps, i), i,
+                  demo_faces::astronaut_faces(hosting::kDemoWidth, hosting::kDemoHeight, hosting::kDemoFps, i), i,
                   tally);
       if ((i + 1) % 30 == 0) std::fprintf(stderr, "demo_faces: frame %d of %d\n", i + 1, frames);
     }

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "apps/tarn-host/demo_scene.h"
+#include "hosting/demo_scene.h"
 
 namespace demo_faces {
 
@@ -17,15 +17,15 @@ struct UvBox {
 // the fringe to the chin, measured by eye on the photograph. The detector's own box on it
 // (181, 52)-(270, 178) reaches up into the hair; the two overlap with an IoU of 0.73.
 constexpr int kPhotoSize = 512;
-constexpr tarn_host::PixelBox kPhotoFace = {180, 78, 272, 184};
+constexpr hosting::PixelBox kPhotoFace = {180, 78, 272, 184};
 
 // The face of every placement in frame `index` of a width x height demo at fps.
-std::array<UvBox, tarn_host::kDemoPlacements> astronaut_faces(int width, int height, double fps, int index);
+std::array<UvBox, hosting::kDemoPlacements> astronaut_faces(int width, int height, double fps, int index);
 
 // Whether the face lies whole inside the frame.
 bool in_view(const UvBox& face);
 
 // The placement whose face holds the centre of box (a shown face's box), or -1 when none does.
-int placement_under(const float box[4], const std::array<UvBox, tarn_host::kDemoPlacements>& faces);
+int placement_under(const float box[4], const std::array<UvBox, hosting::kDemoPlacements>& faces);
 
 }  // namespace demo_faces

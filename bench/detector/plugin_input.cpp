@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
-#include "apps/tarn-detect/labels.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
+#include "detector_eval/labels.h"
 #include "bench/support/gl_session.h"
 #include "detector/facedetect.h"
 #include "face/readback.h"
-#include "face/tracking/detection_input.h"
+#include "face/detection/detection_input.h"
 #include "ffgl/quad.h"
 
 namespace {

@@ -49,7 +49,8 @@ std::vector<unsigned char> frame_picture(bool* faces) {
   for (int y = 0; y < kHeight; ++y) {
     const int sy = (kHeight - 1 - y) * h / kHeight;
     for (int x = 0; x < kWidth; ++x) {
-      std::memcpy(&out[(static_cast<size_t>(y) * kWidth + x) * 4], data + (static_cast<size_t>(sy) * w + x * w / kWidth) * 4, 4);
+      std::memcpy(&out[(static_cast<size_t>(y) * kWidth + x) * 4],
+                  data + (static_cast<size_t>(sy) * w + x * w / kWidth) * 4, 4);
     }
   }
   stbi_image_free(data);

@@ -75,7 +75,8 @@ int main() {
   // The yardstick: one full-screen copy of the input into the output.
   ffglex::FFGLScreenQuad quad;
   quad.initialise();
-  const GLuint copy = acquire_program(framework::pass_vertex_text(), framework::pass_fragment_text(framework::Pass::Copy));
+  const GLuint copy =
+      acquire_program(framework::pass_vertex_text(), framework::pass_fragment_text(framework::Pass::Copy));
   auto plain = [&] {
     ffglex::ScopedShaderProgramActivation active(copy);
     pipeline::BoundUnits units;
@@ -109,8 +110,8 @@ int main() {
 
   std::printf("pipeline at %d x %d, median of %d frames each, cases in turns\n", kWidth, kHeight, kFrames);
   std::printf("  plain copy draw          %8.2f ms  (render thread CPU %6.2f ms)\n", copied.wallMs, copied.cpuMs);
-  std::printf("  pipeline, stabiliser on  %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
-              stabilised.wallMs, stabilised.wallMs / copied.wallMs, stabilised.cpuMs);
+  std::printf("  pipeline, stabiliser on  %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n", stabilised.wallMs,
+              stabilised.wallMs / copied.wallMs, stabilised.cpuMs);
   std::printf("  pipeline, stabiliser off %8.2f ms  = %5.2f x copy  (render thread CPU %6.2f ms)\n",
               unstabilised.wallMs, unstabilised.wallMs / copied.wallMs, unstabilised.cpuMs);
 

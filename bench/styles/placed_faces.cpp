@@ -10,9 +10,9 @@ namespace {
 constexpr float kAspect = 16.0f / 9.0f;
 
 struct Placement {
-  float cx, cy;   // box centre in uv
-  float width;    // box width in uv
-  float roll;     // head tilt in radians, counter-clockwise
+  float cx, cy;  // box centre in uv
+  float width;   // box width in uv
+  float roll;    // head tilt in radians, counter-clockwise
 };
 
 constexpr Placement kPlacements[kPlacedFaces] = {
@@ -36,13 +36,13 @@ face::FaceTrack track(const Placement& p, int id) {
   const float half_w = p.width * 0.5f, half_h = p.width * 0.62f * kAspect;
   const float box[4] = {p.cx - half_w, p.cy - half_h, p.cx + half_w, p.cy + half_h};
   std::copy(box, box + 4, t.box);
-  std::copy(box, box + 4, t.target_box);
+  std::copy(box, box + 4, t.targetBox);
   landmark(p, -0.19f, 0.15f, t.eyes);
   landmark(p, 0.19f, 0.15f, t.eyes + 2);
-  landmark(p, 0.0f, -0.05f, t.nose_mouth);
-  landmark(p, 0.0f, -0.30f, t.nose_mouth + 2);
-  std::copy(t.eyes, t.eyes + 4, t.target_eyes);
-  std::copy(t.nose_mouth, t.nose_mouth + 4, t.target_nose_mouth);
+  landmark(p, 0.0f, -0.05f, t.noseMouth);
+  landmark(p, 0.0f, -0.30f, t.noseMouth + 2);
+  std::copy(t.eyes, t.eyes + 4, t.targetEyes);
+  std::copy(t.noseMouth, t.noseMouth + 4, t.targetNoseMouth);
   t.alpha = 1.0f;
   t.confidence = 0.9f;
   t.age = 3.0f;

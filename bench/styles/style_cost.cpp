@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   }
 
   const double base = median(baseline);
-  std::printf("Face styles at %d x %d on %s: median of %d frames each (frame call + glFinish), in rounds\n",
-              kWidth, kHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);
+  std::printf("Face styles at %d x %d on %s: median of %d frames each (frame call + glFinish), in rounds\n", kWidth,
+              kHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);
   std::printf("faces the style program was given: %d, %d, %d\n", drawn[0], drawn[1], drawn[2]);
   std::printf("baseline, no faces (Style %s): %.2f ms\n\n", styles[static_cast<size_t>(baseline_style)].c_str(), base);
   std::printf("  %-14s %11s %9s %11s %9s\n", "style", "1 face ms", "ratio", "8 faces ms", "ratio");

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "apps/headless/gl_context.h"
 #include "gl/gl.h"
+#include "headless/gl_context.h"
 
 namespace bench {
 

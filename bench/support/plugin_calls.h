@@ -26,7 +26,8 @@ inline int param_index(ffgl::Dispatcher& d, ffgl::FFInstanceID id, const char* n
   const ffgl::FFUInt32 count = d.call(ffgl::FF_GET_NUM_PARAMETERS, ffgl::mixed_uint(0), id).UIntValue;
   if (count == ffgl::FF_FAIL) return -1;
   for (ffgl::FFUInt32 i = 0; i < count; ++i) {
-    const auto* text = static_cast<const char*>(d.call(ffgl::FF_GET_PARAMETER_NAME, ffgl::mixed_uint(i), id).PointerValue);
+    const auto* text =
+        static_cast<const char*>(d.call(ffgl::FF_GET_PARAMETER_NAME, ffgl::mixed_uint(i), id).PointerValue);
     if (text && std::strcmp(text, name) == 0) return static_cast<int>(i);
   }
   return -1;
@@ -39,8 +40,8 @@ inline std::vector<std::string> option_names(ffgl::Dispatcher& d, ffgl::FFInstan
   const ffgl::FFUInt32 count = d.call(ffgl::FF_GET_NUM_PARAMETER_ELEMENTS, ffgl::mixed_uint(parameter), id).UIntValue;
   for (ffgl::FFUInt32 e = 0; count != ffgl::FF_FAIL && e < count; ++e) {
     ffgl::GetParameterElementNameStruct which{parameter, e};
-    const auto* text =
-        static_cast<const char*>(d.call(ffgl::FF_GET_PARAMETER_ELEMENT_NAME, ffgl::mixed_pointer(&which), id).PointerValue);
+    const auto* text = static_cast<const char*>(
+        d.call(ffgl::FF_GET_PARAMETER_ELEMENT_NAME, ffgl::mixed_pointer(&which), id).PointerValue);
     names.emplace_back(text ? text : "");
   }
   return names;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "face/tracking/detection_worker.h"
+#include "face/detection/detection_worker.h"
 
 namespace face {
 
@@ -36,7 +36,7 @@ void glide(float value[4], const float target[4], float u) {
 void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vector<FaceObservation>& fresh) {
   std::vector<FaceObservation> obs;
   for (const FaceObservation& o : fresh) {
-    if (o.x1 - o.x0 <= s.max_box) obs.push_back(o);
+    if (o.x1 - o.x0 <= s.maxBox) obs.push_back(o);
   }
   std::vector<bool> usable(obs.size());
   for (size_t i = 0; i < obs.size(); ++i) usable[i] = acceptable(obs[i], s);
@@ -49,7 +49,7 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
         if (!usable[i]) continue;
         float b[4];
         box_of(obs[i], b);
-        const float ov = overlap(t.target_box, b);
+        const float ov = overlap(t.targetBox, b);
         if (ov > best) {
           best = ov;
           choice = int(i);
@@ -60,10 +60,10 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
         continue;
       }
       const FaceObservation& o = obs[size_t(choice)];
-      box_of(o, t.target_box);
+      box_of(o, t.targetBox);
       t.confidence = o.confidence;
-      eyes_of(o, t.target_eyes);
-      nose_mouth_of(o, t.target_nose_mouth);
+      eyes_of(o, t.targetEyes);
+      nose_mouth_of(o, t.targetNoseMouth);
       t.misses = 0;
       usable[size_t(choice)] = false;
     }
@@ -74,11 +74,11 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
     FaceTrack t;
     t.id = tracker.next_id++;
     box_of(obs[i], t.box);
-    box_of(obs[i], t.target_box);
+    box_of(obs[i], t.targetBox);
     eyes_of(obs[i], t.eyes);
-    eyes_of(obs[i], t.target_eyes);
-    nose_mouth_of(obs[i], t.nose_mouth);
-    nose_mouth_of(obs[i], t.target_nose_mouth);
+    eyes_of(obs[i], t.targetEyes);
+    nose_mouth_of(obs[i], t.noseMouth);
+    nose_mouth_of(obs[i], t.targetNoseMouth);
     t.confidence = obs[i].confidence;
     tracker.tracks.push_back(t);
   }
@@ -97,8 +97,8 @@ float overlap(const float a[4], const float b[4]) {
 }
 
 bool acceptable(const FaceObservation& o, const TrackerSettings& s) {
-  float threshold = s.min_confidence;
-  if (s.strict && o.x1 - o.x0 < 0.04f) threshold = std::max(s.min_confidence - 0.25f, 0.3f);
+  float threshold = s.minConfidence;
+  if (s.strict && o.x1 - o.x0 < 0.04f) threshold = std::max(s.minConfidence - 0.25f, 0.3f);
   return o.confidence >= threshold;
 }
 
@@ -107,9 +107,9 @@ void advance_tracks(Tracker& tracker, const TrackerSettings& s, const std::vecto
 
   const float u = 0.65f - 0.58f * s.smooth;
   for (FaceTrack& t : tracker.tracks) {
-    glide(t.box, t.target_box, u);
-    glide(t.eyes, t.target_eyes, u);
-    glide(t.nose_mouth, t.target_nose_mouth, u);
+    glide(t.box, t.targetBox, u);
+    glide(t.eyes, t.targetEyes, u);
+    glide(t.noseMouth, t.targetNoseMouth, u);
     const float a = t.misses > 4 ? 0.0f : 1.0f;
     t.alpha += (a - t.alpha) * 0.18f;
     t.age += 1.0f / 60.0f;

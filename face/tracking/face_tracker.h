@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "face/tracking/face_observation.h"
+#include "face/detection/face_observation.h"
 
 namespace face {
 
@@ -13,20 +13,20 @@ class DetectionWorker;
 constexpr int32_t kMaxTracks = 24;
 
 struct FaceTrack {
-  float box[4] = {};         // smoothed x0, y0, x1, y1 in uv space
-  float target_box[4] = {};  // box of the observation last matched
+  float box[4] = {};        // smoothed x0, y0, x1, y1 in uv space
+  float targetBox[4] = {};  // box of the observation last matched
   float alpha = 0;
   float confidence = 0;
   float age = 0;  // 1/60 per tracker step, the creating step included
   int32_t id = 0;
   int32_t misses = 0;  // detection results in a row without a match
   float eyes[4] = {};  // eye 1 x, y, eye 2 x, y
-  float target_eyes[4] = {};
-  float nose_mouth[4] = {};  // nose x, y, mouth centre x, y
-  float target_nose_mouth[4] = {};
+  float targetEyes[4] = {};
+  float noseMouth[4] = {};  // nose x, y, mouth centre x, y
+  float targetNoseMouth[4] = {};
   // Label numbers cached by the label code; -1 until first set.
   int32_t label_x = -1, label_y = -1, label_score = -1;
-  double label_time = -1.0;  // steady-clock seconds of the last refresh
+  double labelTime = -1.0;  // steady-clock seconds of the last refresh
 };
 
 struct Tracker {
@@ -38,8 +38,8 @@ struct Tracker {
 // The parameters as read this frame.
 struct TrackerSettings {
   bool strict = true;           // `Strict_Faces` > 0.5
-  float min_confidence = 0.45f;  // `Min_Confidence`
-  float max_box = 0.6f;         // `Max_Box_Size`
+  float minConfidence = 0.45f;  // `Min_Confidence`
+  float maxBox = 0.6f;          // `Max_Box_Size`
   float smooth = 0.6f;          // `Smooth`
 };
 

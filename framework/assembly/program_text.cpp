@@ -50,8 +50,7 @@ std::string side_program_text(std::string_view effect_text, const char* define, 
 }  // namespace
 
 bool generic_inertia_wanted(std::string_view effect_text) {
-  return effect_text.find("bodyVel") == std::string_view::npos &&
-         effect_text.find("inertia") == std::string_view::npos;
+  return effect_text.find("bodyVel") == std::string_view::npos && effect_text.find("inertia") == std::string_view::npos;
 }
 
 std::string main_program_text(std::string_view effect_text, const ProgramSwitches& switches) {
@@ -62,8 +61,7 @@ std::string main_program_text(std::string_view effect_text, const ProgramSwitche
 
   std::string out = define_line("FX_GENERIC_INERTIA", switches.genericInertia) +
                     define_line("FX_MAKE_3D", switches.make3D) +
-                    define_line("FX_MOTION_REVEAL", switches.motionFields) +
-                    define_line("FX_BRAND", switches.branded) +
+                    define_line("FX_MOTION_REVEAL", switches.motionFields) + define_line("FX_BRAND", switches.branded) +
                     "vec2 fxUV;\n"
                     "vec2 fxUV0;\n"
                     "uniform sampler2D revealField;\n"

@@ -41,8 +41,13 @@ std::string rename_calls(const std::string& text, std::string_view name, std::st
 
 std::string safe_math_rewrite(std::string_view body) {
   static const std::pair<std::string_view, std::string_view> kRenames[] = {
-      {"smoothstep", "fxSmoothstep"}, {"normalize", "fxNormalize"}, {"sqrt", "fxSqrt"}, {"pow", "fxPow"},
-      {"atan", "fxAtan"},             {"log2", "fxLog2"},           {"log", "fxLog"},
+      {"smoothstep", "fxSmoothstep"},
+      {"normalize", "fxNormalize"},
+      {"sqrt", "fxSqrt"},
+      {"pow", "fxPow"},
+      {"atan", "fxAtan"},
+      {"log2", "fxLog2"},
+      {"log", "fxLog"},
   };
   std::string text(body);
   for (const auto& [name, safe_name] : kRenames) text = rename_calls(text, name, safe_name);

@@ -39,7 +39,8 @@ void free_targets(DebrisState& s) {
 bool create_targets(DebrisState& s) {
   bool made = true;
   for (auto& set : s.stages) {
-    for (pipeline::RenderTarget& stage : set) made = made && pipeline::create_target(stage, kPieces, 1, pipeline::kTable);
+    for (pipeline::RenderTarget& stage : set)
+      made = made && pipeline::create_target(stage, kPieces, 1, pipeline::kTable);
   }
   for (pipeline::RenderTarget& atlas : s.atlases) {
     made = made && pipeline::create_target(atlas, kAtlasWidth, kAtlasHeight, pipeline::kPicture);
@@ -61,10 +62,21 @@ void set_motion_uniforms(GLuint program, const Material& m, const StepInputs& in
     const char* name;
     float value;
   } values[] = {
-      {"mG", m.mG},         {"mTau", m.mTau},         {"mInherit", m.mInherit}, {"mPop", m.mPop},
-      {"mSpin", m.mSpin},   {"mLife", m.mLife},       {"mSizeMin", m.mSizeMin}, {"mSizeMax", m.mSizeMax},
-      {"mSpawn", m.mSpawn}, {"mDrip", m.mDrip},       {"mTurb", m.mTurb},       {"mSizeBy", m.mSizeBy},
-      {"mRest", m.mRest},   {"mFric", m.mFric},       {"mCollide", m.mCollide * in.collide},
+      {"mG", m.mG},
+      {"mTau", m.mTau},
+      {"mInherit", m.mInherit},
+      {"mPop", m.mPop},
+      {"mSpin", m.mSpin},
+      {"mLife", m.mLife},
+      {"mSizeMin", m.mSizeMin},
+      {"mSizeMax", m.mSizeMax},
+      {"mSpawn", m.mSpawn},
+      {"mDrip", m.mDrip},
+      {"mTurb", m.mTurb},
+      {"mSizeBy", m.mSizeBy},
+      {"mRest", m.mRest},
+      {"mFric", m.mFric},
+      {"mCollide", m.mCollide * in.collide},
       {"mFloor", in.ground},
   };
   for (const auto& v : values) set_uniform(program, v.name, v.value);
@@ -75,8 +87,8 @@ void set_drawing_uniforms(GLuint program, const Material& m) {
     const char* name;
     float value;
   } values[] = {
-      {"mLife", m.mLife},       {"mStretch", m.mStretch}, {"mExpand", m.mExpand}, {"mTwinkle", m.mTwinkle},
-      {"mAdditive", m.mAdditive}, {"mQuant", m.mQuant},   {"mFlutA", m.mFlutA},   {"mFlutW", m.mFlutW},
+      {"mLife", m.mLife},         {"mStretch", m.mStretch}, {"mExpand", m.mExpand}, {"mTwinkle", m.mTwinkle},
+      {"mAdditive", m.mAdditive}, {"mQuant", m.mQuant},     {"mFlutA", m.mFlutA},   {"mFlutW", m.mFlutW},
   };
   for (const auto& v : values) set_uniform(program, v.name, v.value);
   set_int_uniform(program, "mShape", m.mShape);
@@ -104,8 +116,8 @@ bool debris_prepare(DebrisState& s, int sw, int sh) {
 }
 
 void debris_step(DebrisState& s, const StepInputs& in, const ffglex::FFGLScreenQuad& quad) {
-  const float aspect = s.prepared.height < 1 ? 1.7778f
-                                             : static_cast<float>(s.prepared.width) / static_cast<float>(s.prepared.height);
+  const float aspect =
+      s.prepared.height < 1 ? 1.7778f : static_cast<float>(s.prepared.width) / static_cast<float>(s.prepared.height);
   s.time = std::fmod(s.time + in.dt, 4096.0f);
   s.steps += 1;
   const float seed = static_cast<float>(s.steps % 9973u) * 0.61803f + 1.0f;

@@ -17,7 +17,7 @@ constexpr int kAtlasWidth = 384, kAtlasHeight = 256;  // 12 x 8 tiles of 32 x 32
 
 struct DebrisState {
   GLuint simulation = 0, atlas = 0, drawing = 0;
-  bool compileFailed = false;  // no further attempt until released
+  bool compileFailed = false;     // no further attempt until released
   pipeline::PooledTarget output;  // the effect's main pass while debris is on
   pipeline::RenderTarget stages[2][kStages];
   pipeline::RenderTarget atlases[2];

@@ -22,7 +22,7 @@ struct PassTiming {
   std::array<bool, kPassMarks> pending{};
   int running = -1;
   std::array<double, kPassMarks> sums{};  // ms
-  int32_t frames = 0;  // since the last report
+  int32_t frames = 0;                     // since the last report
 };
 
 // The timing of the GL context current on this thread, shared by every instance on it; made on first

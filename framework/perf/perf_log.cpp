@@ -75,8 +75,8 @@ void end_log_frame(PerfLog& log, double now, const LogOutput& output) {
   if (now < w.end) return;
 
   const std::time_t wall = static_cast<std::time_t>(platform::system_clock_ns() / 1000000000);
-  append_line(log.folder, format_perf_line(platform::local_time(wall), output.pluginName,
-                                           window_figures(w, now, output)));
+  append_line(log.folder,
+              format_perf_line(platform::local_time(wall), output.pluginName, window_figures(w, now, output)));
   restart_window(w, now);
 }
 

@@ -124,7 +124,8 @@ void run_field_passes(Fields& f, const Programs& p, const Switches& switches, co
   mask_pass(f.mask, p.mask, in.source, in.maxU, in.maxV, f.size, k.maskMode, in.lumaKey, quad);
   blur_passes(f.mask, f.blurScratch, p.blur, quad);
   smoothing_pass(f.smoothed, f.mask, p.smoothing, in.edgeSmooth > 0.001f ? 1.0f - k.edgeKeep : 1.0f, quad);
-  if (switches.motionFields) motion_pass(f.motion, p.motion, in.source, in.maxU, in.maxV, in.motionSens, k.motionDecay, quad);
+  if (switches.motionFields)
+    motion_pass(f.motion, p.motion, in.source, in.maxU, in.maxV, in.motionSens, k.motionDecay, quad);
   advance_field_clock(f.clock, in.hostTime);
   physics_passes(f.physics, f.spring, f.smoothed.newest(), p.physics, f.clock.fieldDt, in.inertia, quad);
   if (in.inertiaPreFilter && f.inertia.made()) inertia_pass(f.inertia, f.physics.newest(), p.inertia, in.aspYX, quad);

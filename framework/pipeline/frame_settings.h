@@ -51,7 +51,7 @@ struct FrameInput {
 // Values derived once per frame from the parameters and the previous frame's field interval.
 struct FrameFactors {
   float maskMode = 0;  // 0 alpha, 1 luma key, 2 full frame
-  float edgeKeep = 0; // k: share of the previous value an unchanged texel keeps per frame
+  float edgeKeep = 0;  // k: share of the previous value an unchanged texel keeps per frame
   float motionDecay = 0;
   bool reveal = false;
   bool stabilise = false;

@@ -61,8 +61,8 @@ bool run_history(History& h, GLuint copyProgram, const Switches& switches, float
 
 bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const MemoryInputs& in,
                  const ffglex::FFGLScreenQuad& quad) {
-  const Size size = prepass_size(in.viewport.height, in.scale, in.scaled, switches.preScale,
-                                 switches.prePixelBudget, switches.preSize);
+  const Size size = prepass_size(in.viewport.height, in.scale, in.scaled, switches.preScale, switches.prePixelBudget,
+                                 switches.preSize);
   if (size != pre.size || !pre.target.made()) {
     pre.size = Size{};
     // Fixed-size tables hold exact per-cell values: full float.

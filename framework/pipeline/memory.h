@@ -46,8 +46,8 @@ struct MemoryInputs {
 };
 
 // Captures the input into the history when it is time; false when the slots cannot be made.
-bool run_history(History& history, GLuint copyProgram, const Switches& switches, float delay,
-                 const MemoryInputs& in, const ffglex::FFGLScreenQuad& quad);
+bool run_history(History& history, GLuint copyProgram, const Switches& switches, float delay, const MemoryInputs& in,
+                 const ffglex::FFGLScreenQuad& quad);
 bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const MemoryInputs& in,
                  const ffglex::FFGLScreenQuad& quad);
 // preTex is the pre-pass target of this frame (0 when none).

@@ -31,7 +31,7 @@ struct MainPassInputs {
   bool offscreen = false;
   Size target;  // the offscreen target's size (sets `resolution`)
   float barPhase = 0;
-  double now = 0;  // host time, for the ages of the history frames
+  double now = 0;          // host time, for the ages of the history frames
   bool bigOutput = false;  // generic inertia above 4,000,000 output pixels: the pre-filtered field
 };
 

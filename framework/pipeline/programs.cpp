@@ -41,8 +41,8 @@ bool ensure_reveal_program(Programs& p) { return build_lazily(p.reveal, p.reveal
 bool ensure_copy_program(Programs& p) { return build_lazily(p.copy, p.copyFailed, Pass::Copy); }
 
 void release_programs(Programs& p) {
-  for (GLuint program : {p.mask, p.blur, p.motion, p.state, p.pre, p.historyCopy, p.physics, p.stabiliser,
-                         p.smoothing, p.inertia, p.reveal, p.copy}) {
+  for (GLuint program : {p.mask, p.blur, p.motion, p.state, p.pre, p.historyCopy, p.physics, p.stabiliser, p.smoothing,
+                         p.inertia, p.reveal, p.copy}) {
     ffgl::release_program(program);
   }
   p = Programs{};

@@ -70,7 +70,8 @@ void PingPong::advance() {
 
 bool create_pair(PingPong& pair, int width, int height, GLenum format, bool clear) {
   free_pair(pair);
-  if (!create_target(pair.targets[0], width, height, format) || !create_target(pair.targets[1], width, height, format)) {
+  if (!create_target(pair.targets[0], width, height, format) ||
+      !create_target(pair.targets[1], width, height, format)) {
     free_pair(pair);
     return false;
   }

@@ -15,12 +15,9 @@ Size field_size(int viewportWidth, int viewportHeight) {
 
 float render_scale(int option, int width, int height) {
   switch (option) {
-    case 1:
-      return 1.0f;
-    case 2:
-      return 0.75f;
-    case 3:
-      return 0.5f;
+    case 1: return 1.0f;
+    case 2: return 0.75f;
+    case 3: return 0.5f;
     default: {
       const float area = static_cast<float>(width) * static_cast<float>(height);
       if (area > 1.0f) {

@@ -1,6 +1,9 @@
 #include "framework/shaders/library.h"
 
-#include "common_parts.inc"
+#include <iterator>
+
+#include "framework/shaders/glsl_parts.h"
+#include "kCommonParts.inc"
 
 extern const unsigned char tv_fx_safe_math[];
 extern const unsigned char tv_fx_main_wrapper[];
@@ -13,16 +16,6 @@ namespace {
 
 std::string text_of(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
-std::string concatenate_common() {
-  std::string text;
-  for (const unsigned char* part : kCommonParts) {
-    text += text_of(part);
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    text += '\n';
-  }
-  return text;
-}
-
 }  // namespace
 
 const std::string& safe_math_block() {
@@ -31,7 +24,7 @@ const std::string& safe_math_block() {
 }
 
 const std::string& common_library() {
-  static const std::string text = concatenate_common();
+  static const std::string text = join_parts(kCommonParts, std::size(kCommonParts));
   return text;
 }
 

@@ -19,9 +19,7 @@ std::string shell_documents() {
   return found ? platform::wide_to_utf8(path) : std::string();
 }
 
-void set_env(const wchar_t* name, const wchar_t* value) {
-  ASSERT_TRUE(SetEnvironmentVariableW(name, value) || !value);
-}
+void set_env(const wchar_t* name, const wchar_t* value) { ASSERT_TRUE(SetEnvironmentVariableW(name, value) || !value); }
 
 TEST(DocumentsFolders, ShellFolderThenOneDriveUserProfileAndPublic) {
   const std::string shell = shell_documents();

@@ -9,7 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/wide.h"
-#include "tests/win/scratch_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/win/wide_files.h"
 #include "text/embedded_fonts.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"
@@ -30,20 +31,25 @@ void install(const std::string& folder, const std::string& name, size_t embedded
 }
 
 TEST(WindowsFontFolders, FromWindirAndLocalAppData) {
-  const std::string windows = "D:\\W\xC3\xAFndows", local = "E:\\L\xC5\x8D" "cal";
+  const std::string windows = "D:\\W\xC3\xAFndows", local =
+                                                        "E:\\L\xC5\x8D"
+                                                        "cal";
   set_env("WINDIR", &windows);
   set_env("LOCALAPPDATA", &local);
-  EXPECT_EQ(platform::font_folders(),
-            (std::vector<std::string>{"D:\\W\xC3\xAFndows\\Fonts", "E:\\L\xC5\x8D" "cal\\Microsoft\\Windows\\Fonts"}));
+  EXPECT_EQ(platform::font_folders(), (std::vector<std::string>{"D:\\W\xC3\xAFndows\\Fonts",
+                                                                "E:\\L\xC5\x8D"
+                                                                "cal\\Microsoft\\Windows\\Fonts"}));
   set_env("WINDIR", nullptr);
   set_env("LOCALAPPDATA", nullptr);
   EXPECT_EQ(platform::font_folders(), std::vector<std::string>{"C:\\Windows\\Fonts"});
 }
 
 TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
-  tv_test::ScratchFolder scratch;
+  tv_test::TempFolder scratch(u8"tv \u263A\u65E5\u672C");
   const std::string windows = scratch.path() + "\\W\xC3\xAFndows \xE2\x98\x83";
-  const std::string local = scratch.path() + "\\L\xC5\x8D" "cal \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string local = scratch.path() +
+                            "\\L\xC5\x8D"
+                            "cal \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string system_fonts = windows + "\\Fonts";
   const std::string user_fonts = local + "\\Microsoft\\Windows\\Fonts";
   install(system_fonts + "\\sub \xC3\xA9", "anton \xC3\xA9.ttf", 0);
@@ -57,14 +63,14 @@ TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
   EXPECT_EQ(catalogue[1].display_name, "Anton (Tarn)");
   EXPECT_EQ(catalogue[9].display_name, "Anton");
   EXPECT_EQ(catalogue[10].display_name, "VT323");
-  EXPECT_EQ(catalogue[10].file_path, user_fonts + "\\VT\xE2\x98\x83.TTF");
-  EXPECT_TRUE(catalogue[9].file_path == system_fonts + "\\sub \xC3\xA9\\anton \xC3\xA9.ttf" ||
-              catalogue[9].file_path == user_fonts + "\\anton copy.ttf")
-      << catalogue[9].file_path;
+  EXPECT_EQ(catalogue[10].filePath, user_fonts + "\\VT\xE2\x98\x83.TTF");
+  EXPECT_TRUE(catalogue[9].filePath == system_fonts + "\\sub \xC3\xA9\\anton \xC3\xA9.ttf" ||
+              catalogue[9].filePath == user_fonts + "\\anton copy.ttf")
+      << catalogue[9].filePath;
   for (size_t i : {9u, 10u}) {
     const text::LoadedFont* font = text::load_font(catalogue[i]);
     ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(font->loaded) << catalogue[i].file_path;
+    EXPECT_TRUE(font->loaded) << catalogue[i].filePath;
   }
 }
 
@@ -74,7 +80,7 @@ TEST(WindowsFontCatalogue, NoFolderSetScansTheDefaultWindowsFolderOnly) {
   const text::FontCatalogue& catalogue = text::font_catalogue();
   ASSERT_GE(catalogue.size(), 9u);
   for (size_t i = 9; i < catalogue.size(); ++i) {
-    EXPECT_EQ(catalogue[i].file_path.rfind("C:\\Windows\\Fonts\\", 0), 0u) << catalogue[i].file_path;
+    EXPECT_EQ(catalogue[i].filePath.rfind("C:\\Windows\\Fonts\\", 0), 0u) << catalogue[i].filePath;
   }
 }
 

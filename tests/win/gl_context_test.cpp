@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "gl/gl.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "platform/platform.h"
 #include "platform/wide.h"
-#include "tests/win/scratch_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/win/wide_files.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Utf8ToWide, InvalidUtf8FallsBackToTheAnsiCodePage) {
 }
 
 TEST(WidePaths, FilesAndFoldersWithNonAsciiNames) {
-  tv_test::ScratchFolder scratch;
+  tv_test::TempFolder scratch(u8"tv \u263A\u65E5\u672C");
   const std::string folder = scratch.path() + "\\d\xC3\xA9j\xC3\xA0 \xE2\x98\x83";
   ASSERT_TRUE(tv_test::make_folders(folder));
   EXPECT_TRUE(platform::is_directory(folder));
@@ -84,7 +85,7 @@ TEST(WidePaths, FilesAndFoldersWithNonAsciiNames) {
 
 TEST(WidePaths, AnsiEncodedPathsReachTheSameFile) {
   ASSERT_EQ(GetACP(), 1252u) << "the ANSI bytes below are Windows-1252";
-  tv_test::ScratchFolder scratch(L"tv ansi");
+  tv_test::TempFolder scratch("tv ansi");
   const std::string utf8 = platform::join_path(scratch.path(), "caf\xC3\xA9.txt");
   const std::string ansi = platform::join_path(scratch.path(), "caf\xE9.txt");
   ASSERT_TRUE(tv_test::write_file(utf8, "x", 1));

@@ -1,6 +1,6 @@
 #include "framework/shaders/debris/debris_shaders.h"
 
-#include <initializer_list>
+#include "framework/shaders/glsl_parts.h"
 
 extern const unsigned char tv_fx_debris_header[];
 extern const unsigned char tv_fx_debris_hash[];
@@ -12,32 +12,20 @@ extern const unsigned char tv_fx_debris_shapes[];
 extern const unsigned char tv_fx_debris_drawing[];
 
 namespace framework {
-namespace {
-
-std::string joined(std::initializer_list<const unsigned char*> parts) {
-  std::string text;
-  for (const unsigned char* part : parts) {
-    text += reinterpret_cast<const char*>(part);
-    text += '\n';
-  }
-  return text;
-}
-
-}  // namespace
 
 const std::string& debris_simulation_text() {
-  static const std::string text = joined({tv_fx_debris_header, tv_fx_debris_hash, tv_fx_debris_simulation});
+  static const std::string text = join_parts({tv_fx_debris_header, tv_fx_debris_hash, tv_fx_debris_simulation});
   return text;
 }
 
 const std::string& debris_atlas_text() {
-  static const std::string text = joined({tv_fx_debris_header, tv_fx_debris_atlas});
+  static const std::string text = join_parts({tv_fx_debris_header, tv_fx_debris_atlas});
   return text;
 }
 
 const std::string& debris_drawing_text() {
-  static const std::string text = joined({tv_fx_debris_header, tv_fx_debris_hash, tv_fx_debris_drawing_inputs,
-                                          tv_fx_debris_colour, tv_fx_debris_shapes, tv_fx_debris_drawing});
+  static const std::string text = join_parts({tv_fx_debris_header, tv_fx_debris_hash, tv_fx_debris_drawing_inputs,
+                                              tv_fx_debris_colour, tv_fx_debris_shapes, tv_fx_debris_drawing});
   return text;
 }
 

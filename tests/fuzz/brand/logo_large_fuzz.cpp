@@ -173,7 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   int32_t n = 1;
-  while (static_cast<int64_t>(width) / n > brand::kMaxLogoSide || static_cast<int64_t>(height) / n > brand::kMaxLogoSide) ++n;
+  while (static_cast<int64_t>(width) / n > brand::kMaxLogoSide ||
+         static_cast<int64_t>(height) / n > brand::kMaxLogoSide)
+    ++n;
   const int32_t expected_width = std::max<int32_t>(1, static_cast<int32_t>(width) / n);
   const int32_t expected_height = std::max<int32_t>(1, static_cast<int32_t>(height) / n);
   if (logo->width != expected_width || logo->height != expected_height ||

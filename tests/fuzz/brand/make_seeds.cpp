@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   stbi_write_tga_with_rle = 0;
   written = written && stbi_write_tga((folder + "/seed_raw.tga").c_str(), w, h, 3, rgba.data());
   // A one-frame 2 x 2 GIF: header, 2-colour table, image block with a minimal LZW stream.
-  static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255,
-                                      ',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+  static const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 255,  0,    0, 0,  0,
+                                      255, ',', 0,   0,   0,   0,   2, 0, 2, 0, 0,    2, 2, 0x44, 0x01, 0, ';'};
   written = written && write_bytes(folder + "/seed.gif", gif, sizeof gif);
   // A 3000 x 2000 PNG, a 5000 x 1 TGA, a BMP claiming 20000 x 20000.
   const std::string large = argv[2];
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     int width, height;
-  } seeds[] = {{"seed.png", w, h}, {"seed.bmp", w, h}, {"seed.tga", w, h},
+  } seeds[] = {{"seed.png", w, h}, {"seed.bmp", w, h},     {"seed.tga", w, h},
                {"seed.jpg", w, h}, {"seed_raw.tga", w, h}, {"seed.gif", 2, 2}};
   int bad = 0;
   for (const auto& seed : seeds) {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
@@ -22,13 +22,21 @@ int main(int argc, char** argv) {
   for (const bool cid_keyed : {false, true}) {
     CffFont cff = cff_outlines(5, 48, cid_keyed);
     if (!cid_keyed) {
-      cff.charstrings[2] = charstring(
-          {500, 10, 20, 30, 40, kHstemhm, 5, 6, kVstemhm, 7, 8, kHintmask, raw(0xF0), 100, kHmoveto, 40, kVmoveto,
-           10, 20, 30, kHlineto, 10, 20, kVlineto, 10, 20, 30, 40, 15, kHvcurveto, 10, 20, 30, 40, kVhcurveto, 5,
-           10, 20, 30, 40, kHhcurveto, 5, 10, 20, 30, 40, kVvcurveto, 1, 2, 3, 4, 5, 6, 7, 8, kRcurveline, 1, 2, 3,
-           4, 5, 6, 7, 8, kRlinecurve, kCntrmask, raw(0xF0), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 50, kFlex, 1, 2,
-           3, 4, 5, 6, 7, kHflex, 1, 2, 3, 4, 5, 6, 7, 8, 9, kHflex1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, kFlex1,
-           raw(255), raw(0), raw(1), raw(0x80), raw(0), raw(28), raw(0), raw(9), kRlineto, kEndchar});
+      cff.charstrings[2] =
+          charstring({500,    10,          20,         30,        40,         kHstemhm, 5,         6,          kVstemhm,
+                      7,      8,           kHintmask,  raw(0xF0), 100,        kHmoveto, 40,        kVmoveto,   10,
+                      20,     30,          kHlineto,   10,        20,         kVlineto, 10,        20,         30,
+                      40,     15,          kHvcurveto, 10,        20,         30,       40,        kVhcurveto, 5,
+                      10,     20,          30,         40,        kHhcurveto, 5,        10,        20,         30,
+                      40,     kVvcurveto,  1,          2,         3,          4,        5,         6,          7,
+                      8,      kRcurveline, 1,          2,         3,          4,        5,         6,          7,
+                      8,      kRlinecurve, kCntrmask,  raw(0xF0), 1,          2,        3,         4,          5,
+                      6,      7,           8,          9,         10,         11,       12,        50,         kFlex,
+                      1,      2,           3,          4,         5,          6,        7,         kHflex,     1,
+                      2,      3,           4,          5,         6,          7,        8,         9,          kHflex1,
+                      1,      2,           3,          4,         5,          6,        7,         8,          9,
+                      10,     11,          kFlex1,     raw(255),  raw(0),     raw(1),   raw(0x80), raw(0),     raw(28),
+                      raw(0), raw(9),      kRlineto,   kEndchar});
     }
     write(cid_keyed ? "cid_keyed.otf" : "name_keyed.otf", font_file({cff_face(5, 48, cff_table(cff).bytes)}));
   }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const text::RowImage image = text::render_row(font, label, row.width, row.height);
   if (image.pixels.size() != static_cast<size_t>(row.width) * row.height) std::abort();
-  if (image.used_width < 0.0f || image.used_width > row.width) std::abort();
-  if (label.empty() && image.used_width != 0.0f) std::abort();
+  if (image.usedWidth < 0.0f || image.usedWidth > row.width) std::abort();
+  if (label.empty() && image.usedWidth != 0.0f) std::abort();
   return 0;
 }

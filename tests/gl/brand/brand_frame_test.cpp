@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "tests/gl/brand/brand_probe.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/logo_files.h"
 
 namespace brand_test {
 namespace {
@@ -289,7 +289,7 @@ TEST(BrandLines, RowsCarryEachLinesWidthAndPlaceAndTimeFieldsAreFilledIn) {
     EXPECT_FLOAT_EQ(target.pixel(5)[0], 192.0f / 1024);
     EXPECT_FLOAT_EQ(target.pixel(6)[0], 3.0f);
     EXPECT_FLOAT_EQ(target.pixel(7)[0], 0.0f);
-    const std::vector<std::string>& keys = probe(id).brandState().atlas.row_keys;
+    const std::vector<std::string>& keys = probe(id).brandState().atlas.rowKeys;
     ASSERT_EQ(keys.size(), 16u);
     EXPECT_EQ(keys[1].size(), keys[1].find('\x1f') + 1 + 8);
     EXPECT_EQ(keys[1][keys[1].size() - 3], ':');

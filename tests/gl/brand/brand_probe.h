@@ -38,9 +38,7 @@ inline ffgl::PluginDescription probe_description(const std::string& text) {
   return d;
 }
 
-inline BrandProbe& probe(ffgl::FFInstanceID id) {
-  return *static_cast<BrandProbe*>(static_cast<CFFGLPlugin*>(id));
-}
+inline BrandProbe& probe(ffgl::FFInstanceID id) { return *static_cast<BrandProbe*>(static_cast<CFFGLPlugin*>(id)); }
 
 inline void set_value(ffgl::Dispatcher& d, ffgl::FFInstanceID id, const std::string& name, float value) {
   ffgl::SetParameterStruct s{probe(id).index(name), ffgl::mixed_float(value)};

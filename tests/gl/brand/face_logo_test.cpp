@@ -9,9 +9,9 @@
 
 #include "brand/brand_state.h"
 #include "face/face.h"
-#include "tests/gl/face/face_program.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/face_program.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/logo_files.h"
 #include "text/font_catalogue.h"
 
 namespace {

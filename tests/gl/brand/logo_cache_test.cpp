@@ -7,8 +7,8 @@
 
 #include "brand/logo_cache.h"
 #include "brand/logo_path.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ TEST_F(LogoCacheGL, UploadsThePremultipliedPictureTopRowFirstWithMipmapsAndLeave
   TempFolder temp;
   const std::string path = temp.file("logo.png");
   // Top half opaque red, bottom half half-transparent white.
-  brand_test::write_picture(path, 8, 4, [](int, int y) { return y < 2 ? Rgba{255, 0, 0, 255} : Rgba{255, 255, 255, 128}; });
+  brand_test::write_picture(path, 8, 4, [](int, int y) {
+    return y < 2 ? Rgba{255, 0, 0, 255} : Rgba{255, 255, 255, 128};
+  });
   GLuint host = 0;
   glGenTextures(1, &host);
   glActiveTexture(GL_TEXTURE13);
@@ -68,7 +70,7 @@ TEST_F(LogoCacheGL, UploadsThePremultipliedPictureTopRowFirstWithMipmapsAndLeave
   EXPECT_EQ(logo->context, gl::current_context_key());
   const std::vector<Rgba> base = texels(logo->texture, 0);
   ASSERT_EQ(base.size(), 32u);
-  EXPECT_EQ(base[0], (Rgba{255, 0, 0, 255}));     // first row of the file, first row of the texture
+  EXPECT_EQ(base[0], (Rgba{255, 0, 0, 255}));  // first row of the file, first row of the texture
   EXPECT_EQ(base[31], (Rgba{128, 128, 128, 128}));
   EXPECT_EQ(level_size(logo->texture, 3, GL_TEXTURE_WIDTH), 1);  // 8 x 4 down to 1 x 1
   GLint minFilter = 0;

@@ -7,8 +7,8 @@
 
 #include "brand/brand_state.h"
 #include "brand/logo_path.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "face/face.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 
 namespace {
 
@@ -20,17 +20,17 @@ using Rgb = std::array<float, 3>;
 
 constexpr int kWidth = 8, kHeight = 4;
 const std::array<std::array<unsigned char, 4>, kWidth> kRow = {{{0, 0, 0, 255},
-                                                               {255, 255, 255, 255},
-                                                               {128, 64, 32, 255},
-                                                               {30, 200, 90, 255},
-                                                               {200, 30, 60, 255},
-                                                               {90, 90, 90, 255},
-                                                               {60, 40, 20, 128},
-                                                               {10, 250, 10, 255}}};
+                                                                {255, 255, 255, 255},
+                                                                {128, 64, 32, 255},
+                                                                {30, 200, 90, 255},
+                                                                {200, 30, 60, 255},
+                                                                {90, 90, 90, 255},
+                                                                {60, 40, 20, 128},
+                                                                {10, 250, 10, 255}}};
 
 // Tint dark and tint light of each palette.
-const std::array<std::array<int, 2>, 4> kTints = {{{0x080606, 0xd8cccc}, {0x001405, 0x6aff8a},
-                                                   {0x00101a, 0x7fe8ff}, {0x0a0a0a, 0xf0f0f0}}};
+const std::array<std::array<int, 2>, 4> kTints = {
+    {{0x080606, 0xd8cccc}, {0x001405, 0x6aff8a}, {0x00101a, 0x7fe8ff}, {0x0a0a0a, 0xf0f0f0}}};
 
 Rgb hex(int h) { return {((h >> 16) & 255) / 255.0f, ((h >> 8) & 255) / 255.0f, (h & 255) / 255.0f}; }
 
@@ -88,7 +88,7 @@ TEST_F(FaceBackground, MatchesTheTintRampAndScanLinesAtEveryPixel) {
     int style, palette;
     float tint, scanlines;
   };
-  const Case cases[] = {{0, 0, 1.0f, 0.4f}, {0, 1, 0.5f, 1.0f},  {0, 2, 1.0f, 0.0f}, {0, 3, 0.25f, 0.4f},
+  const Case cases[] = {{0, 0, 1.0f, 0.4f}, {0, 1, 0.5f, 1.0f}, {0, 2, 1.0f, 0.0f}, {0, 3, 0.25f, 0.4f},
                         {1, 0, 1.0f, 0.4f}, {1, 2, 0.6f, 1.0f}, {1, 3, 0.0f, 0.7f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << ", palette " << c.palette << ", tint " << c.tint
@@ -103,7 +103,8 @@ TEST_F(FaceBackground, MatchesTheTintRampAndScanLinesAtEveryPixel) {
       for (int x = 0; x < kWidth; ++x) {
         const std::array<float, 4> want = background(kRow[x], c.style, c.palette, c.tint, c.scanlines, y);
         const std::array<float, 4> got = target.pixel(x, y);
-        for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(got[ch], want[ch], 1e-4f) << "pixel " << x << "," << y << " channel " << ch;
+        for (int ch = 0; ch < 4; ++ch)
+          EXPECT_NEAR(got[ch], want[ch], 1e-4f) << "pixel " << x << "," << y << " channel " << ch;
       }
     }
   }

@@ -1,6 +1,7 @@
 // Surveillance and Crowd Color with faces: box outline, corner brackets, the built-in "IDID CC"
 // digit label or the font label bar, the scan line and the face pop, compared pixel by pixel with
-// a CPU rendering of the same rules (the bar held still: no zoom, sway or noise). Box edges sit a quarter pixel off pixel centres so no hard edge is a coin toss.
+// a CPU rendering of the same rules (the bar held still: no zoom, sway or noise). Box edges sit a quarter pixel off
+// pixel centres so no hard edge is a coin toss.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "face/face.h"
-#include "tests/gl/face/face_program.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/face_program.h"
+#include "tests/support/gl_test.h"
 
 namespace {
 
@@ -107,9 +108,10 @@ Vec4 reference(const Settings& s, int x, int y) {
     const float emax = std::max(std::max(lox - Px, Px - hix), std::max(loy - Py, Py - hiy));
     const float outer = (emax <= 3 * lw && emax >= 0) ? 1.0f : 0.0f;
     const float szx = hix - lox, szy = hiy - loy;
-    const float cdx = std::min(std::abs(Px - lox), std::abs(Px - hix)), cdy = std::min(std::abs(Py - loy), std::abs(Py - hiy));
-    const float corner =
-        outer * (std::min(cdx, cdy) <= 3 * lw ? 1.0f : 0.0f) * (std::max(cdx, cdy) <= std::min(szx, szy) * 0.22f ? 1.0f : 0.0f);
+    const float cdx = std::min(std::abs(Px - lox), std::abs(Px - hix)),
+                cdy = std::min(std::abs(Py - loy), std::abs(Py - hiy));
+    const float corner = outer * (std::min(cdx, cdy) <= 3 * lw ? 1.0f : 0.0f) *
+                         (std::max(cdx, cdy) <= std::min(szx, szy) * 0.22f ? 1.0f : 0.0f);
     paint(kAccent, std::max(ol, corner) * a, O);
     if (s.labels && s.fontLabels) {
       // The whole label texture (left half ink, right half none) as the face's label.
@@ -190,8 +192,8 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
   crowd.style = 1;
   add("crowd", crowd);
   Settings faint = base;
-  faint.faces[0].info[0] = 0.03f;      // drawn: above 0.001
-  faint.faces[1].info[0] = 0.0005f;    // not drawn
+  faint.faces[0].info[0] = 0.03f;    // drawn: above 0.001
+  faint.faces[1].info[0] = 0.0005f;  // not drawn
   add("faint faces", faint);
   Settings one = base;
   one.faceCount = 1;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "face/face.h"
-#include "tests/gl/face/face_program.h"
-#include "tests/gl/shaderlib/reference.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/face_program.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/reference.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST_F(FacePrograms, TheHarnessDeclaresFacesParametersInHostOrder) {
   const Face face;
   const auto params = face_test::face_parameter_objects();
   ASSERT_EQ(params.size(), face.paramCount());
-  for (size_t i = 0; i < params.size(); ++i) EXPECT_EQ(params[i]->name(), face.paramRecord(static_cast<ffgl::FFUInt32>(i))->name);
+  for (size_t i = 0; i < params.size(); ++i)
+    EXPECT_EQ(params[i]->name(), face.paramRecord(static_cast<ffgl::FFUInt32>(i))->name);
 }
 
 TEST_F(FacePrograms, MainAndPrePassProgramsLink) {
@@ -57,7 +58,8 @@ TEST_F(FacePrograms, PrePassLaysOutTheCloneTable) {
     // Above it, the clones of this texel's half centred in its strip of the picture.
     for (int j = 0; j < 20; ++j) {
       const int clone = 20 * (t.k % 2) + j;
-      const float cx = 0.08f + 0.84f * shaderlib_test::ref::hash32(static_cast<float>(clone + t.i * 50), 3.0f * 0.37f)[0];
+      const float cx =
+          0.08f + 0.84f * shaderlib_test::ref::hash32(static_cast<float>(clone + t.i * 50), 3.0f * 0.37f)[0];
       if (std::fabs(cx * 20 - std::round(cx * 20)) < 0.1f) continue;  // too near a strip's edge
       EXPECT_EQ((packed >> (j + 1)) & 1, static_cast<int>(cx * 20) == t.k / 2 ? 1 : 0) << "clone " << clone;
     }

@@ -7,8 +7,8 @@
 
 #include "ffgl/abi.h"
 #include "ffgl/mixed.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 
 namespace {
 
@@ -65,8 +65,8 @@ TEST_F(FacePlugin, DrawsAPaddedInputUnchangedThroughPlugMain) {
   const struct {
     int x, y;
     std::array<float, 4> rgba;
-  } expected[] = {{0, 0, {10, 20, 30, 255}}, {1, 0, {40, 50, 60, 255}}, {0, 1, {70, 80, 90, 128}},
-                  {1, 1, {40, 44, 48, 64}}};
+  } expected[] = {
+      {0, 0, {10, 20, 30, 255}}, {1, 0, {40, 50, 60, 255}}, {0, 1, {70, 80, 90, 128}}, {1, 1, {40, 44, 48, 64}}};
   for (const auto& e : expected) {
     const std::array<float, 4> got = target->pixel(e.x, e.y);
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c] * 255.0f, e.rgba[c], 0.01f) << e.x << "," << e.y << " channel " << c;

@@ -5,16 +5,16 @@
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ffgl/abi.h"
 #include "ffgl/mixed.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ class HostLogGL : public tv_test::GLTest {
     set_log = reinterpret_cast<void (*)(LogCallbackFn)>(dlsym(library, "SetLogCallback"));
     ASSERT_NE(plugMain, nullptr);
     ASSERT_NE(set_log, nullptr);
-    folder = std::filesystem::temp_directory_path() / ("tv-host-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    folder = std::filesystem::temp_directory_path() /
+             ("tv-host-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {

@@ -11,10 +11,10 @@
 #include "ffgl/program_text.h"
 #include "ffgl/shader_compiler.h"
 #include "platform/log.h"
-#include "tests/gl/host/host_harness.h"
-#include "tests/gl/host/readback_effect.h"
-#include "tests/gl/support/gl_test.h"
-#include "tests/unit/host/kinds_effect.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/host_harness.h"
+#include "tests/support/kinds_effect.h"
+#include "tests/support/readback_effect.h"
 
 namespace {
 
@@ -131,8 +131,8 @@ TEST_F(PluginGL, AFrameWithoutAnInputFailsAndDrawsNothing) {
   target->clear(-7.0f);
   FFGLTextureStruct* null_input[1] = {nullptr};
   FFGLTextureStruct* inputs[1] = {&host.input};
-  const ProcessOpenGLStruct frames[] = {{0, inputs, target->framebuffer}, {1, nullptr, target->framebuffer},
-                                        {1, null_input, target->framebuffer}};
+  const ProcessOpenGLStruct frames[] = {
+      {0, inputs, target->framebuffer}, {1, nullptr, target->framebuffer}, {1, null_input, target->framebuffer}};
   for (const ProcessOpenGLStruct& frame : frames) {
     EXPECT_EQ(dispatcher.call(FF_PROCESS_OPENGL, ptr(&frame), id).UIntValue, FF_FAIL);
   }

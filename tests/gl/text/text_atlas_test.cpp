@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "tests/gl/support/gl_test.h"
+#include "tests/support/gl_test.h"
 #include "text/embedded_fonts.h"
 #include "text/pixel_font.h"
 #include "text/row_image.h"
@@ -38,8 +38,8 @@ class TextAtlasTest : public tv_test::GLTest {
     const std::vector<unsigned char> bytes(static_cast<size_t>(atlas.width) * atlas.row_height, value);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas.row_height, atlas.width, atlas.row_height, GL_RED,
-                    GL_UNSIGNED_BYTE, bytes.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas.row_height, atlas.width, atlas.row_height, GL_RED, GL_UNSIGNED_BYTE,
+                    bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
@@ -89,20 +89,20 @@ TEST_F(TextAtlasTest, CreatesAClearedSingleChannelTextureOnceForGivenDimensions)
   EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
   EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
   EXPECT_TRUE(all_zero(read_back()));
-  EXPECT_EQ(atlas.row_keys, std::vector<std::string>(24));
-  EXPECT_EQ(atlas.row_widths, std::vector<float>(24, 0.0f));
+  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(24));
+  EXPECT_EQ(atlas.rowWidths, std::vector<float>(24, 0.0f));
 
   // Same dimensions: nothing happens, rows keep their text.
   text::set_row(atlas, 0, pixel, "keep");
   const GLuint texture = atlas.texture;
   text::ensure_atlas(atlas, 1024, 48, 24);
   EXPECT_EQ(atlas.texture, texture);
-  EXPECT_EQ(atlas.row_keys[0], "Built-in Pixel\x1Fkeep");
+  EXPECT_EQ(atlas.rowKeys[0], "Built-in Pixel\x1Fkeep");
 
   // New dimensions: a fresh cleared texture and forgotten rows.
   text::ensure_atlas(atlas, 2048, 64, 16);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_EQ(atlas.row_keys, std::vector<std::string>(16));
+  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(16));
   EXPECT_TRUE(all_zero(read_back()));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -131,20 +131,20 @@ TEST_F(TextAtlasTest, RendersAndUploadsARowOnlyWhenItsFontOrTextChanges) {
   const float width = text::set_row(atlas, 5, text::embedded_fonts()[0], "AB");
   EXPECT_GT(width, 8.0f);
   const text::RowImage anton = text::render_row(text::embedded_fonts()[0], "AB", 1024, 48);
-  EXPECT_EQ(width, anton.used_width);
+  EXPECT_EQ(width, anton.usedWidth);
   EXPECT_EQ(row(read_back(), 5), anton.pixels);
 
   // Empty text clears the row.
   EXPECT_EQ(text::set_row(atlas, 5, pixel, ""), 0.0f);
   EXPECT_TRUE(all_zero(row(read_back(), 5)));
-  EXPECT_EQ(atlas.row_widths[5], 0.0f);
+  EXPECT_EQ(atlas.rowWidths[5], 0.0f);
 
   // Rows outside the atlas are refused without touching anything.
   fill_row(23, 9);
   for (int k : {-1, 24, 1000}) EXPECT_EQ(text::set_row(atlas, k, pixel, "AB"), 0.0f);
   const auto texels = read_back();
   EXPECT_EQ(row(texels, 23), std::vector<unsigned char>(1024 * 48, 9));
-  EXPECT_EQ(atlas.row_keys.size(), 24u);
+  EXPECT_EQ(atlas.rowKeys.size(), 24u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -153,7 +153,8 @@ TEST_F(TextAtlasTest, EveryEmbeddedFontRendersALabelWithinItsRow) {
   const auto& fonts = text::embedded_fonts();
   std::vector<float> widths;
   for (size_t i = 0; i < fonts.size(); ++i) {
-    widths.push_back(text::set_row(atlas, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
+    widths.push_back(
+        text::set_row(atlas, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
   }
   const auto texels = read_back();
   for (int k = 0; k < 24; ++k) {
@@ -205,8 +206,9 @@ TEST_F(TextAtlasTest, UploadsCorrectlyWhateverUnpackStateTheHostLeft) {
   const text::LineBitmap hi = text::render_pixel_line("Hi", 20);
   const auto texels = row(read_back(), 1);
   for (int y = 0; y < hi.height; ++y) {
-    EXPECT_TRUE(std::equal(hi.pixels.begin() + y * hi.width, hi.pixels.begin() + (y + 1) * hi.width,
-                           texels.begin() + y * 256)) << "row " << y;
+    EXPECT_TRUE(
+        std::equal(hi.pixels.begin() + y * hi.width, hi.pixels.begin() + (y + 1) * hi.width, texels.begin() + y * 256))
+        << "row " << y;
   }
 }
 
@@ -217,7 +219,7 @@ TEST_F(TextAtlasTest, ReleaseDeletesTheTextureAndForgetsRows) {
   text::release_atlas(atlas);
   EXPECT_EQ(atlas.texture, 0u);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_TRUE(atlas.row_keys.empty());
+  EXPECT_TRUE(atlas.rowKeys.empty());
   // Without a texture rows cannot be set; the next ensure_atlas rebuilds it.
   EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 0.0f);
   text::ensure_atlas(atlas, 64, 12, 2);

@@ -8,7 +8,7 @@
 
 #include "brand/jpeg_guard.h"
 #include "brand/logo_image.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 

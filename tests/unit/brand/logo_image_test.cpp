@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "brand/logo_image.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(ReduceLogo, SizesFollowTheSmallestWholeFactor) {
   const struct {
     int width, height, reducedWidth, reducedHeight;
   } cases[] = {
-      {2048, 2048, 2048, 2048}, {2049, 10, 1024, 5},   {6145, 10, 2048, 3},
-      {5000, 1000, 1666, 333},  {1, 5000, 1, 1666},    {4098, 2, 1366, 1},
+      {2048, 2048, 2048, 2048}, {2049, 10, 1024, 5}, {6145, 10, 2048, 3},
+      {5000, 1000, 1666, 333},  {1, 5000, 1, 1666},  {4098, 2, 1366, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -126,8 +126,8 @@ TEST(ReadLogo, FilesThatCannotBeALogoGiveNothing) {
   temp.folder("folder.png");
 
   EXPECT_TRUE(read_logo(temp.file("good.png")).has_value());
-  for (const char* name : {"missing.png", "empty.png", "text.png", "truncated.png", "huge.png", "oversized.png",
-                           "folder.png"}) {
+  for (const char* name :
+       {"missing.png", "empty.png", "text.png", "truncated.png", "huge.png", "oversized.png", "folder.png"}) {
     EXPECT_FALSE(read_logo(temp.file(name)).has_value()) << name;
   }
 }

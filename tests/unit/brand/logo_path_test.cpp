@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "brand/logo_path.h"
-#include "tests/unit/brand/logo_files.h"
+#include "tests/support/logo_files.h"
 
 namespace {
 

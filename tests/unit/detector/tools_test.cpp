@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "detector/detection_size.h"
-#include "apps/tarn-detect/evaluate.h"
-#include "apps/tarn-detect/image.h"
-#include "apps/tarn-detect/labels.h"
+#include "detector_eval/evaluate.h"
+#include "detector_eval/image.h"
+#include "detector_eval/labels.h"
 
 namespace tv {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <list>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/cff_glyph.h"
 #include "text/font_catalogue.h"
 #include "text/glyph_cache.h"
@@ -37,9 +37,7 @@ const text::LoadedFont& parsed(const Face& face) {
   return font;
 }
 
-const text::LoadedFont& parsed(const CffFont& cff) {
-  return parsed(cff_face(kFont, kGlyphs, cff_table(cff).bytes));
-}
+const text::LoadedFont& parsed(const CffFont& cff) { return parsed(cff_face(kFont, kGlyphs, cff_table(cff).bytes)); }
 
 int ink(const text::LineBitmap& line) {
   return static_cast<int>(std::count_if(line.pixels.begin(), line.pixels.end(), [](unsigned char p) { return p > 0; }));
@@ -111,9 +109,8 @@ TEST(CffFont, DrawsLikeTheTrueTypeFaceItIsMadeFrom) {
 
 TEST(CffFont, InstalledOtfFileDrawsThroughTheCatalogue) {
   TempFolder folder;
-  const Face face = renamed(
-      cff_face(kFont, kGlyphs, cff_table(cff_outlines(kFont, kGlyphs)).bytes),
-      {windows_name(1, u"Outline Test")});
+  const Face face = renamed(cff_face(kFont, kGlyphs, cff_table(cff_outlines(kFont, kGlyphs)).bytes),
+                            {windows_name(1, u"Outline Test")});
   folder.write("outline.otf", font_file({face}));
   const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
   ASSERT_EQ(catalogue.size(), 10u);
@@ -133,43 +130,46 @@ TEST(CffGlyph, EveryOperatorIsFollowedAsStbTruetypeDrawsIt) {
   };
   const Case cases[] = {
       {"lines in every form, a width first",
-       draws({620, 100, 100, kRmoveto, 200, 0, 0, 300, kRlineto, 50, 60, 70, kHlineto, -40, -30, kVlineto, 30,
-              kHmoveto, 80, kVmoveto, 100, 100, kRlineto})},
+       draws({620,      100, 100, kRmoveto, 200, 0,        0,  300,      kRlineto, 50,  60,      70,
+              kHlineto, -40, -30, kVlineto, 30,  kHmoveto, 80, kVmoveto, 100,      100, kRlineto})},
       {"curves in every form",
-       draws({0, 0, kRmoveto, 10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6, kRrcurveto, 10, 20, 30, 40, 15, kHvcurveto,
-              10, 20, 30, 40, 50, 60, 70, 80, 25, kVhcurveto, 5, 10, 20, 30, 40, 11, 12, 13, 14, kHhcurveto, 5, 10, 20,
-              30, 40, kVvcurveto, 10, 20, 30, 40, 50, 60, 70, 80, kRcurveline, 10, 20, 30, 40, 1, 2, 3, 4, 5, 6,
-              kRlinecurve})},
+       draws({0,  0,  kRmoveto, 10,         20, 30,         40, 50,         60,          1,          2,  3,
+              4,  5,  6,        kRrcurveto, 10, 20,         30, 40,         15,          kHvcurveto, 10, 20,
+              30, 40, 50,       60,         70, 80,         25, kVhcurveto, 5,           10,         20, 30,
+              40, 11, 12,       13,         14, kHhcurveto, 5,  10,         20,          30,         40, kVvcurveto,
+              10, 20, 30,       40,         50, 60,         70, 80,         kRcurveline, 10,         20, 30,
+              40, 1,  2,        3,          4,  5,          6,  kRlinecurve})},
       {"flex in every form",
-       draws({0, 0, kRmoveto, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 50, kFlex, 10, 20, 30, 40, 50, 60,
-              70, kHflex, 10, 20, 30, 40, 50, 60, 70, 80, 90, kHflex1, 100, 5, 20, 5, 30, 5, 40, 5, 50, 5, 60,
-              kFlex1, 5, 100, 5, 20, 5, 30, 5, 40, 5, 50, 60, kFlex1})},
+       draws({0,  0,  kRmoveto, 10, 20,  30, 40, 50, 60, 70, 80, 90, 100,     110, 120,   50, kFlex, 10, 20, 30, 40, 50,
+              60, 70, kHflex,   10, 20,  30, 40, 50, 60, 70, 80, 90, kHflex1, 100, 5,     20, 5,     30, 5,  40, 5,  50,
+              5,  60, kFlex1,   5,  100, 5,  20, 5,  30, 5,  40, 5,  50,      60,  kFlex1})},
       // Nine stems, three of them implicit vertical ones before the first mask: masks of two bytes.
       {"stem hints, masks and implicit vertical stems",
-       draws({500, 10, 20, 30, 40, 50, 60, 70, 80, kHstemhm, 1, 2, 3, 4, kVstemhm, 5, 6, 7, 8, 9, 10, kHintmask,
-              raw(0xFF), raw(0x00), 0, 0, kRmoveto, kCntrmask, raw(0xFF), raw(0x00), 300, 300, kRlineto, kHintmask,
-              raw(0x80), raw(0x00), -300, 0, kRlineto})},
+       draws({500, 10,        20,        30,        40,        50,        60,       70,        80,        kHstemhm,
+              1,   2,         3,         4,         kVstemhm,  5,         6,        7,         8,         9,
+              10,  kHintmask, raw(0xFF), raw(0x00), 0,         0,         kRmoveto, kCntrmask, raw(0xFF), raw(0x00),
+              300, 300,       kRlineto,  kHintmask, raw(0x80), raw(0x00), -300,     0,         kRlineto})},
       {"numbers in 16.16 fixed point and 16-bit form",
-       draws({0, 0, kRmoveto, raw(255), raw(0xF4), raw(0x47), raw(0xC0), raw(0x00), 2000, kRlineto, raw(28),
-              raw(0xFE), raw(0x00), 0, kRlineto})},
+       draws({0, 0, kRmoveto, raw(255), raw(0xF4), raw(0x47), raw(0xC0), raw(0x00), 2000, kRlineto, raw(28), raw(0xFE),
+              raw(0x00), 0, kRlineto})},
       {"subroutines nested ten deep",
        [](CffFont& f) {
-         int number = add_subr(f.local_subrs, kTriangle + std::vector<int>{kReturn});
+         int number = add_subr(f.localSubrs, kTriangle + std::vector<int>{kReturn});
          for (int depth = 2; depth <= text::kMaxSubrDepth; ++depth) {
-           number = add_subr(depth % 2 ? f.local_subrs : f.global_subrs,
+           number = add_subr(depth % 2 ? f.localSubrs : f.globalSubrs,
                              {number, depth % 2 ? kCallgsubr : kCallsubr, kReturn});
          }
          f.charstrings[kDamaged] = charstring({number, kCallgsubr, kEndchar});
        }},
       {"endchar inside a subroutine",
        [](CffFont& f) {
-         const int number = add_subr(f.global_subrs, kTriangle + std::vector<int>{kEndchar});
+         const int number = add_subr(f.globalSubrs, kTriangle + std::vector<int>{kEndchar});
          f.charstrings[kDamaged] = charstring({number, kCallgsubr});
        }},
       {"subroutine numbers biased for 1240 subroutines",
        [](CffFont& f) {
-         f.local_subrs.resize(1240, charstring({kReturn}));
-         f.local_subrs[0] = charstring(kTriangle + std::vector<int>{kReturn});
+         f.localSubrs.resize(1240, charstring({kReturn}));
+         f.localSubrs[0] = charstring(kTriangle + std::vector<int>{kReturn});
          f.charstrings[kDamaged] = charstring({-1131, kCallsubr, kEndchar});
        }},
   };
@@ -197,10 +197,10 @@ TEST(CffGlyph, OutlineTooLongToRasteriseQuicklyDrawsNothingAtThatSize) {
     const int dir = k % 2 ? -1 : 1;
     eight = eight + std::vector<int>{2000 * dir, 1000, -1000 * dir, -2000, 1000 * dir, 1000};
   }
-  const int curves = add_subr(cff.global_subrs, eight + std::vector<int>{kRrcurveto, kReturn});
+  const int curves = add_subr(cff.globalSubrs, eight + std::vector<int>{kRrcurveto, kReturn});
   std::vector<int> forty, outer = {0, 0, kRmoveto};
   for (int k = 0; k < 40; ++k) forty = forty + std::vector<int>{curves, kCallgsubr};
-  const int middle = add_subr(cff.global_subrs, forty + std::vector<int>{kReturn});
+  const int middle = add_subr(cff.globalSubrs, forty + std::vector<int>{kReturn});
   for (int k = 0; k < 8; ++k) outer = outer + std::vector<int>{middle, kCallgsubr};
   cff.charstrings[kDamaged] = charstring(outer + std::vector<int>{kEndchar});
 
@@ -241,34 +241,48 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
   auto top = [](Bytes entry) { return [entry](CffFont& f) { f.top_dict_prefix = entry; }; };
   const Case cases[] = {
       {"table shorter than its header", false, {}, [](Face& f, const CffTable&) { table(f, "CFF ").resize(3); }},
-      {"INDEX running past the table", false, {},
+      {"INDEX running past the table",
+       false,
+       {},
        [&](Face& f, const CffTable& t) {
          IndexOffsets index = charstrings(f, t);
          index.set(index.count(), static_cast<uint32_t>((uint64_t{1} << (8 * index.size())) - 1));
        }},
-      {"INDEX offsets running backwards", false, {},
+      {"INDEX offsets running backwards",
+       false,
+       {},
        [&](Face& f, const CffTable& t) {
          IndexOffsets index = charstrings(f, t);
          index.set(1, index.get(2) + 1);
        }},
-      {"INDEX offsets of 5 bytes", false, {},
+      {"INDEX offsets of 5 bytes",
+       false,
+       {},
        [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.charstrings + 2) = 5; }},
-      {"INDEX whose first offset is not 1", false, {},
-       [](Face& f, const CffTable& t) { IndexOffsets{table(f, "CFF "), t.global_subrs}.set(0, 2); }},
-      {"more charstrings than maxp's glyphs", false, {},
+      {"INDEX whose first offset is not 1",
+       false,
+       {},
+       [](Face& f, const CffTable& t) {
+         IndexOffsets{table(f, "CFF "), t.globalSubrs}.set(0, 2);
+       }},
+      {"more charstrings than maxp's glyphs",
+       false,
+       {},
        [](Face& f, const CffTable&) { set16(table(f, "maxp"), 4, kGlyphs - 1); }},
       {"CharStrings past the table", false, top(dict_entry({0x7FFFFF00}, 17))},
       {"no CharStrings", false, top(dict_entry({0}, 17))},
       {"Type 1 charstrings", false, top(dict_entry({1}, 0x100 | 6))},
       {"Private DICT reaching past the table", false, top(dict_entry({0x7FFFFF00, 100}, 18))},
       {"Private DICT with one operand", false, top(dict_entry({100}, 18))},
-      {"Subrs past the table", false, [](CffFont& f) { f.private_prefix = dict_entry({0x7FFFFF00}, 19); }},
+      {"Subrs past the table", false, [](CffFont& f) { f.privatePrefix = dict_entry({0x7FFFFF00}, 19); }},
       {"a real number for the Private DICT's size", false, top({30, 0x1F, 29, 0, 0, 0, 100, 18})},
       {"reserved DICT operand byte", false, top({255, 139, 15})},
-      {"DICT ending in an operand", false, {},
+      {"DICT ending in an operand",
+       false,
+       {},
        [](Face& f, const CffTable& t) {
          // The Private DICT's last byte (the Subrs operator) becomes a lone operand.
-         table(f, "CFF ").at(t.local_subrs - 1) = 139;
+         table(f, "CFF ").at(t.localSubrs - 1) = 139;
        }},
       {"FDSelect format 1", true, {}, [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.fdselect) = 1; }},
       {"FDSelect ranges starting after glyph 0", true, [](CffFont& f) { f.glyph_font_dict.assign(kGlyphs, 0); },
@@ -296,7 +310,7 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
     if (c.bytes) c.bytes(face, t);
     EXPECT_FALSE(parsed(face).loaded) << c.what;
     text::FontEntry entry;
-    entry.display_name = entry.file_path = folder.write(std::string(c.what) + ".otf", font_file({face}));
+    entry.display_name = entry.filePath = folder.write(std::string(c.what) + ".otf", font_file({face}));
     EXPECT_FALSE(text::render_truetype_line(entry, "ID 42", 39)) << c.what;
   }
   // The undamaged faces load: the cases above fail for their damage alone.
@@ -325,25 +339,25 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
   const Case cases[] = {
       {"subroutine calling itself",
        [](CffFont& f) {
-         const int number = subr_number(static_cast<int>(f.local_subrs.size()), f.local_subrs.size() + 1);
-         add_subr(f.local_subrs, {number, kCallsubr, kReturn});
+         const int number = subr_number(static_cast<int>(f.localSubrs.size()), f.localSubrs.size() + 1);
+         add_subr(f.localSubrs, {number, kCallsubr, kReturn});
          f.charstrings[kDamaged] = charstring({number, kCallsubr, kEndchar});
        }},
       {"subroutines nested eleven deep",
        [](CffFont& f) {
-         int number = add_subr(f.local_subrs, kTriangle + std::vector<int>{kReturn});
+         int number = add_subr(f.localSubrs, kTriangle + std::vector<int>{kReturn});
          for (int depth = 2; depth <= text::kMaxSubrDepth + 1; ++depth) {
-           number = add_subr(f.local_subrs, {number, kCallsubr, kReturn});
+           number = add_subr(f.localSubrs, {number, kCallsubr, kReturn});
          }
          f.charstrings[kDamaged] = charstring({number, kCallsubr, kEndchar});
        }},
       {"subroutine calls multiplying without end",
        [](CffFont& f) {
-         int number = add_subr(f.global_subrs, {kReturn});
+         int number = add_subr(f.globalSubrs, {kReturn});
          for (int depth = 2; depth <= text::kMaxSubrDepth; ++depth) {
            std::vector<int> body;
            for (int k = 0; k < 30; ++k) body = body + std::vector<int>{number, kCallgsubr};
-           number = add_subr(f.global_subrs, body + std::vector<int>{kReturn});
+           number = add_subr(f.globalSubrs, body + std::vector<int>{kReturn});
          }
          f.charstrings[kDamaged] = charstring({number, kCallgsubr, kEndchar});
        }},
@@ -354,12 +368,12 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
       {"more points than a glyph may have",
        [](CffFont& f) {
          // 48 zero-length lines, called 40 times, each of those 20 times: 38400 points.
-         const int lines = add_subr(f.global_subrs, std::vector<int>(48, 0) + std::vector<int>{kHlineto, kReturn});
+         const int lines = add_subr(f.globalSubrs, std::vector<int>(48, 0) + std::vector<int>{kHlineto, kReturn});
          std::vector<int> forty, twenty;
          for (int k = 0; k < 40; ++k) forty = forty + std::vector<int>{lines, kCallgsubr};
-         const int middle = add_subr(f.global_subrs, forty + std::vector<int>{kReturn});
+         const int middle = add_subr(f.globalSubrs, forty + std::vector<int>{kReturn});
          for (int k = 0; k < 20; ++k) twenty = twenty + std::vector<int>{middle, kCallgsubr};
-         const int outer = add_subr(f.global_subrs, twenty + std::vector<int>{kReturn});
+         const int outer = add_subr(f.globalSubrs, twenty + std::vector<int>{kReturn});
          f.charstrings[kDamaged] = charstring({0, 0, kRmoveto, outer, kCallgsubr, kEndchar});
        }},
       {"no endchar", glyph(kTriangle)},
@@ -369,9 +383,9 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
       {"global subroutine number below the first", glyph({-108, kCallgsubr, kEndchar})},
       {"empty subroutine",
        [](CffFont& f) {
-         f.global_subrs.emplace_back();
+         f.globalSubrs.emplace_back();
          f.charstrings[kDamaged] = charstring(
-             {subr_number(static_cast<int>(f.global_subrs.size()) - 1, f.global_subrs.size()), kCallgsubr, kEndchar});
+             {subr_number(static_cast<int>(f.globalSubrs.size()) - 1, f.globalSubrs.size()), kCallgsubr, kEndchar});
        }},
       {"return outside a subroutine", glyph(kTriangle + std::vector<int>{kReturn, kEndchar})},
       {"reserved operator", glyph(kTriangle + std::vector<int>{raw(15), kEndchar})},
@@ -380,7 +394,7 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
       {"local subroutine in a font without a Private DICT",
        [](CffFont& f) {
          f.has_private = false;
-         f.charstrings[kDamaged] = charstring({subr_number(0, f.local_subrs.size()), kCallsubr, kEndchar});
+         f.charstrings[kDamaged] = charstring({subr_number(0, f.localSubrs.size()), kCallsubr, kEndchar});
        }},
   };
   for (const Case& c : cases) {

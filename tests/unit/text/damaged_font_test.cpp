@@ -7,7 +7,7 @@
 #include <functional>
 #include <list>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/font_tables.h"
 #include "text/glyph_cache.h"
@@ -49,7 +49,7 @@ const text::LoadedFont& parsed(const Face& face) {
 text::FontEntry installed(const std::string& path) {
   text::FontEntry entry;
   entry.display_name = path;
-  entry.file_path = path;
+  entry.filePath = path;
   return entry;
 }
 
@@ -61,7 +61,7 @@ int ink(const text::LineBitmap& line) {
 Bytes triangle() {
   Bytes g;
   for (uint32_t v : {1u, 0u, 0u, 500u, 700u, 2u, 0u}) put16(g, v);  // contours, box, end point, no instructions
-  for (int i = 0; i < 3; ++i) g.push_back(1);                        // on-curve, 16-bit x and y
+  for (int i = 0; i < 3; ++i) g.push_back(1);                       // on-curve, 16-bit x and y
   for (uint32_t v : {0u, 500u, static_cast<uint32_t>(-250) & 0xFFFF}) put16(g, v);
   for (uint32_t v : {0u, 0u, 700u}) put16(g, v);
   return g;
@@ -107,7 +107,7 @@ TEST(DamagedFont, CmapRecordsPointingGigabytesAwayAreRefusedNotFollowed) {
 
   EXPECT_FALSE(text::load_font(entry)->loaded);
   const text::RowImage row = text::render_row(entry, "Anna 0.97", 1024, 48);
-  EXPECT_EQ(row.used_width, 0.0f);
+  EXPECT_EQ(row.usedWidth, 0.0f);
   EXPECT_TRUE(std::all_of(row.pixels.begin(), row.pixels.end(), [](unsigned char p) { return p == 0; }));
 }
 
@@ -126,7 +126,10 @@ TEST(DamagedFont, IsRefusedWhenATableItReadsIsCutShortOrPointsOutside) {
       {"unsupported cmap format", [](Face& f) { set16(table(f, "cmap"), kSubtable, 2); }},
       {"format 4 with more segments than bytes", [](Face& f) { set16(table(f, "cmap"), kSubtable + 6, 0xFFFE); }},
       {"format 4 binary search past its segments",
-       [](Face& f) { set16(table(f, "cmap"), kSubtable + 8, 0x4000); set16(table(f, "cmap"), kSubtable + 10, 12); }},
+       [](Face& f) {
+         set16(table(f, "cmap"), kSubtable + 8, 0x4000);
+         set16(table(f, "cmap"), kSubtable + 10, 12);
+       }},
       {"format 4 range shift past its segments", [](Face& f) { set16(table(f, "cmap"), kSubtable + 12, 40); }},
       {"format 4 glyph ids past the table", [](Face& f) { set16(table(f, "cmap"), kSubtable + 28, 0x7FF0); }},
       {"format 12 with more groups than bytes",
@@ -193,15 +196,26 @@ TEST(DamagedGlyph, DrawsNothingWhileTheRestOfTheLineDraws) {
          text_test::replace_glyph(f, kSpare, composite({{kDamaged}}));
        }},
       {"composites nested nine deep", [](Face& f) { chain(f, text::kMaxCompositeDepth + 1); }},
-      {"too many components", [&](Face& f) { text_test::replace_glyph(f, kSpare, triangle()); glyph(composite(crowd))(f); }},
+      {"too many components",
+       [&](Face& f) {
+         text_test::replace_glyph(f, kSpare, triangle());
+         glyph(composite(crowd))(f);
+       }},
       {"component placed by matching points",
-       [&](Face& f) { text_test::replace_glyph(f, kSpare, triangle()); glyph(composite({{kSpare, 0x0001}}))(f); }},
+       [&](Face& f) {
+         text_test::replace_glyph(f, kSpare, triangle());
+         glyph(composite({{kSpare, 0x0001}}))(f);
+       }},
       {"component moved beyond 16-bit coordinates",
        [&](Face& f) {
          text_test::replace_glyph(f, kSpare, triangle());
          glyph(composite({{kSpare, 0x0003 | 0x08, {0x7F, 0xFF}, 32000}}))(f);
        }},
-      {"component record cut short", glyph([] { Bytes g = composite({{kSpare}}); g.resize(g.size() - 3); return g; }())},
+      {"component record cut short", glyph([] {
+         Bytes g = composite({{kSpare}});
+         g.resize(g.size() - 3);
+         return g;
+       }())},
       {"contour end points out of order", glyph(backwards)},
       {"more points than the glyph's bytes", glyph(many_points)},
       {"lone off-curve point closing the glyph", glyph(lone_off_curve)},
@@ -256,10 +270,10 @@ Bytes kern_table(uint16_t announced_pairs) {
 // whose single pair set (for kLeft) kerns it against kRight.
 Bytes gpos_table(uint16_t covered) {
   Bytes gpos;
-  for (uint32_t v : {1u, 0u, 0u, 0u, 10u}) put16(gpos, v);           // header: lookup list at 10
-  for (uint32_t v : {1u, 4u}) put16(gpos, v);                         // lookup list: one lookup at +4
-  for (uint32_t v : {2u, 0u, 1u, 8u}) put16(gpos, v);                 // lookup: pair adjustment, subtable at +8
-  for (uint32_t v : {1u, 18u, 4u, 0u, 1u, 12u}) put16(gpos, v);       // pair pos 1: coverage +18, set +12
+  for (uint32_t v : {1u, 0u, 0u, 0u, 10u}) put16(gpos, v);       // header: lookup list at 10
+  for (uint32_t v : {1u, 4u}) put16(gpos, v);                    // lookup list: one lookup at +4
+  for (uint32_t v : {2u, 0u, 1u, 8u}) put16(gpos, v);            // lookup: pair adjustment, subtable at +8
+  for (uint32_t v : {1u, 18u, 4u, 0u, 1u, 12u}) put16(gpos, v);  // pair pos 1: coverage +18, set +12
   for (uint32_t v : {1u, uint32_t{kRight}, static_cast<uint32_t>(-300) & 0xFFFF}) put16(gpos, v);  // pair set
   put16(gpos, 1);
   put16(gpos, covered);
@@ -279,7 +293,13 @@ TEST(DamagedFont, DamagedKerningIsDroppedAndTheFontStillDraws) {
       {"kern announcing pairs past its end", "kern", kern_table(400), false},
       {"GPOS pair sets for every covered glyph", "GPOS", gpos_table(1), true},
       {"GPOS coverage reaching past its pair sets", "GPOS", gpos_table(2), false},
-      {"GPOS lookup list past the table", "GPOS", [] { Bytes g = gpos_table(1); set16(g, 8, 0xFFF0); return g; }(), false},
+      {"GPOS lookup list past the table", "GPOS",
+       [] {
+         Bytes g = gpos_table(1);
+         set16(g, 8, 0xFFF0);
+         return g;
+       }(),
+       false},
   };
   for (const Case& c : cases) {
     Face face = small();
@@ -312,7 +332,7 @@ TEST(TrueTypeLine, HugeOrNegativeAdvancesKeepTheLineBounded) {
   EXPECT_EQ(line->width, text::kMaxLineWidth);
   EXPECT_EQ(line->pixels.size(), static_cast<size_t>(line->width) * line->height);
   const text::RowImage row = text::render_row(text::embedded_fonts()[0], std::string(5000, 'W'), 1024, 48);
-  EXPECT_EQ(row.used_width, 1024.0f);
+  EXPECT_EQ(row.usedWidth, 1024.0f);
 
   const text::LoadedFont& backwards = parsed(with_advances(0x8000));
   const auto back = text::draw_truetype_line(backwards, nullptr, std::string(5000, '!'), 39);

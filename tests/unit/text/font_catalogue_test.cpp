@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"
 
@@ -16,10 +16,15 @@ using text_test::Bytes;
 using text_test::TempFolder;
 using text_test::windows_name;
 
-const std::vector<std::string> kFixedNames = {
-    "Built-in Pixel",      "Anton (Tarn)",           "Oswald (Tarn)",   "Bebas Neue (Tarn)",
-    "Be Vietnam Pro Black (Tarn)", "Archivo Black (Tarn)", "Share Tech Mono (Tarn)", "VT323 (Tarn)",
-    "Press Start 2P (Tarn)"};
+const std::vector<std::string> kFixedNames = {"Built-in Pixel",
+                                              "Anton (Tarn)",
+                                              "Oswald (Tarn)",
+                                              "Bebas Neue (Tarn)",
+                                              "Be Vietnam Pro Black (Tarn)",
+                                              "Archivo Black (Tarn)",
+                                              "Share Tech Mono (Tarn)",
+                                              "VT323 (Tarn)",
+                                              "Press Start 2P (Tarn)"};
 
 std::vector<std::string> names(const text::FontCatalogue& catalogue) {
   std::vector<std::string> out;
@@ -57,7 +62,7 @@ TEST(FontCatalogue, WithoutInstalledFontsHoldsThePixelFontAndTheEightEmbeddedOne
     EXPECT_TRUE(text::is_pixel_font(catalogue[0]));
     for (size_t i = 1; i < 9; ++i) {
       EXPECT_GT(catalogue[i].embedded_size, 10000u) << i;
-      EXPECT_TRUE(catalogue[i].file_path.empty());
+      EXPECT_TRUE(catalogue[i].filePath.empty());
       EXPECT_EQ(catalogue[i].face_index, 0);
       const text::LoadedFont* font = text::load_font(catalogue[i]);
       ASSERT_NE(font, nullptr);
@@ -78,12 +83,14 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   for (int k = 1; k <= 12; ++k) twelve.push_back(text_test::named_face(ascii16("Coll %02d", k)));
   system.write("twelve.ttc", text_test::font_file(twelve));
   system.write("hidden.otf", text_test::font_file({text_test::named_face(u".Hidden")}));
-  system.write("typo.ttf", text_test::font_file({text_test::renamed(
-                               text_test::embedded_face(5), {windows_name(1, u"Legacy Name"), windows_name(2, u"Regular"),
-                                                             windows_name(16, u"Typo"), windows_name(17, u"Black")})}));
-  system.write("mac.ttf", text_test::font_file({text_test::renamed(
-                              text_test::embedded_face(5), {text_test::mac_name(1, "Caf\xE9 Mac"),
-                                                            text_test::mac_name(2, "Regular")})}));
+  system.write("typo.ttf",
+               text_test::font_file({text_test::renamed(text_test::embedded_face(5),
+                                                        {windows_name(1, u"Legacy Name"), windows_name(2, u"Regular"),
+                                                         windows_name(16, u"Typo"), windows_name(17, u"Black")})}));
+  system.write(
+      "mac.ttf",
+      text_test::font_file({text_test::renamed(
+          text_test::embedded_face(5), {text_test::mac_name(1, "Caf\xE9 Mac"), text_test::mac_name(2, "Regular")})}));
   system.write("book.ttf", text_test::font_file({text_test::named_face(u"Booked", u"Book")}));
   system.write("bold.ttf", text_test::font_file({text_test::named_face(u"Booked", u"Bold")}));
   system.write("lower.ttf", text_test::font_file({text_test::named_face(u"lower first")}));
@@ -99,20 +106,20 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   write_sparse(system, "over.ttf", text_test::font_file({text_test::named_face(u"Over Size")}), 67108865);
 
   const text::FontCatalogue catalogue = text::build_font_catalogue({system.path(), user.path()});
-  const std::vector<std::string> expected = {
-      "Anton",   "Booked", "Booked Bold", "Caf? Mac", "Coll 01", "Coll 02",    "Coll 03",    "Coll 04",
-      "Coll 05", "Coll 06", "Coll 07",    "Coll 08",  "Exact Size", "In Folder", "Three Deep", "Typo Black",
-      "lower first"};
+  const std::vector<std::string> expected = {"Anton",      "Booked",     "Booked Bold", "Caf? Mac",  "Coll 01",
+                                             "Coll 02",    "Coll 03",    "Coll 04",     "Coll 05",   "Coll 06",
+                                             "Coll 07",    "Coll 08",    "Exact Size",  "In Folder", "Three Deep",
+                                             "Typo Black", "lower first"};
   EXPECT_EQ(installed_names(catalogue), expected);
   EXPECT_EQ(fixed_names(catalogue), kFixedNames);
 
   for (const auto& entry : catalogue) {
     if (entry.display_name == "Coll 03") {
-      EXPECT_EQ(entry.file_path, system.path() + "/twelve.ttc");
+      EXPECT_EQ(entry.filePath, system.path() + "/twelve.ttc");
       EXPECT_EQ(entry.face_index, 2);
     }
     if (entry.display_name == "Three Deep") {
-      EXPECT_EQ(entry.file_path, system.path() + "/a/b/c/three-deep.ttf");
+      EXPECT_EQ(entry.filePath, system.path() + "/a/b/c/three-deep.ttf");
     }
     if (!text::is_pixel_font(entry) && entry.embedded_size == 0) {
       EXPECT_EQ(entry.embedded_data, nullptr);

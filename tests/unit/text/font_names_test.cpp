@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/font_names.h"
 
 namespace {
@@ -24,14 +24,12 @@ TEST(FaceNames, WindowsUsEnglishBeatsUnicodeAndOtherLanguagesWhichBeatMacintosh)
   const NameRecord mac = mac_name(1, "Mac");
   // Every order of the four records gives the same answer.
   std::vector<NameRecord> records = {mac, unicode, german, us};
-  std::sort(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) {
-    return a.string < b.string;
-  });
+  std::sort(records.begin(), records.end(),
+            [](const NameRecord& a, const NameRecord& b) { return a.string < b.string; });
   do {
     EXPECT_EQ(names_of(records).family, "Winner");
-  } while (std::next_permutation(records.begin(), records.end(), [](const NameRecord& a, const NameRecord& b) {
-    return a.string < b.string;
-  }));
+  } while (std::next_permutation(records.begin(), records.end(),
+                                 [](const NameRecord& a, const NameRecord& b) { return a.string < b.string; }));
 
   EXPECT_EQ(names_of({mac, unicode}).family, "Unicode");
   EXPECT_EQ(names_of({unicode, mac}).family, "Unicode");
@@ -84,8 +82,9 @@ TEST(FaceNames, IgnoresRecordsAndStringsOutsideTheTable) {
 
 TEST(FaceNames, DisplayNameDropsOnlyRegularAndBook) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", "F"},          {"Regular", "F"}, {"Book", "F"},
-      {"regular", "F regular"}, {"Bold", "F Bold"}, {"Bold Italic", "F Bold Italic"},
+      {"", "F"},          {"Regular", "F"},
+      {"Book", "F"},      {"regular", "F regular"},
+      {"Bold", "F Bold"}, {"Bold Italic", "F Bold Italic"},
   };
   for (const auto& [style, expected] : cases) {
     EXPECT_EQ(text::display_name({"F", style}), expected) << style;
@@ -93,7 +92,9 @@ TEST(FaceNames, DisplayNameDropsOnlyRegularAndBook) {
 }
 
 TEST(FaceOffsets, CollectionsGiveAtMostEightFacesAndBrokenHeadersNone) {
-  auto offsets = [](const Bytes& file) { return text::font_face_offsets(text::read_from_memory(file.data(), file.size())); };
+  auto offsets = [](const Bytes& file) {
+    return text::font_face_offsets(text::read_from_memory(file.data(), file.size()));
+  };
   Bytes single = text_test::embedded_file(1);
   EXPECT_EQ(offsets(single), std::vector<uint32_t>{0});
 
@@ -143,7 +144,8 @@ TEST(FaceDisplayName, RejectsImplausibleDirectoriesAndNameTables) {
     for (auto& table : large) {
       if (table.first == "name") table.second.resize(size, 0);
     }
-    EXPECT_EQ(name_of(text_test::font_file({large})), size == 1048576 ? std::optional<std::string>("Large") : std::nullopt);
+    EXPECT_EQ(name_of(text_test::font_file({large})),
+              size == 1048576 ? std::optional<std::string>("Large") : std::nullopt);
   }
 
   // A name table reaching past the end of the file is not read.

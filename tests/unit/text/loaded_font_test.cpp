@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/font_catalogue.h"
 #include "text/loaded_font.h"
@@ -16,15 +16,15 @@ using text_test::TempFolder;
 text::FontEntry installed(const std::string& path, int32_t face, const std::string& name = "Installed") {
   text::FontEntry entry;
   entry.display_name = name;
-  entry.file_path = path;
+  entry.filePath = path;
   entry.face_index = face;
   return entry;
 }
 
 std::string family_of(const text::LoadedFont& font) {
   int length = 0;
-  const char* name = stbtt_GetFontNameString(&font.info, &length, STBTT_PLATFORM_ID_MICROSOFT,
-                                             STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, 1);
+  const char* name = stbtt_GetFontNameString(&font.info, &length, STBTT_PLATFORM_ID_MICROSOFT, STBTT_MS_EID_UNICODE_BMP,
+                                             STBTT_MS_LANG_ENGLISH, 1);
   std::string out;
   for (int i = 1; name && i < length; i += 2) out += name[i];
   return out;
@@ -49,7 +49,7 @@ TEST(LoadFont, LoadsTheChosenFaceOfACollectionOnceAndSharesIt) {
   ASSERT_TRUE(two->loaded);
   EXPECT_EQ(family_of(*two), "Two");
   // The file is copied, so the font no longer depends on it.
-  EXPECT_EQ(two->data, two->file_copy.data());
+  EXPECT_EQ(two->data, two->fileCopy.data());
   std::filesystem::remove(path);
   EXPECT_EQ(text::load_font(installed(path, 2, "Another name")), two);
 

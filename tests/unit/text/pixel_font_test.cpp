@@ -67,25 +67,25 @@ TEST(PixelLine, VeryLongTextIsDrawnOnlyUpToTheLineWidthLimit) {
 
 TEST(PixelLine, MapsCharactersWithoutGlyphsToLookalikes) {
   const std::pair<const char*, const char*> same[] = {
-      {"\xC3\x89", "E"},            // É
-      {"\xE1\xBB\x87", "e"},        // ệ
-      {"\xC4\x90", "D"},            // Đ
-      {"\xC4\x91", "d"},            // đ
-      {"\xC3\x86\xC3\xA6", "Aa"},   // Æ æ
-      {"\xC3\x98\xC3\xB8", "Oo"},   // Ø ø
-      {"\xC3\x9F", "s"},            // ß
-      {"\xC6\xA0\xC6\xB0", "Ou"},   // Ơ ư (horn)
-      {"\xC8\xB3", "y"},            // ȳ, the table's last letter below U+1EA0
-      {"\xE1\xBB\xB9", "y"},        // ỹ, its very last
-      {"\xC2\xB5\xCE\xBC", "uu"},   // micro, mu
+      {"\xC3\x89", "E"},           // É
+      {"\xE1\xBB\x87", "e"},       // ệ
+      {"\xC4\x90", "D"},           // Đ
+      {"\xC4\x91", "d"},           // đ
+      {"\xC3\x86\xC3\xA6", "Aa"},  // Æ æ
+      {"\xC3\x98\xC3\xB8", "Oo"},  // Ø ø
+      {"\xC3\x9F", "s"},           // ß
+      {"\xC6\xA0\xC6\xB0", "Ou"},  // Ơ ư (horn)
+      {"\xC8\xB3", "y"},           // ȳ, the table's last letter below U+1EA0
+      {"\xE1\xBB\xB9", "y"},       // ỹ, its very last
+      {"\xC2\xB5\xCE\xBC", "uu"},  // micro, mu
       {"\xC2\xB7\xE2\x80\xA2", ".."},
       {"\xE2\x80\x93\xE2\x80\x94", "--"},
       {"\xE2\x80\x98\xE2\x80\x99", "''"},
       {"\xE2\x80\x9C\xE2\x80\x9D", "\"\""},
-      {"\xC2\xBA", "\xC2\xB0"},     // masculine ordinal as degree
+      {"\xC2\xBA", "\xC2\xB0"},  // masculine ordinal as degree
       // No glyph and no fold: a question mark.
-      {"\xE2\x82\xAC", "?"},        // €
-      {"\xC3\x90\xC3\x9E\xC3\xBE\xC3\xB0", "????"},  // Ð Þ þ ð
+      {"\xE2\x82\xAC", "?"},                                  // €
+      {"\xC3\x90\xC3\x9E\xC3\xBE\xC3\xB0", "????"},           // Ð Þ þ ð
       {"\xC5\x82\xC5\x93\xC4\xB1\xC3\x97\xC3\xB7", "?????"},  // ł œ ı × ÷
       {"\x7F\x1F", "??"},
   };
@@ -94,7 +94,8 @@ TEST(PixelLine, MapsCharactersWithoutGlyphsToLookalikes) {
   }
   // The degree sign has its own glyph, unlike any ASCII one.
   const text::LineBitmap degree = text::render_pixel_line("\xC2\xB0", 12);
-  EXPECT_EQ(dots(degree, 0, 1), (std::vector<std::string>{".##..", "#..#.", "#..#.", ".##..", ".....", ".....", "....."}));
+  EXPECT_EQ(dots(degree, 0, 1),
+            (std::vector<std::string>{".##..", "#..#.", "#..#.", ".##..", ".....", ".....", "....."}));
 }
 
 TEST(FoldingTable, HoldsTheGeneratedLettersInOrder) {

@@ -32,19 +32,20 @@ std::pair<int, int> inked_rows(const std::vector<unsigned char>& pixels, int wid
 std::vector<unsigned char> corner(const std::vector<unsigned char>& pixels, int width, int w, int h) {
   std::vector<unsigned char> out;
   for (int y = 0; y < h; ++y) {
-    out.insert(out.end(), pixels.begin() + static_cast<long>(y) * width, pixels.begin() + static_cast<long>(y) * width + w);
+    out.insert(out.end(), pixels.begin() + static_cast<long>(y) * width,
+               pixels.begin() + static_cast<long>(y) * width + w);
   }
   return out;
 }
 
 TEST(RowImage, PlacesThePixelFontTopLeft) {
   const text::RowImage row = text::render_row(pixel_font(), "AB", 1024, 48);
-  EXPECT_EQ(row.used_width, 52.0f);
+  EXPECT_EQ(row.usedWidth, 52.0f);
   ASSERT_EQ(row.pixels.size(), 1024u * 48u);
   EXPECT_EQ(corner(row.pixels, 1024, 52, 40), text::render_pixel_line("AB", 48).pixels);
   EXPECT_EQ(std::count(row.pixels.begin(), row.pixels.end(), 0),
             static_cast<long>(row.pixels.size()) - std::count_if(row.pixels.begin(), row.pixels.begin() + 1024 * 40,
-                                                                [](unsigned char p) { return p != 0; }));
+                                                                 [](unsigned char p) { return p != 0; }));
 }
 
 TEST(RowImage, DrawsTrueTypeAtEightyTwoPercentOfTheRowAndCutsTallLinesAtTheBottom) {
@@ -53,7 +54,7 @@ TEST(RowImage, DrawsTrueTypeAtEightyTwoPercentOfTheRowAndCutsTallLinesAtTheBotto
     const text::RowImage row = text::render_row(anton, "Hgj", 512, row_height);
     const auto line = text::render_truetype_line(anton, "Hgj", pixel_height);
     ASSERT_TRUE(line);
-    EXPECT_EQ(row.used_width, static_cast<float>(line->width));
+    EXPECT_EQ(row.usedWidth, static_cast<float>(line->width));
     const int rows = std::min(row_height, line->height);
     EXPECT_EQ(corner(row.pixels, 512, line->width, rows), corner(line->pixels, line->width, line->width, rows))
         << row_height;
@@ -65,13 +66,13 @@ TEST(RowImage, DrawsTrueTypeAtEightyTwoPercentOfTheRowAndCutsTallLinesAtTheBotto
 TEST(RowImage, ShrinksOverWideLinesToTheRowAndCentresThemVertically) {
   const std::string name(300, 'W');
   const text::RowImage pixel = text::render_row(pixel_font(), name, 1024, 48);
-  EXPECT_EQ(pixel.used_width, 1024.0f);
+  EXPECT_EQ(pixel.usedWidth, 1024.0f);
   // 7204 x 40 scaled by 1024 / 7204 leaves a band of 5 rows, 17..21, centred in the 40-row image;
   // its first row averages the empty top margin.
   EXPECT_EQ(inked_rows(pixel.pixels, 1024), std::make_pair(18, 21));
 
   const text::RowImage truetype = text::render_row(text::embedded_fonts()[0], name, 1024, 48);
-  EXPECT_EQ(truetype.used_width, 1024.0f);
+  EXPECT_EQ(truetype.usedWidth, 1024.0f);
   const auto [top, bottom] = inked_rows(truetype.pixels, 1024);
   ASSERT_GE(top, 0);
   const int line_height = text::render_truetype_line(text::embedded_fonts()[0], "W", 39)->height;
@@ -91,9 +92,7 @@ TEST(RowImage, ShrinkAveragesSourceBoxes) {
   text::LineBitmap line;
   line.width = 4;
   line.height = 3;
-  line.pixels = {0, 100, 200, 255,
-                 40, 60, 80, 100,
-                 9, 9, 9, 9};
+  line.pixels = {0, 100, 200, 255, 40, 60, 80, 100, 9, 9, 9, 9};
   const text::LineBitmap half = text::shrink_line(line, 2);
   EXPECT_EQ(half.width, 2);
   EXPECT_EQ(half.height, 3);
@@ -113,12 +112,12 @@ TEST(RowImage, ShrinkAveragesSourceBoxes) {
 TEST(RowImage, EmptyTextAndUnloadableFontsGiveABlankRow) {
   text::FontEntry missing;
   missing.display_name = "Missing";
-  missing.file_path = "/nonexistent/font.ttf";
+  missing.filePath = "/nonexistent/font.ttf";
   for (const auto& [font, text] : {std::pair{pixel_font(), std::string()},
                                    {text::embedded_fonts()[0], std::string()},
                                    {missing, std::string("text")}}) {
     const text::RowImage row = text::render_row(font, text, 64, 16);
-    EXPECT_EQ(row.used_width, 0.0f);
+    EXPECT_EQ(row.usedWidth, 0.0f);
     ASSERT_EQ(row.pixels.size(), 64u * 16u);
     EXPECT_EQ(std::count(row.pixels.begin(), row.pixels.end(), 0), 64 * 16);
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "font_fixtures.h"
+#include "tests/support/font_fixtures.h"
 #include "text/embedded_fonts.h"
 #include "text/glyph_cache.h"
 #include "text/loaded_font.h"
@@ -111,13 +111,14 @@ TEST(TrueTypeLine, DrawsLettersTheFontLacksFromTheFallbackAtNinetyTwoPercent) {
   const auto pair = text::render_truetype_line(archivo_black(), "V\xE1\xBB\x87", 39);
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->width, static_cast<int>(4 + advance(archivo_black(), 'V', m.scale) +
-                                          advance(text::fallback_font(), e_circumflex_dot, f.scale)) + 8);
+                                          advance(text::fallback_font(), e_circumflex_dot, f.scale)) +
+                             8);
 }
 
 TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text::FontEntry missing;
   missing.display_name = "Missing";
-  missing.file_path = "/nonexistent/font.ttf";
+  missing.filePath = "/nonexistent/font.ttf";
   EXPECT_FALSE(text::render_truetype_line(missing, "text", 39));
   EXPECT_FALSE(text::render_truetype_line(text::embedded_fonts()[0], "text", -20));
 
@@ -130,7 +131,7 @@ TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text_test::TempFolder folder;
   text::FontEntry entry;
   entry.display_name = "Flat";
-  entry.file_path = folder.write("flat.ttf", text_test::font_file({flat}));
+  entry.filePath = folder.write("flat.ttf", text_test::font_file({flat}));
   ASSERT_TRUE(text::load_font(entry)->loaded);
   EXPECT_FALSE(text::render_truetype_line(entry, "text", 39));
 }

@@ -20,7 +20,10 @@ TEST(DecodeUtf8, DecodesWellFormedAndDamagedTextLeniently) {
       {"stray continuation", "\x80\xBF", {0x80, 0xBF}},
       {"nul inside", std::string("a\0b", 3), {'a', 0, 'b'}},
       // The payload bits are taken without checking the following bytes are continuations.
-      {"non-continuation follower", "\xC3" "A", {(0x03u << 6) | 0x01}},
+      {"non-continuation follower",
+       "\xC3"
+       "A",
+       {(0x03u << 6) | 0x01}},
       {"overlong kept as is", "\xC0\xAF", {0x2F}},
       // Lead bytes F8..FF still ask for four bytes, with three payload bits.
       {"lead FF", "\xFF\x80\x80\x80", {0x7u << 18}},

@@ -1,0 +1,29 @@
+#include "detector_eval/run_detector.h"
+
+#include "detector/facedetect.h"
+
+namespace tv {
+
+std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size) {
+  const BgrImage small = resize_bgr(picture, size.width, size.height);
+  const float sx = float(picture.width) / float(size.width);
+  const float sy = float(picture.height) / float(size.height);
+  std::vector<ScoredBox> out;
+  for (const FaceDetection& f : detect_faces(small.pixels.data(), small.width, small.height, small.row_step())) {
+    ScoredBox b;
+    b.score = f.score;
+    b.x = float(f.x) * sx;
+    b.y = float(f.y) * sy;
+    b.w = float(f.w) * sx;
+    b.h = float(f.h) * sy;
+    for (int p = 0; p < 5; ++p) {
+      b.landmarks[2 * p] = float(f.landmarks[2 * p]) * sx;
+      b.landmarks[2 * p + 1] = float(f.landmarks[2 * p + 1]) * sy;
+    }
+    b.has_landmarks = true;
+    out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,75 @@
+#include "face/layout/card_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "face/detection/rounding.h"
+#include "face/layout/face_uniforms.h"
+
+namespace face {
+
+namespace {
+
+constexpr int32_t kFaceCardStyle = 10;
+constexpr int kPasses = 6;
+constexpr size_t kMaxRememberedCards = 64;
+
+struct Card {
+  float cx, cy, half_w, half_h;
+};
+
+}  // namespace
+
+void layout_cards(FaceUniforms& u, const std::vector<FaceTrack>& tracks, const FaceParams& params, float aspect,
+                  std::map<int32_t, float>& card_offsets) {
+  const int32_t n = u.faceCount;
+  if (rnd(params.Style) != kFaceCardStyle || n <= 1 || !(params.Card_Spacing > 0.001f)) {
+    card_offsets.clear();
+    return;
+  }
+  const float pad1 = params.Box_Pad + 1.0f;
+  const float size = params.Card_Size;
+  const float card_aspect = params.Card_Aspect > 0.2f ? params.Card_Aspect : 0.2f;
+
+  Card cards[kMaxFaces];
+  for (int32_t j = 0; j < n; ++j) {
+    const float* b = u.faceBox[j];
+    Card& c = cards[j];
+    c.cx = (b[0] + b[2]) * 0.5f * aspect;
+    const float cw = std::max((b[3] - b[1]) / pad1 * 0.8f, (b[2] - b[0]) * aspect / pad1) * 2.15f * size;
+    c.half_w = cw * 0.5f;
+    const float ch = cw / card_aspect;
+    c.half_h = ch * 0.5f;
+    c.cy = (b[1] + b[3]) * 0.5f + ch * 0.11f;
+  }
+
+  float offset[kMaxFaces] = {};
+  for (int pass = 0; pass < kPasses; ++pass) {
+    for (int32_t j = 0; j + 1 < n; ++j) {
+      if (u.faceInfo[j][0] < 0.05f) continue;
+      for (int32_t k = j + 1; k < n; ++k) {
+        if (u.faceInfo[k][0] < 0.05f) continue;
+        const float s = cards[j].half_w + cards[k].half_w;
+        const float reach = s * 0.06f + s;
+        const float xj = cards[j].cx + offset[j];
+        const float xk = cards[k].cx + offset[k];
+        const float ox = reach - std::fabs(xk - xj);
+        if (ox <= 0) continue;
+        const float oy = (cards[j].half_h + cards[k].half_h) - std::fabs(cards[k].cy - cards[j].cy);
+        if (oy <= 0) continue;
+        const float push = xk >= xj ? ox * 0.5f : -ox * 0.5f;
+        offset[j] -= push;
+        offset[k] += push;
+      }
+    }
+  }
+
+  for (int32_t j = 0; j < n; ++j) {
+    float& v = card_offsets[tracks[size_t(j)].id];
+    v = (offset[j] * params.Card_Spacing - v) * 0.25f + v;
+    u.cardOff[j][0] = v;
+  }
+  if (card_offsets.size() > kMaxRememberedCards) card_offsets.clear();
+}
+
+}  // namespace face

@@ -1,0 +1,51 @@
+#include "face/layout/face_uniforms.h"
+
+#include <algorithm>
+
+#include "face/detection/rounding.h"
+#include "face/layout/card_layout.h"
+
+namespace face {
+
+FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const FaceParams& params,
+                        int32_t catalogue_size, int32_t viewport_width, int32_t viewport_height, double now) {
+  FaceFrame frame;
+  FaceUniforms& u = frame.uniforms;
+  const int32_t mode = rnd(params.Label_Mode);
+  const int32_t n = std::min<int32_t>(int32_t(tracks.size()), kMaxFaces);
+  for (int32_t j = 0; j < n; ++j) {
+    FaceTrack& t = tracks[size_t(j)];
+    const float dx = (t.box[2] - t.box[0]) * params.Box_Pad * 0.5f;
+    const float dy = (t.box[3] - t.box[1]) * params.Box_Pad * 0.5f;
+    const float box[4] = {t.box[0] - dx, t.box[1] - dy, t.box[2] + dx, t.box[3] + dy};
+    std::copy(box, box + 4, u.faceBox[j]);
+    const float info[4] = {t.alpha, float(t.id), t.confidence, t.age};
+    std::copy(info, info + 4, u.faceInfo[j]);
+    std::copy(t.eyes, t.eyes + 4, u.faceEyes[j]);
+    std::copy(t.noseMouth, t.noseMouth + 4, u.faceNM[j]);
+
+    refresh_label_numbers(t, now);
+    const std::string id = id_text(t.id, t.label_score);
+    const std::string name = name_for(state, t.id, id);
+    frame.labels.push_back(choose_label(mode, name, id, xy_text(t.label_x, t.label_y)));
+  }
+  u.faceCount = n;
+
+  frame.label_font = label_font_index(params.Label_Mode, params.Font, params.Style, catalogue_size);
+  update_names(state, params.Names);
+
+  const float aspect = viewport_height == 0 ? 1.7778f : float(viewport_width) / float(viewport_height);
+  layout_cards(u, tracks, params, aspect, state.card_offsets);
+  return frame;
+}
+
+void place_label(FaceUniforms& uniforms, int32_t j, float width) {
+  const float atlas_height = float(kLabelRowHeight * kMaxFaces);
+  const float u1 = width < 8.0f ? 8.0f / kLabelAtlasWidth : width / kLabelAtlasWidth;
+  uniforms.labelUV[j][0] = 0.0f;
+  uniforms.labelUV[j][1] = float(kLabelRowHeight * j) / atlas_height;
+  uniforms.labelUV[j][2] = u1;
+  uniforms.labelUV[j][3] = float(kLabelRowHeight * j + kLabelRowHeight) / atlas_height;
+}
+
+}  // namespace face

@@ -1,0 +1,121 @@
+// Progress of a render on stderr: redrawn in place on a terminal, whole lines into a log, nothing
+// with --quiet; the closing line on stdout is never touched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "tests/support/run_program.h"
+
+namespace e2e {
+namespace {
+
+const std::regex kProgressLine(R"(tarn-host: (\d+)/(\d+) frames \(\d+%\), [0-9.]+ fps(, .+ left)?)");
+const std::regex kClosingLine(R"(tarn-host: rendered (\d+) frames to \S+ in [0-9.]+ s)");
+
+std::string still_image(const std::string& folder) {
+  write_png(folder + "/in.png", pattern_image(8, 6, false));
+  return folder + "/in.png";
+}
+
+// What a terminal shows of one line: each carriage return starts overwriting from the left.
+std::string shown_on_terminal(const std::string& line) {
+  std::string shown;
+  size_t column = 0;
+  for (const char c : line) {
+    if (c == '\r') {
+      column = 0;
+    } else {
+      if (column < shown.size())
+        shown[column] = c;
+      else
+        shown.push_back(c);
+      ++column;
+    }
+  }
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return shown;
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
+  const std::string folder = scratch_folder();
+  const std::string command = std::string("'") + TARN_HOST + "' --plugin '" + FIXTURE_PLUGIN + "' --input '" +
+                              still_image(folder) + "' --output '" + folder + "/out.png' --frames 120";
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "default");
+    const ProgramRun run = run_program({"script", "-qec", command + (quiet ? " --quiet" : ""), "/dev/null"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const size_t closing = run.out.find("tarn-host: rendered");
+    ASSERT_NE(closing, std::string::npos) << run.out;
+    const std::string before = run.out.substr(0, closing);
+    if (quiet) {
+      EXPECT_EQ(count_of(before, "tarn-host:"), 0u) << before;
+    } else {
+      EXPECT_GE(count_of(before, "/120 frames"), 2u) << before;
+      EXPECT_EQ(count_of(before, "\rtarn-host: "), count_of(before, "tarn-host: "))
+          << "every update starts with a carriage return";
+    }
+    const size_t line_start = run.out.rfind('\n', closing) + 1;
+    const std::string line = run.out.substr(line_start, run.out.find('\n', closing) - line_start);
+    EXPECT_TRUE(std::regex_match(shown_on_terminal(line), kClosingLine)) << "[" << shown_on_terminal(line) << "]";
+  }
+}
+
+TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
+  const std::string folder = scratch_folder();
+  const std::vector<std::string> render = {"--plugin",          FIXTURE_PLUGIN, "--input",
+                                           still_image(folder), "--output",     folder + "/out.png"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int frames;
+    int progress_lines;
+  };
+  const Case cases[] = {
+      {"a line after every frame", {"--frames", "12", "--progress-every", "0"}, 12, 12},
+      {"an interval longer than the render", {"--frames", "12", "--progress-every", "3600"}, 12, 0},
+      {"quiet", {"--frames", "12", "--progress-every", "0", "--quiet"}, 12, 0},
+      {"a short render", {"--frames", "10", "--progress-every", "0"}, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = render;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = run_host(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = split(run.err, '\n');
+    ASSERT_EQ(lines.back(), "");
+    lines.pop_back();
+    ASSERT_EQ(static_cast<int>(lines.size()), c.progress_lines) << run.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(lines[i], match, kProgressLine)) << lines[i];
+      EXPECT_EQ(match[1], std::to_string(i + 1));
+      EXPECT_EQ(match[2], std::to_string(c.frames));
+    }
+    std::smatch closing;
+    const std::vector<std::string> out = split(run.out, '\n');
+    const auto line = std::find_if(out.begin(), out.end(),
+                                   [&](const std::string& l) { return std::regex_match(l, closing, kClosingLine); });
+    ASSERT_NE(line, out.end()) << run.out;
+    EXPECT_EQ(closing[1], std::to_string(c.frames));
+  }
+}
+
+TEST(HostProgress, QuietStillReportsErrors) {
+  const std::string folder = scratch_folder();
+  const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/gone.png", "--output",
+                                   folder + "/out.png", "--frames", "50", "--quiet"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("tarn-host: error: ", 0), 0u) << run.err;
+  EXPECT_EQ(count_of(run.err, "\n"), 1u) << run.err;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,131 @@
+// The GPU timestamp ring and the whole per-instance log on a real GL implementation: finished
+// pairs become GPU samples, a pair still in flight is skipped rather than waited for, and release
+// gives the queries back while the window carries on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/perf/frame_perf.h"
+#include "framework/perf/gpu_timestamps.h"
+#include "tests/gl/framework/perf/gpu_work.h"
+#include "tests/support/docs_folders.h"
+#include "tests/support/gl_test.h"
+
+namespace {
+
+using perf_test::GpuWork;
+
+class Timestamps : public tv_test::GLTest {
+ protected:
+  // The work needs the context GLTest makes.
+  void SetUp() override {
+    GLTest::SetUp();
+    work.emplace();
+  }
+  void TearDown() override { perf::release_timestamps(ring); }
+
+  void timed_frame() {
+    perf::stamp_frame_begin(ring, window);
+    work->run();
+    perf::stamp_frame_end(ring);
+  }
+
+  perf::TimestampRing ring;
+  perf::PerfWindow window;
+  std::optional<GpuWork> work;
+};
+
+TEST_F(Timestamps, FinishedPairsAreReadAtTheNextBegin) {
+  for (int frame = 0; frame < 6; ++frame) {
+    timed_frame();
+    glFinish();
+  }
+  perf::stamp_frame_begin(ring, window);
+  EXPECT_EQ(ring.pending, (std::array<bool, 4>{})) << "every finished pair is read";
+  EXPECT_GE(window.gpuSamples, 1);
+  EXPECT_LE(window.gpuSamples, 6);
+  EXPECT_GT(window.gpuSum, 0.0);
+  EXPECT_GE(window.gpuMax * window.gpuSamples, window.gpuSum);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Timestamps, PairStillInFlightSkipsItsTurn) {
+  timed_frame();
+  glFinish();
+  // Pairs whose queries never ran stand for results that are late: they must not be waited for.
+  ring.pending[1] = ring.pending[2] = ring.pending[3] = true;
+  perf::stamp_frame_begin(ring, window);
+  perf::stamp_frame_end(ring);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  EXPECT_EQ(ring.current, 1) << "the frame went untimed instead of reusing the busy pair";
+  EXPECT_EQ(ring.pending, (std::array<bool, 4>{false, true, true, true}));
+  EXPECT_LE(window.gpuSamples, 1);
+}
+
+TEST_F(Timestamps, ReleaseDeletesTheQueriesAndTheNextFrameMakesThem) {
+  timed_frame();
+  const std::array<GLuint, 8> old = ring.queries;
+  ASSERT_TRUE(glIsQuery(old[0]));
+  perf::release_timestamps(ring);
+  for (GLuint query : old) EXPECT_FALSE(glIsQuery(query));
+  EXPECT_EQ(ring.pending, (std::array<bool, 4>{}));
+
+  timed_frame();
+  glFinish();
+  perf::stamp_frame_begin(ring, window);
+  EXPECT_NE(ring.queries[0], 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+class FrameLog : public tv_test::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    work.emplace();
+  }
+  void TearDown() override { perf::release_frame_perf(perf); }
+
+  // A frame of 60 fps on the test's clock; glFinish lets every timestamp come back in time.
+  void frame(const perf::PerfSources& sources) {
+    perf::frame_perf_begin(perf, now, switches, sources);
+    work->run();
+    perf::frame_perf_end(perf, now + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
+    glFinish();
+    now += 1.0 / 60.0;
+  }
+
+  perf::FramePerf perf;
+  perf::PerfSwitches switches;
+  double now = 500.0;
+  std::optional<GpuWork> work;
+};
+
+TEST_F(FrameLog, WritesMeasuredGpuTimeIntoTheLine) {
+  perf_test::DocsFolders docs;
+  const bool variable = true;
+  const perf::PerfSources sources = docs.sources(&variable);
+  while (docs.log_lines(0).empty() && now < 510.0) frame(sources);
+  const std::vector<std::string> lines = docs.log_lines(0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("  Tarn Vistara        640x360   scale  50%   "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("gpu  -1.00"), std::string::npos) << lines[0];
+}
+
+TEST_F(FrameLog, ReleaseKeepsTheWindowCounting) {
+  perf_test::DocsFolders docs;
+  const bool variable = true;
+  const perf::PerfSources sources = docs.sources(&variable);
+  for (int i = 0; i < 10; ++i) frame(sources);
+  perf::release_frame_perf(perf);
+  EXPECT_EQ(perf.log.window.frames, 10);
+  frame(sources);
+  EXPECT_EQ(perf.log.window.frames, 11);
+  EXPECT_NE(perf.ring.queries[0], 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace

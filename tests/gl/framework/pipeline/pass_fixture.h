@@ -1,0 +1,36 @@
+// A GL fixture with every framework pass program built and a quad to draw them with.
+#pragma once
+
+#include "ffgl/quad.h"
+#include "framework/pipeline/programs.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/grid.h"
+
+namespace pipeline_test {
+
+class PassTest : public tv_test::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    pipeline::Switches all;
+    all.motionFields = true;
+    all.genericInertia = true;
+    all.historyFrames = 1;
+    ASSERT_TRUE(pipeline::compile_programs(programs, all, "", ""));
+    ASSERT_TRUE(pipeline::ensure_reveal_program(programs));
+    ASSERT_TRUE(pipeline::ensure_copy_program(programs));
+    ASSERT_TRUE(quad.initialise());
+  }
+  void TearDown() override {
+    pipeline::release_programs(programs);
+    quad.release();
+  }
+
+  pipeline::Programs programs;
+  ffglex::FFGLScreenQuad quad;
+};
+
+// Every texel of got within tolerance of want, all four channels; reports the first miss.
+::testing::AssertionResult grids_near(const Grid& got, const Grid& want, float tolerance);
+
+}  // namespace pipeline_test
