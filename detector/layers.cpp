@@ -71,8 +71,8 @@ bool merge_heads(const ConvLayer* L, MergedHeads& out) {
     std::vector<float> pw_weights, pw_biases, dw_weights(9 * 16), dw_biases;
     int channel = 0;
     for (int h = 0; h < 4; ++h) {
-      const ConvLayer& pw = L[29 + 6 * h + 2 * s];
-      const ConvLayer& dw = L[30 + 6 * h + 2 * s];
+      const ConvLayer& pw = L[layer::head(h, s)];
+      const ConvLayer& dw = L[layer::head(h, s) + 1];
       const int n = kHeadChannels[h];
       if (!pw.pointwise || pw.depthwise || pw.in_channels != 64 || pw.out_channels != n || pw.weights.empty() ||
           pw.biases.empty() || !dw.depthwise || dw.pointwise || dw.in_channels != n || dw.out_channels != n ||

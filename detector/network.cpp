@@ -216,15 +216,15 @@ struct HeadSink {
       split_heads(all, *split, s);
   }
 
-  // Four heads of one stride from its neck: `first` is that stride's cls pointwise entry (29, 31
-  // or 33); the bbox, obj and kps entries follow 6, 12 and 18 entries later.
-  void run(int first, const Blob& neck, int s) {
+  // The four heads of stride index s from its neck.
+  void run(const Blob& neck, int s) {
     if (merged) return put(conv_pair(neck, merged->pointwise[s], merged->depthwise[s], false), s);
     HeadOutputs& out = *split;
-    out.cls[s] = conv_pair(neck, L[first], L[first + 1], false);
-    out.bbox[s] = conv_pair(neck, L[first + 6], L[first + 7], false);
-    out.kps[s] = conv_pair(neck, L[first + 18], L[first + 19], false);
-    out.obj[s] = conv_pair(neck, L[first + 12], L[first + 13], false);
+    auto head = [&](int h) { return conv_pair(neck, L[layer::head(h, s)], L[layer::head(h, s) + 1], false); };
+    out.cls[s] = head(0);
+    out.bbox[s] = head(1);
+    out.kps[s] = head(3);
+    out.obj[s] = head(2);
     if (steps)
       for (const Blob* b : {&out.cls[s], &out.bbox[s], &out.kps[s], &out.obj[s]})
         steps->push_back({b->rows, b->cols, b->channels});
@@ -236,51 +236,56 @@ void forward(const ConvLayer* L, HeadSink& heads, const unsigned char* image, in
   auto note = [steps](const Blob& b) {
     if (steps) steps->push_back({b.rows, b.cols, b.channels});
   };
+  // The unit whose layers begin at table entry `first`.
+  auto unit_at = [L](const Blob& x, int first) {
+    return conv_unit(x, L[first], L[first + 1], L[first + 2], L[first + 3], true);
+  };
   Blob f8, f16;
   if (streamable(L)) {
     f8 = stride8_features(L, image, width, height, row_step, steps);
   } else {
     Blob x = setDataFrom3x3S2P1to1x1S1P0FromImage(image, width, height, 3, row_step, 32);
     note(x);
-    x = convolution(x, L[0], true);
+    x = convolution(x, L[layer::kFirst], true);
     note(x);
-    x = conv_pair(x, L[1], L[2], true);
-    note(x);
-    x = maxpooling2x2S2(x);
-    note(x);
-    x = conv_unit(x, L[3], L[4], L[5], L[6], true);
-    note(x);
-    x = conv_unit(x, L[7], L[8], L[9], L[10], true);
+    x = conv_pair(x, L[layer::kStage0], L[layer::kStage0 + 1], true);
     note(x);
     x = maxpooling2x2S2(x);
     note(x);
-    f8 = conv_unit(x, L[11], L[12], L[13], L[14], true);
+    x = unit_at(x, layer::kStage1);
+    note(x);
+    x = unit_at(x, layer::kStage1 + 4);
+    note(x);
+    x = maxpooling2x2S2(x);
+    note(x);
+    f8 = unit_at(x, layer::kStage2);
     note(f8);
   }
   {
     Blob x = maxpooling2x2S2(f8);
     note(x);
-    f16 = conv_unit(x, L[15], L[16], L[17], L[18], true);
+    f16 = unit_at(x, layer::kStage3);
     note(f16);
   }
   Blob n32;
   {
     Blob x = maxpooling2x2S2(f16);
     note(x);
-    const Blob f32 = conv_unit(x, L[19], L[20], L[21], L[22], true);
+    const Blob f32 = unit_at(x, layer::kStage4);
     note(f32);
-    n32 = conv_pair(f32, L[27], L[28], true);
+    n32 = conv_pair(f32, L[layer::kNeck32], L[layer::kNeck32 + 1], true);
     note(n32);
   }
-  heads.run(33, n32, 2);
-  Blob n16 = conv_pair(upsample_add(n32, f16), L[25], L[26], true);
+  heads.run(n32, 2);
+  Blob n16 = conv_pair(upsample_add(n32, f16), L[layer::kNeck16], L[layer::kNeck16 + 1], true);
   note(n16);
   n32 = Blob();
   f16 = Blob();
-  heads.run(31, n16, 1);
+  heads.run(n16, 1);
   if (heads.merged) {
     Shape n8_shape;
-    Blob all = stride8_heads(n16, f8, L[23], L[24], heads.merged->pointwise[0], heads.merged->depthwise[0], &n8_shape);
+    Blob all = stride8_heads(n16, f8, L[layer::kNeck8], L[layer::kNeck8 + 1], heads.merged->pointwise[0],
+                             heads.merged->depthwise[0], &n8_shape);
     if (!all.empty()) {
       if (steps) steps->push_back(n8_shape);
       n16 = Blob();
@@ -289,11 +294,11 @@ void forward(const ConvLayer* L, HeadSink& heads, const unsigned char* image, in
       return;
     }
   }
-  Blob n8 = conv_pair(upsample_add(n16, f8), L[23], L[24], true);
+  Blob n8 = conv_pair(upsample_add(n16, f8), L[layer::kNeck8], L[layer::kNeck8 + 1], true);
   note(n8);
   n16 = Blob();
   f8 = Blob();
-  heads.run(29, n8, 0);
+  heads.run(n8, 0);
 }
 
 }  // namespace

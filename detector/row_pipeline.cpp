@@ -170,7 +170,7 @@ bool regular(const ConvLayer& l, bool pointwise) {
 
 bool streamable(const ConvLayer* L) {
   int channels = 32;
-  for (int i = 0; i <= 14; ++i) {
+  for (int i = layer::kFirst; i < layer::kStage3; ++i) {
     const bool pointwise = i == 0 || i % 2 == 1;
     if (!regular(L[i], pointwise) || L[i].in_channels != channels) return false;
     channels = L[i].out_channels;
@@ -181,17 +181,18 @@ bool streamable(const ConvLayer* L) {
 Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width, int height, int row_step,
                       std::vector<Shape>* steps) {
   if (!image_ok(image, width, height, 3, 32)) return Blob();
-  FirstRows first(image, width, height, row_step, L[0]);
-  PairRows stage0(first, L[1], L[2], true);
+  using namespace layer;
+  FirstRows first(image, width, height, row_step, L[kFirst]);
+  PairRows stage0(first, L[kStage0], L[kStage0 + 1], true);
   PoolRows pool4(stage0);
-  PairRows unit1a(pool4, L[3], L[4], true);
-  PairRows unit1b(unit1a, L[5], L[6], true);
-  PairRows unit2a(unit1b, L[7], L[8], true);
-  PairRows unit2b(unit2a, L[9], L[10], true);
+  PairRows unit1a(pool4, L[kStage1], L[kStage1 + 1], true);
+  PairRows unit1b(unit1a, L[kStage1 + 2], L[kStage1 + 3], true);
+  PairRows unit2a(unit1b, L[kStage1 + 4], L[kStage1 + 5], true);
+  PairRows unit2b(unit2a, L[kStage1 + 6], L[kStage1 + 7], true);
   PoolRows pool8(unit2b);
-  PairRows unit3a(pool8, L[11], L[12], true);
-  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[14].out_channels);
-  PairRows f8(unit3a, L[13], L[14], true, &out);
+  PairRows unit3a(pool8, L[kStage2], L[kStage2 + 1], true);
+  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[kStage2 + 3].out_channels);
+  PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, &out);
   if (steps) {
     steps->push_back({first.rows, first.cols, 32});
     for (const RowSource* s : std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b,
