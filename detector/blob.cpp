@@ -92,7 +92,9 @@ void release(void* p, size_t bytes) noexcept {
   platform::free_aligned(p);
 }
 
-size_t blob_bytes(const Blob& b) { return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channel_step)); }
+size_t blob_bytes(const Blob& b) {
+  return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channel_step));
+}
 
 }  // namespace
 
@@ -144,8 +146,8 @@ BlockReuse::~BlockReuse() {
   if (c == nullptr || --c->depth > 0) return;
   // Blocks a detection did not take are left from a larger size (or a fragment of one).
   const uint64_t current = c->detection;
-  auto stale = std::partition(c->blocks.begin(), c->blocks.end(),
-                            [current](const Block& b) { return b.detection == current; });
+  auto stale =
+      std::partition(c->blocks.begin(), c->blocks.end(), [current](const Block& b) { return b.detection == current; });
   for (auto it = stale; it != c->blocks.end(); ++it) {
     platform::free_aligned(it->data);
     c->total -= it->bytes;

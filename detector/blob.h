@@ -30,9 +30,7 @@ struct Blob {
   int step() const { return channel_step / 4; }  // floats per element
   size_t elements() const { return size_t(rows) * size_t(cols); }
   float* at(int r, int c) { return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step()); }
-  const float* at(int r, int c) const {
-    return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step());
-  }
+  const float* at(int r, int c) const { return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step()); }
 
  private:
   Blob(int rows, int cols, int channels, bool zero);

@@ -144,8 +144,7 @@ Blob concat3(const Blob& a, const Blob& b, const Blob& c) {
   }
   const int channels = a.channels + b.channels + c.channels;
   if (channels <= 0) {
-    std::fprintf(stderr, "concat3: The size of the output is not correct. (%d, %d, %d).\n", a.rows, a.cols,
-                 channels);
+    std::fprintf(stderr, "concat3: The size of the output is not correct. (%d, %d, %d).\n", a.rows, a.cols, channels);
     return Blob();
   }
   Blob out(a.rows, a.cols, channels);

@@ -88,8 +88,19 @@ int* write_detections(unsigned char* result_buffer, const std::vector<FaceDetect
     const FaceDetection& f = faces[size_t(k)];
     unsigned char* rec = result_buffer + 4 + 32 * size_t(k);
     put16(rec, int(f.score * 100.f));
-    const int fields[14] = {f.x, f.y, f.w, f.h, f.landmarks[0], f.landmarks[1], f.landmarks[2], f.landmarks[3],
-                            f.landmarks[4], f.landmarks[5], f.landmarks[6], f.landmarks[7], f.landmarks[8],
+    const int fields[14] = {f.x,
+                            f.y,
+                            f.w,
+                            f.h,
+                            f.landmarks[0],
+                            f.landmarks[1],
+                            f.landmarks[2],
+                            f.landmarks[3],
+                            f.landmarks[4],
+                            f.landmarks[5],
+                            f.landmarks[6],
+                            f.landmarks[7],
+                            f.landmarks[8],
                             f.landmarks[9]};
     for (int i = 0; i < 14; ++i) put16(rec + 2 * (i + 1), fields[i]);
   }

@@ -48,7 +48,8 @@ void run_pointwise(const KernelSet& set, const Blob& in, const ConvLayer& layer,
 
 void run_depthwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out) {
   for (int r = 0; r < in.rows; ++r) {
-    const float* rows[3] = {r > 0 ? in.at(r - 1, 0) : nullptr, in.at(r, 0), r + 1 < in.rows ? in.at(r + 1, 0) : nullptr};
+    const float* rows[3] = {r > 0 ? in.at(r - 1, 0) : nullptr, in.at(r, 0),
+                            r + 1 < in.rows ? in.at(r + 1, 0) : nullptr};
     set.depthwise(rows, in.cols, in.step(), layer, relu, out.at(r, 0));
   }
 }

@@ -28,9 +28,7 @@ struct T {
   TV_SIMD static Vec add(Vec a, Vec b) { return _mm256_add_ps(a, b); }
   // The larger of v and its sign alone: two instructions that leave the multiply-add ports free
   // where compare, multiply and blend took three.
-  TV_SIMD static Vec relu(Vec v) {
-    return _mm256_max_ps(_mm256_and_ps(v, _mm256_set1_ps(-0.f)), v);
-  }
+  TV_SIMD static Vec relu(Vec v) { return _mm256_max_ps(_mm256_and_ps(v, _mm256_set1_ps(-0.f)), v); }
   TV_SIMD static Vec any_bits(Vec a, Vec b) { return _mm256_or_ps(a, b); }
   // Lanes holding neither +0 nor -0, one bit each.
   TV_SIMD static unsigned nonzero_lanes(Vec v) {
@@ -43,12 +41,13 @@ struct T {
 
 // Element steps that are not a multiple of eight floats (the narrow heads) go to the 128-bit set.
 TV_SIMD void pointwise_avx2(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
-                    int out_step) {
+                            int out_step) {
   if (out_step % T::kLanes != 0) return sse_kernels.pointwise(in, n, in_step, layer, relu, out, out_step);
   pointwise_simd(in, n, in_step, layer, relu, out, out_step);
 }
 
-TV_SIMD void depthwise_avx2(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
+TV_SIMD void depthwise_avx2(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
+                            float* out) {
   if (step % T::kLanes != 0) return sse_kernels.depthwise(rows, cols, step, layer, relu, out);
   depthwise_simd(rows, cols, step, layer, relu, out);
 }

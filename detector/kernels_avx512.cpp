@@ -25,7 +25,9 @@ struct T {
     const Vec zero = _mm512_setzero_ps();
     return _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, zero, _CMP_GT_OQ), _mm512_mul_ps(v, zero), v);
   }
-  TV_SIMD static Vec any_bits(Vec a, Vec b) { return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b))); }
+  TV_SIMD static Vec any_bits(Vec a, Vec b) {
+    return _mm512_castsi512_ps(_mm512_or_si512(_mm512_castps_si512(a), _mm512_castps_si512(b)));
+  }
   // Lanes holding neither +0 nor -0, one bit each.
   TV_SIMD static unsigned nonzero_lanes(Vec v) {
     return unsigned(_mm512_test_epi32_mask(_mm512_castps_si512(v), _mm512_set1_epi32(0x7fffffff)));
@@ -36,12 +38,13 @@ struct T {
 
 // Element steps that are not a multiple of sixteen floats go to the 256-bit set.
 TV_SIMD void pointwise_avx512(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
-                    int out_step) {
+                              int out_step) {
   if (out_step % T::kLanes != 0) return avx2_kernels.pointwise(in, n, in_step, layer, relu, out, out_step);
   pointwise_simd(in, n, in_step, layer, relu, out, out_step);
 }
 
-TV_SIMD void depthwise_avx512(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
+TV_SIMD void depthwise_avx512(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
+                              float* out) {
   if (step % T::kLanes != 0) return avx2_kernels.depthwise(rows, cols, step, layer, relu, out);
   depthwise_simd(rows, cols, step, layer, relu, out);
 }

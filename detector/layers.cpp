@@ -15,16 +15,16 @@ constexpr LayerSpec dw(int ch, bool relu) { return {ch, ch, true, false, relu, n
 }  // namespace
 
 const LayerSpec detector_layers[kLayerCount] = {
-    pw(32, 16, true),                                          // 0: first 3x3 stride-2 convolution
-    pw(16, 16, false), dw(16, true),                           // 1-2: stage 0
-    pw(16, 16, false), dw(16, true), pw(16, 32, false), dw(32, true),  // 3-6: stage 1, unit 1
-    pw(32, 32, false), dw(32, true), pw(32, 64, false), dw(64, true),  // 7-10: stage 1, unit 2
-    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 11-14: stage 2
-    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 15-18: stage 3
-    pw(64, 64, false), dw(64, true), pw(64, 64, false), dw(64, true),  // 19-22: stage 4
-    pw(64, 64, false), dw(64, true),                           // 23-24: neck, stride 8
-    pw(64, 64, false), dw(64, true),                           // 25-26: neck, stride 16
-    pw(64, 64, false), dw(64, true),                           // 27-28: neck, stride 32
+    pw(32, 16, true),                                                   // 0: first 3x3 stride-2 convolution
+    pw(16, 16, false), dw(16, true),                                    // 1-2: stage 0
+    pw(16, 16, false), dw(16, true),  pw(16, 32, false), dw(32, true),  // 3-6: stage 1, unit 1
+    pw(32, 32, false), dw(32, true),  pw(32, 64, false), dw(64, true),  // 7-10: stage 1, unit 2
+    pw(64, 64, false), dw(64, true),  pw(64, 64, false), dw(64, true),  // 11-14: stage 2
+    pw(64, 64, false), dw(64, true),  pw(64, 64, false), dw(64, true),  // 15-18: stage 3
+    pw(64, 64, false), dw(64, true),  pw(64, 64, false), dw(64, true),  // 19-22: stage 4
+    pw(64, 64, false), dw(64, true),                                    // 23-24: neck, stride 8
+    pw(64, 64, false), dw(64, true),                                    // 25-26: neck, stride 16
+    pw(64, 64, false), dw(64, true),                                    // 27-28: neck, stride 32
     pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),   // cls
     pw(64, 4, false),  dw(4, false),  pw(64, 4, false),  dw(4, false),  pw(64, 4, false),  dw(4, false),   // bbox
     pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),  pw(64, 1, false),  dw(1, false),   // obj
@@ -87,7 +87,7 @@ bool merge_heads(const ConvLayer* L, MergedHeads& out) {
       }
     }
     const LayerSpec merged_head[2] = {{64, 16, false, true, false, pw_weights.data(), pw_biases.data()},
-                               {16, 16, true, false, false, dw_weights.data(), dw_biases.data()}};
+                                      {16, 16, true, false, false, dw_weights.data(), dw_biases.data()}};
     prepare_layers(&merged_head[0], 1, &out.pointwise[s]);
     prepare_layers(&merged_head[1], 1, &out.depthwise[s]);
     if (out.pointwise[s].by_input.empty() || out.pointwise[s].biases.empty() || out.depthwise[s].weights.empty() ||

@@ -21,13 +21,13 @@ constexpr int kLayerCount = 53;
 // Where each part of the network begins in the layer table. A pair is a pointwise layer and the
 // depthwise layer after it; a unit is two pairs.
 namespace layer {
-constexpr int kFirst = 0;         // the first 3x3 stride-2 convolution
-constexpr int kStage0 = 1;        // a pair
-constexpr int kStage1 = 3;        // two units
-constexpr int kStage2 = 11;       // a unit, giving the stride-8 features
-constexpr int kStage3 = 15;       // a unit, stride 16
-constexpr int kStage4 = 19;       // a unit, stride 32
-constexpr int kNeck8 = 23;        // a pair per stride
+constexpr int kFirst = 0;    // the first 3x3 stride-2 convolution
+constexpr int kStage0 = 1;   // a pair
+constexpr int kStage1 = 3;   // two units
+constexpr int kStage2 = 11;  // a unit, giving the stride-8 features
+constexpr int kStage3 = 15;  // a unit, stride 16
+constexpr int kStage4 = 19;  // a unit, stride 32
+constexpr int kNeck8 = 23;   // a pair per stride
 constexpr int kNeck16 = 25;
 constexpr int kNeck32 = 27;
 // The pair of head h (cls, bbox, obj, kps) at stride index s (strides 8, 16, 32).
@@ -68,7 +68,7 @@ struct MergedHeads {
   ConvLayer pointwise[3];  // index 0, 1, 2 = strides 8, 16, 32
   ConvLayer depthwise[3];
 };
-constexpr int kHeadChannels[4] = {1, 4, 1, 10};  // cls, bbox, obj, kps
+constexpr int kHeadChannels[4] = {1, 4, 1, 10};     // cls, bbox, obj, kps
 constexpr int kHeadFirstChannel[4] = {0, 1, 5, 6};  // where each head's channels begin in the merged output
 // False when a head entry of `layers` is not a prepared layer of its expected shape.
 bool merge_heads(const ConvLayer* layers, MergedHeads& out);

@@ -14,8 +14,8 @@
 
 namespace tv {
 
-Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
-                                          int row_step, int pad) {
+Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels, int row_step,
+                                          int pad) {
   if (!image_ok(image, width, height, channels, pad)) return Blob();
   Blob out(padded_half(height), padded_half(width), 32);
   if (out.empty()) return out;
@@ -111,7 +111,8 @@ Blob upsample_add(const Blob& coarse, const Blob& fine) {
     return elementAdd(upsampleX2(coarse), fine);
   Blob out = Blob::for_overwrite(fine.rows, fine.cols, fine.channels);
   if (out.empty()) return out;
-  for (int r = 0; r < fine.rows; ++r) upsample_add_row(coarse.at(r / 2, 0), fine.at(r, 0), fine.cols, fine.step(), out.at(r, 0));
+  for (int r = 0; r < fine.rows; ++r)
+    upsample_add_row(coarse.at(r / 2, 0), fine.at(r, 0), fine.cols, fine.step(), out.at(r, 0));
   return out;
 }
 
@@ -137,11 +138,14 @@ Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& dept
   if (ring.empty() || out.empty()) return Blob();
   const KernelSet& k = best_kernels();
   auto ring_row = [&](int r) { return ring.at(r % 3, 0); };
-  auto compute = [&](int r) { k.pointwise(in.at(r, 0), size_t(in.cols), in.step(), pointwise, false, ring_row(r), ring.step()); };
+  auto compute = [&](int r) {
+    k.pointwise(in.at(r, 0), size_t(in.cols), in.step(), pointwise, false, ring_row(r), ring.step());
+  };
   compute(0);
   for (int r = 0; r < in.rows; ++r) {
     if (r + 1 < in.rows) compute(r + 1);
-    const float* rows[3] = {r > 0 ? ring_row(r - 1) : nullptr, ring_row(r), r + 1 < in.rows ? ring_row(r + 1) : nullptr};
+    const float* rows[3] = {r > 0 ? ring_row(r - 1) : nullptr, ring_row(r),
+                            r + 1 < in.rows ? ring_row(r + 1) : nullptr};
     k.depthwise(rows, in.cols, ring.step(), depthwise, do_relu, out.at(r, 0));
   }
   return out;
@@ -166,8 +170,7 @@ Blob channel_range(const Blob& merged, int first, int channels) {
   Blob out = Blob::for_overwrite(merged.rows, merged.cols, channels);
   if (out.empty()) return out;
   // The first n lanes of a vector.
-  alignas(16) static const uint32_t kLanes[4][4] = {
-      {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
+  alignas(16) static const uint32_t kLanes[4][4] = {{0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}};
   const int step = out.step();
   const int whole = channels / 4 * 4;
   const int rest = channels - whole;

@@ -8,8 +8,8 @@ namespace tv {
 
 // Gathers the 3x3 stride-2 neighbourhoods of a 3-byte-per-pixel image (padded with zeros to a
 // multiple of 32 each way) into a Hp/2 x Wp/2 x 32 Blob, so the first convolution is a 1x1 one.
-Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels,
-                                          int row_step, int pad);
+Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels, int row_step,
+                                          int pad);
 
 Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu);
 bool relu(Blob& blob);

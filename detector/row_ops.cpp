@@ -35,7 +35,10 @@ size_t image_row_floats(int cols) { return 1 + size_t(3) * (size_t(2) * size_t(c
 }  // namespace
 
 ImageConversion::ImageConversion(const unsigned char* image, int width, int height, int row_step, int cols)
-    : image_(image), width_(width), height_(height), row_step_(row_step),
+    : image_(image),
+      width_(width),
+      height_(height),
+      row_step_(row_step),
       rows_(image_row_floats(cols) <= size_t(INT_MAX / 4) ? Blob(4, 1, int(image_row_floats(cols))) : Blob()) {}
 
 // Image row y (or zeros outside the image) with pixel x at float 3 * (x + 1) of the row returned;

@@ -55,7 +55,9 @@ class FirstRows : public RowSource {
   FirstRows(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer)
       : RowSource(padded_half(height), padded_half(width), layer.out_channels,
                   {height / 2 + 2, padded_half(height) - 1}),
-        conversion_(image, width, height, row_step, cols), layer_(layer), converted_(1, kChunk, 32),
+        conversion_(image, width, height, row_step, cols),
+        layer_(layer),
+        converted_(1, kChunk, 32),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     return fill(out_, r, [&](float* out) {
@@ -88,8 +90,12 @@ Repeats depthwise_repeats(Repeats in, int rows) {
 class PairRows : public RowSource {
  public:
   PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
-      : RowSource(in.rows, in.cols, depthwise.out_channels, depthwise_repeats(in.repeats, in.rows)), in_(in),
-        pointwise_(pointwise), depthwise_(depthwise), relu_(relu), into_(into),
+      : RowSource(in.rows, in.cols, depthwise.out_channels, depthwise_repeats(in.repeats, in.rows)),
+        in_(in),
+        pointwise_(pointwise),
+        depthwise_(depthwise),
+        relu_(relu),
+        into_(into),
         mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
         out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
@@ -129,7 +135,8 @@ Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1
 class PoolRows : public RowSource {
  public:
   explicit PoolRows(RowSource& in)
-      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)), in_(in),
+      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)),
+        in_(in),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const float* top = in_.row(2 * r);
@@ -147,7 +154,9 @@ class PoolRows : public RowSource {
 class UpsampleAddRows : public RowSource {
  public:
   UpsampleAddRows(const Blob& coarse, const Blob& fine)
-      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats), coarse_(coarse), fine_(fine),
+      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats),
+        coarse_(coarse),
+        fine_(fine),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     float* out = out_.at(r % 2, 0);
@@ -195,8 +204,8 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, &out);
   if (steps) {
     steps->push_back({first.rows, first.cols, 32});
-    for (const RowSource* s : std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b,
-                                                                      &pool8, &f8})
+    for (const RowSource* s :
+         std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b, &pool8, &f8})
       steps->push_back({s->rows, s->cols, s->channels});
   }
   if (!f8.ok()) return Blob();

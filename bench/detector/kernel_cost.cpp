@@ -21,11 +21,11 @@ struct Shape {
 
 // Each distinct (kind, width, channels) of the network at 640 x 360; the heads run merged as 64 -> 16.
 const Shape kShapes[] = {
-    {true, 320, 32, 16}, {true, 320, 16, 16}, {false, 320, 16, 16},                     // stride 2
-    {true, 160, 16, 16}, {false, 160, 16, 16}, {true, 160, 16, 32}, {false, 160, 32, 32},
-    {true, 160, 32, 32}, {true, 160, 32, 64}, {false, 160, 64, 64},                     // stride 4
-    {true, 80, 64, 64},  {false, 80, 64, 64},  {true, 80, 64, 16},  {false, 80, 16, 16},  // stride 8
-    {true, 40, 64, 64},  {false, 40, 64, 64},  {true, 20, 64, 64},  {false, 20, 64, 64},  // strides 16, 32
+    {true, 320, 32, 16}, {true, 320, 16, 16},  {false, 320, 16, 16},  // stride 2
+    {true, 160, 16, 16}, {false, 160, 16, 16}, {true, 160, 16, 32},  {false, 160, 32, 32},
+    {true, 160, 32, 32}, {true, 160, 32, 64},  {false, 160, 64, 64},                       // stride 4
+    {true, 80, 64, 64},  {false, 80, 64, 64},  {true, 80, 64, 16},   {false, 80, 16, 16},  // stride 8
+    {true, 40, 64, 64},  {false, 40, 64, 64},  {true, 20, 64, 64},   {false, 20, 64, 64},  // strides 16, 32
 };
 
 struct Fixture {
@@ -75,8 +75,8 @@ void run(benchmark::State& state, const KernelSet* set, Shape shape) {
     benchmark::ClobberMemory();
   }
   const double macs = double(shape.cols) * (shape.pointwise ? double(shape.in) * shape.out : 9.0 * shape.in);
-  state.counters["GFLOP/s"] = benchmark::Counter(2 * macs, benchmark::Counter::kIsIterationInvariantRate,
-                                                 benchmark::Counter::OneK::kIs1000);
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(2 * macs, benchmark::Counter::kIsIterationInvariantRate, benchmark::Counter::OneK::kIs1000);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   }
   cv.notify_all();
   for (std::thread& t : workers) t.join();
-  std::printf("%d threads x %d detections at %dx%d: resident %.1f MB before, %.1f MB with the workers idle\n",
-              threads, rounds, w, h, before / 1024.0, idle / 1024.0);
+  std::printf("%d threads x %d detections at %dx%d: resident %.1f MB before, %.1f MB with the workers idle\n", threads,
+              rounds, w, h, before / 1024.0, idle / 1024.0);
   return 0;
 }

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/gl_session.h"
+#include "detector/facedetect.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
 #include "detector_eval/labels.h"
-#include "bench/support/gl_session.h"
-#include "detector/facedetect.h"
-#include "face/readback.h"
 #include "face/detection/detection_input.h"
+#include "face/readback.h"
 #include "ffgl/quad.h"
 
 namespace {
@@ -58,7 +58,8 @@ std::vector<Frame> mosaics(const std::vector<LabelImage>& labels) {
       const float sx = float(part.width) / picture.width, sy = float(part.height) / picture.height;
       for (LabelFace face : l.faces) {
         face.x = face.x * sx + ox, face.y = face.y * sy + oy, face.w *= sx, face.h *= sy;
-        for (int i = 0; i < 10; i += 2) face.landmarks[i] = face.landmarks[i] * sx + ox, face.landmarks[i + 1] = face.landmarks[i + 1] * sy + oy;
+        for (int i = 0; i < 10; i += 2)
+          face.landmarks[i] = face.landmarks[i] * sx + ox, face.landmarks[i + 1] = face.landmarks[i + 1] * sy + oy;
         f.labels.faces.push_back(face);
       }
     }
@@ -94,7 +95,8 @@ BgrImage single_tap(const BgrImage& in, int w, int h) {
       const float ax = fx - x0, ay = fy - y0;
       for (int c = 0; c < 3; ++c) {
         auto at = [&](int xx, int yy) { return float(in.pixels[(size_t(yy) * in.width + xx) * 3 + c]); };
-        const float v = (1 - ay) * ((1 - ax) * at(x0, y0) + ax * at(x1, y0)) + ay * ((1 - ax) * at(x0, y1) + ax * at(x1, y1));
+        const float v =
+            (1 - ay) * ((1 - ax) * at(x0, y0) + ax * at(x1, y0)) + ay * ((1 - ax) * at(x0, y1) + ax * at(x1, y1));
         out.pixels[(size_t(y) * w + x) * 3 + c] = (unsigned char)std::clamp(int(v + 0.5f), 0, 255);
       }
     }
@@ -110,7 +112,8 @@ void count_matches(const std::vector<ScoredBox>& reference, const std::vector<Sc
     if (r.score < kThreshold) continue;
     ++total;
     for (size_t i = 0; i < other.size(); ++i)
-      if (!used[i] && other[i].score >= kThreshold && box_iou(r.x, r.y, r.w, r.h, other[i].x, other[i].y, other[i].w, other[i].h) >= 0.5f) {
+      if (!used[i] && other[i].score >= kThreshold &&
+          box_iou(r.x, r.y, r.w, r.h, other[i].x, other[i].y, other[i].w, other[i].h) >= 0.5f) {
         used[i] = true;
         ++matched;
         break;

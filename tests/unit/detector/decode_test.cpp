@@ -69,11 +69,10 @@ TEST(DetectionOutput, IouCases) {
     Candidate other;
     float expected;
   } cases[] = {
-      {{1.f, 0, 0, 10, 10, {}}, 1.f},      // identical
-      {{1.f, 10, 0, 20, 10, {}}, 0.f},     // touching edges: zero width
-      {{1.f, 11, 0, 20, 10, {}}, 0.f},     // apart
-      {{1.f, 5, 5, 15, 15, {}}, 25.f / 175.f},
-      {{1.f, 2, 2, 4, 4, {}}, 4.f / 100.f},  // contained
+      {{1.f, 0, 0, 10, 10, {}}, 1.f},                                                 // identical
+      {{1.f, 10, 0, 20, 10, {}}, 0.f},                                                // touching edges: zero width
+      {{1.f, 11, 0, 20, 10, {}}, 0.f},                                                // apart
+      {{1.f, 5, 5, 15, 15, {}}, 25.f / 175.f}, {{1.f, 2, 2, 4, 4, {}}, 4.f / 100.f},  // contained
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(iou(unit, c.other), c.expected);

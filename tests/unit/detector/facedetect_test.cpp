@@ -81,7 +81,8 @@ std::vector<unsigned char> test_image(int w, int h) {
   std::vector<unsigned char> px(size_t(w) * h * 3);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) px[(size_t(y) * w + x) * 3 + c] = (unsigned char)((x * 5 + y * 3 + c * 40 + x * y) % 256);
+      for (int c = 0; c < 3; ++c)
+        px[(size_t(y) * w + x) * 3 + c] = (unsigned char)((x * 5 + y * 3 + c * 40 + x * y) % 256);
   return px;
 }
 

@@ -58,11 +58,9 @@ Blob absolute(const Blob& b) {
 // value, padding included. The 128-bit set must match bit for bit; the fused multiply-add sets
 // round once per step instead of twice, so they may differ by 1e-5 of the sum of the magnitudes
 // of the terms.
-void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, int cols, int in, int out,
-                              bool relu) {
+void expect_matches_reference(const KernelSet& set, bool pointwise, int rows, int cols, int in, int out, bool relu) {
   SCOPED_TRACE(std::string(set.name) + (pointwise ? " pointwise " : " depthwise ") + std::to_string(rows) + "x" +
-               std::to_string(cols) + " " + std::to_string(in) + "->" + std::to_string(out) +
-               (relu ? " relu" : ""));
+               std::to_string(cols) + " " + std::to_string(in) + "->" + std::to_string(out) + (relu ? " relu" : ""));
   std::mt19937 rng(unsigned(rows * 7919 + cols * 104729 + in * 31 + out));
   Blob x(rows, cols, in);
   test::fill_random(x, rng, -2.f, 2.f);
@@ -122,7 +120,9 @@ TEST_P(SimdKernels, MatchTheReferenceOnAwkwardShapes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, SimdKernels, testing::Values(&sse_kernels, &avx2_kernels, &avx512_kernels),
-                         [](const testing::TestParamInfo<const KernelSet*>& info) { return std::string(info.param->name); });
+                         [](const testing::TestParamInfo<const KernelSet*>& info) {
+                           return std::string(info.param->name);
+                         });
 
 // A ReLU keeps positive values, infinities and NaNs and sends negative values to zero, in every
 // set: one that turned a NaN into a zero would hide a broken detection.

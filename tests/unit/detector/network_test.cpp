@@ -108,10 +108,9 @@ TEST(Network, OneByOneImageShapesOfEveryStep) {
   // Conversion, first conv, pair, pool, two units, pool, F8, pool, F16, pool, F32, N32, four
   // stride-32 heads, N16, four heads, N8, four heads.
   const std::vector<std::vector<int>> expected = {
-      {16, 16, 32}, {16, 16, 16}, {16, 16, 16}, {8, 8, 16}, {8, 8, 32}, {8, 8, 64}, {4, 4, 64}, {4, 4, 64},
-      {2, 2, 64},   {2, 2, 64},   {1, 1, 64},   {1, 1, 64}, {1, 1, 64}, {1, 1, 1},  {1, 1, 4},  {1, 1, 10},
-      {1, 1, 1},    {2, 2, 64},   {2, 2, 1},    {2, 2, 4},  {2, 2, 10}, {2, 2, 1},  {4, 4, 64}, {4, 4, 1},
-      {4, 4, 4},    {4, 4, 10},   {4, 4, 1}};
+      {16, 16, 32}, {16, 16, 16}, {16, 16, 16}, {8, 8, 16}, {8, 8, 32}, {8, 8, 64}, {4, 4, 64}, {4, 4, 64}, {2, 2, 64},
+      {2, 2, 64},   {1, 1, 64},   {1, 1, 64},   {1, 1, 64}, {1, 1, 1},  {1, 1, 4},  {1, 1, 10}, {1, 1, 1},  {2, 2, 64},
+      {2, 2, 1},    {2, 2, 4},    {2, 2, 10},   {2, 2, 1},  {4, 4, 64}, {4, 4, 1},  {4, 4, 4},  {4, 4, 10}, {4, 4, 1}};
   ASSERT_EQ(steps.size(), expected.size());
   for (size_t i = 0; i < steps.size(); ++i)
     EXPECT_EQ((std::vector<int>{steps[i].rows, steps[i].cols, steps[i].channels}), expected[i]) << "step " << i;
@@ -263,9 +262,7 @@ TEST(Operations, PairEqualsTwoConvolutions) {
 }  // namespace tv
 
 namespace tv {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace tv
 
 namespace tv {

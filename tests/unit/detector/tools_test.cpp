@@ -19,10 +19,10 @@ TEST(DetectionSize, FollowsTheWorkersRule) {
     double budget;
     int ew, eh;
   } cases[] = {
-      {1920, 1080, 76800, 368, 207},    {1920, 1080, 230400, 640, 360},   {1920, 1080, 518400, 960, 540},
-      {1920, 1080, 921600, 1280, 720},  {1920, 1080, 2073600, 1920, 1080}, {640, 480, 76800, 320, 240},
-      {640, 480, 230400, 552, 415},     {640, 480, 518400, 640, 480},     {100, 50, 76800, 100, 64},
-      {0, 0, 230400, 64, 64},           {1922, 3, 230400, 1920, 64},
+      {1920, 1080, 76800, 368, 207},   {1920, 1080, 230400, 640, 360},    {1920, 1080, 518400, 960, 540},
+      {1920, 1080, 921600, 1280, 720}, {1920, 1080, 2073600, 1920, 1080}, {640, 480, 76800, 320, 240},
+      {640, 480, 230400, 552, 415},    {640, 480, 518400, 640, 480},      {100, 50, 76800, 100, 64},
+      {0, 0, 230400, 64, 64},          {1922, 3, 230400, 1920, 64},
   };
   for (const Case& c : cases) {
     const Size s = detection_size(c.w, c.h, c.budget);
@@ -96,7 +96,8 @@ TEST(Evaluation, AveragePrecisionIsTheAreaUnderTheInterpolatedCurve) {
   // Ranks: TP, FP, TP with 4 positives: recall 0.25 at precision 1, 0.5 at precision 2/3.
   EXPECT_DOUBLE_EQ(average_precision({{0.9f, true}, {0.8f, false}, {0.7f, true}}, 4), 0.25 * 1 + 0.25 * (2.0 / 3));
   // A later higher precision lifts the earlier points (interpolation).
-  EXPECT_DOUBLE_EQ(average_precision({{0.9f, false}, {0.8f, true}, {0.7f, true}}, 2), 0.5 * (2.0 / 3) + 0.5 * (2.0 / 3));
+  EXPECT_DOUBLE_EQ(average_precision({{0.9f, false}, {0.8f, true}, {0.7f, true}}, 2),
+                   0.5 * (2.0 / 3) + 0.5 * (2.0 / 3));
   EXPECT_DOUBLE_EQ(average_precision({}, 3), 0.0);
   EXPECT_DOUBLE_EQ(average_precision({{0.5f, true}}, 0), 0.0);
 }
