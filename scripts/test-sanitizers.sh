@@ -15,21 +15,13 @@ common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_BUILD_BENCH=OFF
 # Tests of programs these folders do not build, and checks that run none of our C++.
 skip='_NOT_BUILT$|^training\.|^text_folding_table_is_generated$'
 
-# The failed tests in a CTest log whose only fault is LeakSanitizer's own tracer crashing while it
-# scans memory at exit ("Tracer caught signal 11", now and then on a loaded machine): the test
-# passed and no sanitizer reported anything. Such a test runs once more; any other failure stands.
-leak_tracer_failures() {
-  local console=$1 details=$2
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Failed)$/\1/p' "$console" | while read -r name; do
-    output=$(awk -v test="$name" '
-      $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == test { inside = 1; next }
-      inside && /^<end of output>$/ { exit }
-      inside { print }' "$details")
-    if grep -q '^\[  PASSED  \]' <<<"$output" && grep -q '^Tracer caught signal' <<<"$output" &&
-      ! grep -q 'ERROR: AddressSanitizer\|ERROR: LeakSanitizer: detected\|runtime error:' <<<"$output"; then
-      echo "$name"
-    fi
-  done
+# A test whose only fault is LeakSanitizer's own tracer crashing while it scans memory at exit
+# ("Tracer caught signal 11", now and then on a loaded machine): it passed and no sanitizer reported
+# anything. Such a test runs once more; any other failure stands.
+source scripts/ctest-logs.sh
+leak_tracer_crash() {
+  grep -q '^\[  PASSED  \]' <<<"$1" && grep -q '^Tracer caught signal' <<<"$1" &&
+    ! grep -q 'ERROR: AddressSanitizer\|ERROR: LeakSanitizer: detected\|runtime error:' <<<"$1"
 }
 
 if [[ $steps == *" asan "* ]]; then
@@ -42,8 +34,8 @@ UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure -j
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -ne 0 ]; then
-  failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Failed)$/\1/p' "$console" | sort)
-  symptom=$(leak_tracer_failures "$console" "$asan/Testing/Temporary/LastTest.log" | sort)
+  failed=$(failed_tests "$console" | sort)
+  symptom=$(failed_with_symptom "$console" "$asan/Testing/Temporary/LastTest.log" leak_tracer_crash | sort)
   [ -n "$failed" ] && [ "$failed" = "$symptom" ] || exit "$status"
   echo "Only LeakSanitizer's tracer crashed; running these once more:"
   echo "$symptom"

@@ -6,21 +6,12 @@ cd "$(dirname "$0")/.."
 
 build=${TV_WIN_BUILD_DIR:-build-win}
 
-# The names of the failed tests in a CTest log whose failure is the wine exit symptom: the test
-# program printed GoogleTest's pass summary and no failure, yet its wine process did not end
-# cleanly (now and then wine is killed while exiting on a loaded machine). A timeout, a crash
-# report or a failed test is never this symptom.
-wine_exit_failures() {
-  local console=$1 details=$2
-  sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Failed)$/\1/p' "$console" | while read -r name; do
-    output=$(awk -v test="$name" '
-      $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == test { inside = 1; next }
-      inside && /^<end of output>$/ { exit }
-      inside { print }' "$details")
-    if grep -q '^\[  PASSED  \]' <<<"$output" && ! grep -q '^\[  FAILED  \]' <<<"$output"; then
-      echo "$name"
-    fi
-  done
+# The wine exit symptom: the test program printed GoogleTest's pass summary and no failure, yet its
+# wine process did not end cleanly (now and then wine is killed while exiting on a loaded machine).
+# A timeout, a crash report or a failed test is never this symptom.
+source scripts/ctest-logs.sh
+wine_exit_symptom() {
+  grep -q '^\[  PASSED  \]' <<<"$1" && ! grep -q '^\[  FAILED  \]' <<<"$1"
 }
 
 # Inside the display: one wine session for the whole run. --init makes the prefix and keeps the
@@ -32,8 +23,8 @@ if [ "${1:-}" = --under-display ]; then
   ctest --test-dir "$build" --output-on-failure -j2 2>&1 | tee "$console"
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ]; then
-    failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) ([^)]*)$/\1/p' "$console" | sort)
-    symptom=$(wine_exit_failures "$console" "$build/Testing/Temporary/LastTest.log" | sort)
+    failed=$(failed_tests "$console" | sort)
+    symptom=$(failed_with_symptom "$console" "$build/Testing/Temporary/LastTest.log" wine_exit_symptom | sort)
     if [ -n "$failed" ] && [ "$failed" = "$symptom" ]; then
       echo "Only the wine exit symptom failed; running these once more:"
       echo "$symptom"
