@@ -30,6 +30,7 @@ Image read_png(const std::string& path);
 // A picture whose every pixel differs from its neighbours, so a shift or scale shows.
 Image pattern_image(int width, int height, bool with_alpha);
 
+// Keeps empty fields: "a\t\tb" gives three parts, a trailing separator an empty last one.
 std::vector<std::string> split(const std::string& text, char separator);
 
 }  // namespace e2e

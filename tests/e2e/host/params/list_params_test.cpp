@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "text/font_catalogue.h"
 
 namespace {
@@ -120,19 +121,8 @@ std::string listing() {
   return out;
 }
 
-// Keeps empty fields: a parameter without elements ends its line with a tab.
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 TEST(ListParams, SixtyParametersInTheOrderHostsSave) {
-  std::vector<std::string> lines = split(listing(), '\n');
+  std::vector<std::string> lines = e2e::split(listing(), '\n');
   ASSERT_GE(lines.size(), 2u);
   lines.erase(lines.begin());   // header
   EXPECT_EQ(lines.back(), "");  // after the last line end
@@ -143,7 +133,7 @@ TEST(ListParams, SixtyParametersInTheOrderHostsSave) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& want = rows[i];
     SCOPED_TRACE(want.name);
-    const std::vector<std::string> got = split(lines[i], '\t');
+    const std::vector<std::string> got = e2e::split(lines[i], '\t');
     ASSERT_EQ(got.size(), 10u) << lines[i];
     std::string shown = want.name;
     for (char& c : shown) c = c == '_' ? ' ' : c;
