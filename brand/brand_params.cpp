@@ -27,7 +27,7 @@ std::unique_ptr<ffglqs::ParamOption> font_parameter(size_t defaultIndex) {
   const text::FontCatalogue& catalogue = text::font_catalogue();
   std::vector<std::string> names;
   names.reserve(catalogue.size());
-  for (const text::FontEntry& entry : catalogue) names.push_back(entry.display_name);
+  for (const text::FontEntry& entry : catalogue) names.push_back(entry.displayName);
   const size_t limited = names.empty() ? 0 : std::min(defaultIndex, names.size() - 1);
   return std::make_unique<ffglqs::ParamOption>("Font", std::move(names), limited);
 }

@@ -17,7 +17,7 @@ std::string clean_logo_path(std::string_view value) {
 int64_t logo_file_stamp(const std::string& path) {
   const auto stamp = platform::file_stamp(path);
   if (!stamp) return 0;
-  const int64_t seconds = stamp->modified_ns / 1000000000;
+  const int64_t seconds = stamp->modifiedNs / 1000000000;
   return seconds * 1000003 + static_cast<int64_t>(stamp->size) + 1;
 }
 

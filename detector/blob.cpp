@@ -93,7 +93,7 @@ void release(void* p, size_t bytes) noexcept {
 }
 
 size_t blob_bytes(const Blob& b) {
-  return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channel_step));
+  return storage_bytes(uint64_t(b.rows) * uint64_t(b.cols) * uint64_t(b.channelStep));
 }
 
 }  // namespace
@@ -104,19 +104,19 @@ Blob Blob::for_overwrite(int r, int c, int ch) { return Blob(r, c, ch, false); }
 
 Blob::Blob(int r, int c, int ch, bool zero) : rows(r), cols(c), channels(ch) {
   if (ch <= 0) return;
-  channel_step = ((ch * 4 + 15) / 16) * 16;
+  channelStep = ((ch * 4 + 15) / 16) * 16;
   if (r <= 0 || c <= 0) return;
   const uint64_t elements = uint64_t(r) * uint64_t(c);
-  if (elements <= kMaxBlobBytes / uint64_t(channel_step)) data = static_cast<float*>(acquire(blob_bytes(*this)));
+  if (elements <= kMaxBlobBytes / uint64_t(channelStep)) data = static_cast<float*>(acquire(blob_bytes(*this)));
   if (data == nullptr) {
     std::fprintf(stderr, "Failed to alloc memeory for uint8 data blob: %d*%d*%d\n", r, c, ch);
     return;
   }
-  if (zero) std::memset(data, 0, size_t(elements) * size_t(channel_step));
+  if (zero) std::memset(data, 0, size_t(elements) * size_t(channelStep));
 }
 
 Blob::Blob(Blob&& o) noexcept
-    : rows(o.rows), cols(o.cols), channels(o.channels), channel_step(o.channel_step), data(o.data) {
+    : rows(o.rows), cols(o.cols), channels(o.channels), channelStep(o.channelStep), data(o.data) {
   o.data = nullptr;
 }
 
@@ -126,7 +126,7 @@ Blob& Blob::operator=(Blob&& o) noexcept {
     rows = o.rows;
     cols = o.cols;
     channels = o.channels;
-    channel_step = o.channel_step;
+    channelStep = o.channelStep;
     data = std::exchange(o.data, nullptr);
   }
   return *this;

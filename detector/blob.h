@@ -11,7 +11,7 @@ struct Blob {
   int32_t rows = 0;
   int32_t cols = 0;
   int32_t channels = 0;
-  int32_t channel_step = 0;  // bytes from one element to the next
+  int32_t channelStep = 0;  // bytes from one element to the next
   float* data = nullptr;
 
   Blob() = default;
@@ -27,7 +27,7 @@ struct Blob {
   ~Blob();
 
   bool empty() const { return rows <= 0 || cols <= 0 || channels == 0 || data == nullptr; }
-  int step() const { return channel_step / 4; }  // floats per element
+  int step() const { return channelStep / 4; }  // floats per element
   size_t elements() const { return size_t(rows) * size_t(cols); }
   float* at(int r, int c) { return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step()); }
   const float* at(int r, int c) const { return data + (size_t(r) * size_t(cols) + size_t(c)) * size_t(step()); }

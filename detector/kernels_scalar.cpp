@@ -8,19 +8,19 @@ inline float relu1(float v) { return v > 0.f ? v : v * 0.f; }
 
 void pointwise_scalar(const float* in, size_t n, int in_step, const ConvLayer& layer, bool relu, float* out,
                       int out_step) {
-  const int cin = layer.used_inputs;
+  const int cin = layer.usedInputs;
   const float* bias = layer.biases.data;
   for (size_t i = 0; i < n; ++i) {
     const float* x = in + i * size_t(in_step);
     float* y = out + i * size_t(out_step);
-    for (int f = 0; f < layer.out_channels; ++f) {
+    for (int f = 0; f < layer.outChannels; ++f) {
       const float* w = layer.weights.at(0, f);
       float sum = 0.f;
       for (int c = 0; c < cin; ++c) sum += x[c] * w[c];
       sum += bias[f];
       y[f] = relu ? relu1(sum) : sum;
     }
-    for (int f = layer.out_channels; f < out_step; ++f) y[f] = 0.f;
+    for (int f = layer.outChannels; f < out_step; ++f) y[f] = 0.f;
   }
 }
 
@@ -28,7 +28,7 @@ void depthwise_scalar(const float* const rows[3], int cols, int step, const Conv
   const float* bias = layer.biases.data;
   for (int c = 0; c < cols; ++c) {
     float* y = out + size_t(c) * step;
-    for (int k = 0; k < layer.in_channels; ++k) {
+    for (int k = 0; k < layer.inChannels; ++k) {
       float sum = 0.f;
       for (int dy = 0; dy < 3; ++dy) {
         if (rows[dy] == nullptr) continue;
@@ -40,7 +40,7 @@ void depthwise_scalar(const float* const rows[3], int cols, int step, const Conv
       sum += bias[k];
       y[k] = relu ? relu1(sum) : sum;
     }
-    for (int k = layer.in_channels; k < step; ++k) y[k] = 0.f;
+    for (int k = layer.inChannels; k < step; ++k) y[k] = 0.f;
   }
 }
 

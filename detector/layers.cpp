@@ -35,34 +35,34 @@ void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
   for (int i = 0; i < count; ++i) {
     const LayerSpec& s = table[i];
     ConvLayer& l = out[i];
-    l.in_channels = s.in_channels;
-    l.out_channels = s.out_channels;
+    l.inChannels = s.inChannels;
+    l.outChannels = s.outChannels;
     l.depthwise = s.depthwise;
     l.pointwise = s.pointwise;
-    l.apply_relu = s.apply_relu;
+    l.applyRelu = s.applyRelu;
     if (s.pointwise && !s.depthwise) {
-      l.weights = Blob(1, s.out_channels, s.in_channels);
-      l.by_input = Blob(1, s.in_channels, s.out_channels);
-      if (l.weights.empty() || l.by_input.empty()) continue;
-      for (int f = 0; f < s.out_channels; ++f) {
-        std::memcpy(l.weights.at(0, f), s.weights + size_t(f) * s.in_channels, sizeof(float) * s.in_channels);
-        for (int c = 0; c < s.in_channels; ++c) {
-          const float w = s.weights[size_t(f) * s.in_channels + c];
-          l.by_input.at(0, c)[f] = w;
-          if (w != 0.f && c >= l.used_inputs) l.used_inputs = c + 1;
+      l.weights = Blob(1, s.outChannels, s.inChannels);
+      l.byInput = Blob(1, s.inChannels, s.outChannels);
+      if (l.weights.empty() || l.byInput.empty()) continue;
+      for (int f = 0; f < s.outChannels; ++f) {
+        std::memcpy(l.weights.at(0, f), s.weights + size_t(f) * s.inChannels, sizeof(float) * s.inChannels);
+        for (int c = 0; c < s.inChannels; ++c) {
+          const float w = s.weights[size_t(f) * s.inChannels + c];
+          l.byInput.at(0, c)[f] = w;
+          if (w != 0.f && c >= l.usedInputs) l.usedInputs = c + 1;
         }
       }
     } else if (s.depthwise && !s.pointwise) {
-      l.weights = Blob(1, 9, s.in_channels);
+      l.weights = Blob(1, 9, s.inChannels);
       if (l.weights.empty()) continue;
       for (int t = 0; t < 9; ++t)
-        std::memcpy(l.weights.at(0, t), s.weights + size_t(t) * s.in_channels, sizeof(float) * s.in_channels);
+        std::memcpy(l.weights.at(0, t), s.weights + size_t(t) * s.inChannels, sizeof(float) * s.inChannels);
     } else {
       std::fprintf(stderr, "Unsupported filter type. Only 1x1 point-wise and 3x3 depth-wise are supported.\n");
       continue;
     }
-    l.biases = Blob(1, 1, s.out_channels);
-    if (!l.biases.empty()) std::memcpy(l.biases.data, s.biases, sizeof(float) * s.out_channels);
+    l.biases = Blob(1, 1, s.outChannels);
+    if (!l.biases.empty()) std::memcpy(l.biases.data, s.biases, sizeof(float) * s.outChannels);
   }
 }
 
@@ -74,8 +74,8 @@ bool merge_heads(const ConvLayer* L, MergedHeads& out) {
       const ConvLayer& pw = L[layer::head(h, s)];
       const ConvLayer& dw = L[layer::head(h, s) + 1];
       const int n = kHeadChannels[h];
-      if (!pw.pointwise || pw.depthwise || pw.in_channels != 64 || pw.out_channels != n || pw.weights.empty() ||
-          pw.biases.empty() || !dw.depthwise || dw.pointwise || dw.in_channels != n || dw.out_channels != n ||
+      if (!pw.pointwise || pw.depthwise || pw.inChannels != 64 || pw.outChannels != n || pw.weights.empty() ||
+          pw.biases.empty() || !dw.depthwise || dw.pointwise || dw.inChannels != n || dw.outChannels != n ||
           dw.weights.empty() || dw.biases.empty())
         return false;
       for (int f = 0; f < n; ++f) {
@@ -90,7 +90,7 @@ bool merge_heads(const ConvLayer* L, MergedHeads& out) {
                                       {16, 16, true, false, false, dw_weights.data(), dw_biases.data()}};
     prepare_layers(&merged_head[0], 1, &out.pointwise[s]);
     prepare_layers(&merged_head[1], 1, &out.depthwise[s]);
-    if (out.pointwise[s].by_input.empty() || out.pointwise[s].biases.empty() || out.depthwise[s].weights.empty() ||
+    if (out.pointwise[s].byInput.empty() || out.pointwise[s].biases.empty() || out.depthwise[s].weights.empty() ||
         out.depthwise[s].biases.empty())
       return false;
   }
@@ -104,7 +104,7 @@ struct Network {
   ConvLayer layers[kLayerCount];
   bool ready = false;
   MergedHeads heads;
-  bool heads_ready = false;
+  bool headsReady = false;
 };
 
 Network& network() {
@@ -119,7 +119,7 @@ void prepare_network() {
   if (!bind_weights(embedded_weights(), embedded_weights_size(), table, kLayerCount, net.values)) return;
   prepare_layers(table, kLayerCount, net.layers);
   net.ready = true;
-  net.heads_ready = merge_heads(net.layers, net.heads);
+  net.headsReady = merge_heads(net.layers, net.heads);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ const ConvLayer* network_layers() {
 }
 
 const MergedHeads* network_heads() {
-  return network_layers() != nullptr && network().heads_ready ? &network().heads : nullptr;
+  return network_layers() != nullptr && network().headsReady ? &network().heads : nullptr;
 }
 
 }  // namespace tv

@@ -7,11 +7,11 @@
 namespace tv {
 
 struct LayerSpec {
-  int32_t in_channels;
-  int32_t out_channels;
+  int32_t inChannels;
+  int32_t outChannels;
   bool depthwise;  // 3x3 depthwise convolution
   bool pointwise;  // 1x1 pointwise convolution
-  bool apply_relu;
+  bool applyRelu;
   const float* weights;
   const float* biases;
 };
@@ -39,21 +39,21 @@ constexpr int head(int h, int s) { return 29 + 6 * h + 2 * s; }
 extern const LayerSpec detector_layers[kLayerCount];
 
 struct ConvLayer {
-  int32_t in_channels = 0;
-  int32_t out_channels = 0;
+  int32_t inChannels = 0;
+  int32_t outChannels = 0;
   bool depthwise = false;
   bool pointwise = false;
-  bool apply_relu = false;
+  bool applyRelu = false;
   Blob weights;  // pointwise: 1 x out x in (element f = filter f); depthwise: 1 x 9 x in (element t = tap t)
   Blob biases;   // 1 x 1 x out
   // Pointwise only: the weights transposed to 1 x in x out (element c holds input channel c's
   // weight for every filter), so kernels can vectorise over filters and keep each filter's sum
   // in input-channel order.
-  Blob by_input;
+  Blob byInput;
   // Pointwise only: input channels from here on have a zero weight in every filter (the first
   // layer's padding channels) and are left out of the sums; adding their zero products changes no
   // finite sum.
-  int32_t used_inputs = 0;
+  int32_t usedInputs = 0;
 };
 
 // Builds one ConvLayer per table entry. An entry that is not exactly one of pointwise or depthwise

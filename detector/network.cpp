@@ -30,9 +30,9 @@ Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu) {
     std::fprintf(stderr, "convolution: The input data or filter data is empty\n");
     return Blob();
   }
-  if (in.channels != layer.in_channels) {
+  if (in.channels != layer.inChannels) {
     std::fprintf(stderr, "convolution: The input data dimension cannot meet filters: %d vs %d\n", in.channels,
-                 layer.in_channels);
+                 layer.inChannels);
     return Blob();
   }
   const bool pointwise = layer.pointwise && !layer.depthwise;
@@ -41,7 +41,7 @@ Blob convolution(const Blob& in, const ConvLayer& layer, bool do_relu) {
     std::fprintf(stderr, "convolution: Unsupported filter type.\n");
     return Blob();
   }
-  Blob out = Blob::for_overwrite(in.rows, in.cols, layer.out_channels);
+  Blob out = Blob::for_overwrite(in.rows, in.cols, layer.outChannels);
   if (out.empty()) return out;
   if (pointwise)
     run_pointwise(best_kernels(), in, layer, do_relu, out);
@@ -87,7 +87,7 @@ Blob upsampleX2(const Blob& in) {
   }
   Blob out = Blob::for_overwrite(in.rows * 2, in.cols * 2, in.channels);
   if (out.empty()) return out;
-  const size_t bytes = size_t(in.channel_step);
+  const size_t bytes = size_t(in.channelStep);
   for (int r = 0; r < out.rows; ++r)
     for (int c = 0; c < out.cols; ++c) std::memcpy(out.at(r, c), in.at(r / 2, c / 2), bytes);
   return out;
@@ -128,13 +128,13 @@ bool usable(const ConvLayer& l, bool pointwise) {
 // rather than materialising the whole intermediate map: the same arithmetic in the same order,
 // without a full-size allocation and with the intermediate still in cache.
 Blob conv_pair(const Blob& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool do_relu) {
-  if (in.empty() || !usable(pointwise, true) || !usable(depthwise, false) || in.channels != pointwise.in_channels ||
-      depthwise.in_channels != pointwise.out_channels) {
+  if (in.empty() || !usable(pointwise, true) || !usable(depthwise, false) || in.channels != pointwise.inChannels ||
+      depthwise.inChannels != pointwise.outChannels) {
     const Blob mid = convolution(in, pointwise, false);
     return convolution(mid, depthwise, do_relu);
   }
-  Blob ring = Blob::for_overwrite(3, in.cols, pointwise.out_channels);
-  Blob out = Blob::for_overwrite(in.rows, in.cols, depthwise.out_channels);
+  Blob ring = Blob::for_overwrite(3, in.cols, pointwise.outChannels);
+  Blob out = Blob::for_overwrite(in.rows, in.cols, depthwise.outChannels);
   if (ring.empty() || out.empty()) return Blob();
   const KernelSet& k = best_kernels();
   auto ring_row = [&](int r) { return ring.at(r % 3, 0); };

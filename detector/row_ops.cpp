@@ -38,7 +38,7 @@ ImageConversion::ImageConversion(const unsigned char* image, int width, int heig
     : image_(image),
       width_(width),
       height_(height),
-      row_step_(row_step),
+      rowStep_(row_step),
       rows_(image_row_floats(cols) <= size_t(INT_MAX / 4) ? Blob(4, 1, int(image_row_floats(cols))) : Blob()) {}
 
 // Image row y (or zeros outside the image) with pixel x at float 3 * (x + 1) of the row returned;
@@ -49,7 +49,7 @@ const float* ImageConversion::image_row(int y) {
   float* out = rows_.at(0, y % 3) + 1;
   if (held_[y % 3] == y) return out;
   held_[y % 3] = y;
-  const unsigned char* in = image_ + int64_t(y) * row_step_;
+  const unsigned char* in = image_ + int64_t(y) * rowStep_;
   float* f = out + 3;
   const size_t n = size_t(3) * size_t(width_);
   size_t i = 0;

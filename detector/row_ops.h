@@ -31,7 +31,7 @@ class ImageConversion {
   const float* image_row(int y);
 
   const unsigned char* image_;
-  int width_, height_, row_step_;
+  int width_, height_, rowStep_;
   Blob rows_;                   // image rows 3k, 3k + 1 and 3k + 2 as floats in elements 0-2, zeros in 3
   int held_[3] = {-1, -1, -1};  // the image row each of elements 0-2 holds
 };

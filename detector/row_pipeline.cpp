@@ -39,7 +39,7 @@ class RowSource {
   float* fill(Blob& ring, int r, Compute compute) const {
     float* out = ring.at(r % ring.rows, 0);
     if (repeats.has(r))
-      std::memcpy(out, ring.at((r - 1) % ring.rows, 0), size_t(ring.cols) * size_t(ring.channel_step));
+      std::memcpy(out, ring.at((r - 1) % ring.rows, 0), size_t(ring.cols) * size_t(ring.channelStep));
     else
       compute(out);
     return out;
@@ -53,7 +53,7 @@ class RowSource {
 class FirstRows : public RowSource {
  public:
   FirstRows(const unsigned char* image, int width, int height, int row_step, const ConvLayer& layer)
-      : RowSource(padded_half(height), padded_half(width), layer.out_channels,
+      : RowSource(padded_half(height), padded_half(width), layer.outChannels,
                   {height / 2 + 2, padded_half(height) - 1}),
         conversion_(image, width, height, row_step, cols),
         layer_(layer),
@@ -90,13 +90,13 @@ Repeats depthwise_repeats(Repeats in, int rows) {
 class PairRows : public RowSource {
  public:
   PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
-      : RowSource(in.rows, in.cols, depthwise.out_channels, depthwise_repeats(in.repeats, in.rows)),
+      : RowSource(in.rows, in.cols, depthwise.outChannels, depthwise_repeats(in.repeats, in.rows)),
         in_(in),
         pointwise_(pointwise),
         depthwise_(depthwise),
         relu_(relu),
         into_(into),
-        mid_(Blob::for_overwrite(3, cols, pointwise.out_channels)),
+        mid_(Blob::for_overwrite(3, cols, pointwise.outChannels)),
         out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int needed = r + 1 < rows ? r + 1 : r;
@@ -105,7 +105,7 @@ class PairRows : public RowSource {
       const float* x = in_.row(m);
       float* y = mid_.at(m % 3, 0);
       if (in_.repeats.has(m))
-        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channel_step));
+        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channelStep));
       else
         best_kernels().pointwise(x, size_t(cols), in_.step(), pointwise_, false, y, mid_.step());
     }
@@ -181,8 +181,8 @@ bool streamable(const ConvLayer* L) {
   int channels = 32;
   for (int i = layer::kFirst; i < layer::kStage3; ++i) {
     const bool pointwise = i == 0 || i % 2 == 1;
-    if (!regular(L[i], pointwise) || L[i].in_channels != channels) return false;
-    channels = L[i].out_channels;
+    if (!regular(L[i], pointwise) || L[i].inChannels != channels) return false;
+    channels = L[i].outChannels;
   }
   return true;
 }
@@ -200,7 +200,7 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   PairRows unit2b(unit2a, L[kStage1 + 6], L[kStage1 + 7], true);
   PoolRows pool8(unit2b);
   PairRows unit3a(pool8, L[kStage2], L[kStage2 + 1], true);
-  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[kStage2 + 3].out_channels);
+  Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[kStage2 + 3].outChannels);
   PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, &out);
   if (steps) {
     steps->push_back({first.rows, first.cols, 32});
@@ -217,14 +217,14 @@ Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointw
                    const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8) {
   if (n16.empty() || f8.empty() || f8.rows != 2 * n16.rows || f8.cols != 2 * n16.cols || f8.channels != n16.channels ||
       !regular(neck_pointwise, true) || !regular(neck_depthwise, false) || !regular(head_pointwise, true) ||
-      !regular(head_depthwise, false) || neck_pointwise.in_channels != f8.channels ||
-      neck_depthwise.in_channels != neck_pointwise.out_channels ||
-      head_pointwise.in_channels != neck_depthwise.out_channels ||
-      head_depthwise.in_channels != head_pointwise.out_channels)
+      !regular(head_depthwise, false) || neck_pointwise.inChannels != f8.channels ||
+      neck_depthwise.inChannels != neck_pointwise.outChannels ||
+      head_pointwise.inChannels != neck_depthwise.outChannels ||
+      head_depthwise.inChannels != head_pointwise.outChannels)
     return Blob();
   UpsampleAddRows sum(n16, f8);
   PairRows neck(sum, neck_pointwise, neck_depthwise, true);
-  Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.out_channels);
+  Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.outChannels);
   PairRows heads(neck, head_pointwise, head_depthwise, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
   if (!heads.ok()) return Blob();

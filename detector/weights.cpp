@@ -23,7 +23,7 @@ uint32_t read_u32(const unsigned char* p) {
 }
 
 uint32_t weight_count(const LayerSpec& s) {
-  return s.pointwise ? uint32_t(s.in_channels * s.out_channels) : uint32_t(9 * s.in_channels);
+  return s.pointwise ? uint32_t(s.inChannels * s.outChannels) : uint32_t(9 * s.inChannels);
 }
 
 bool fail(const char* what, int layer) {
@@ -49,13 +49,13 @@ bool bind_weights(const unsigned char* file, size_t size, LayerSpec* table, int 
     const LayerSpec& s = table[i];
     const unsigned char* h = file + 12 + size_t(i) * 24;
     const uint32_t kind = s.pointwise ? kPointwise : kDepthwise;
-    if (read_u32(h) != uint32_t(s.in_channels) || read_u32(h + 4) != uint32_t(s.out_channels))
+    if (read_u32(h) != uint32_t(s.inChannels) || read_u32(h + 4) != uint32_t(s.outChannels))
       return fail("channel counts differ from the network's", i);
     if (read_u32(h + 8) != kind) return fail("layer kind differs from the network's", i);
-    if (read_u32(h + 12) != uint32_t(s.apply_relu)) return fail("ReLU flag differs from the network's", i);
+    if (read_u32(h + 12) != uint32_t(s.applyRelu)) return fail("ReLU flag differs from the network's", i);
     if (read_u32(h + 16) != weight_count(s)) return fail("weight count differs from the network's", i);
-    if (read_u32(h + 20) != uint32_t(s.out_channels)) return fail("bias count differs from the network's", i);
-    values += weight_count(s) + size_t(s.out_channels);
+    if (read_u32(h + 20) != uint32_t(s.outChannels)) return fail("bias count differs from the network's", i);
+    values += weight_count(s) + size_t(s.outChannels);
   }
   if (size != header + values * 4) return fail("file size does not match its headers", -1);
 
@@ -66,7 +66,7 @@ bool bind_weights(const unsigned char* file, size_t size, LayerSpec* table, int 
     table[i].weights = storage.data() + offset;
     offset += weight_count(table[i]);
     table[i].biases = storage.data() + offset;
-    offset += size_t(table[i].out_channels);
+    offset += size_t(table[i].outChannels);
   }
   return true;
 }

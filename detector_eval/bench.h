@@ -10,9 +10,9 @@ constexpr int kBenchSizes[5][2] = {{368, 207}, {640, 360}, {960, 540}, {1280, 72
 
 struct BenchRow {
   int width, height;
-  double cpuMs;    // median processor time of this thread per detection
-  double wall_ms;  // median wall-clock time per detection
-  double gflops;   // from the network's multiply-adds and the processor time
+  double cpuMs;   // median processor time of this thread per detection
+  double wallMs;  // median wall-clock time per detection
+  double gflops;  // from the network's multiply-adds and the processor time
 };
 
 // Detects each picture, resized to width x height beforehand, `repeats` times on the calling

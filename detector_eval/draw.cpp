@@ -83,7 +83,7 @@ int line_width(const BgrImage& picture) { return std::max(1, std::min(picture.wi
 void draw_detection(BgrImage& picture, const ScoredBox& face, Colour colour) {
   const float box[4] = {face.x, face.y, face.w, face.h};
   if (!finite(box, 4) || !std::isfinite(face.score)) return;
-  const bool points = face.has_landmarks && finite(face.landmarks, 10);
+  const bool points = face.hasLandmarks && finite(face.landmarks, 10);
   box_and_points(picture, face.x, face.y, face.w, face.h, points ? face.landmarks : nullptr, colour);
   score_tag(picture, to_pixel(face.x), to_pixel(face.y), face.score, colour);
 }

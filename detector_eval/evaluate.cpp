@@ -61,8 +61,8 @@ double average_precision(std::vector<std::pair<float, bool>> detections, int pos
 }
 
 void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& input) {
-  ++images;
-  detections += int(input.size());
+  ++images_;
+  detections_ += int(input.size());
   std::vector<ScoredBox> dets = input;
   std::stable_sort(dets.begin(), dets.end(), [](const ScoredBox& a, const ScoredBox& b) { return a.score > b.score; });
   const std::vector<LabelFace>& gt = labels.faces;
@@ -71,7 +71,7 @@ void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& inpu
     std::vector<char> counts(gt.size()), matched(gt.size(), 0);
     for (size_t g = 0; g < gt.size(); ++g) {
       counts[g] = !gt[g].ignore_region() && gt[g].h >= kMinHeight && in_range(gt[g].h, range);
-      faces[r] += counts[g];
+      faces_[r] += counts[g];
     }
     for (const ScoredBox& d : dets) {
       int best = -1;
@@ -83,14 +83,14 @@ void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& inpu
       }
       if (best >= 0) {
         matched[size_t(best)] = 1;
-        scored[r].push_back({d.score, true});
+        scored_[r].push_back({d.score, true});
         const LabelFace& f = gt[size_t(best)];
-        if (r == 0 && f.has_landmarks() && d.has_landmarks && f.h >= 32) {
+        if (r == 0 && f.has_landmarks() && d.hasLandmarks && f.h >= 32) {
           const float iod = distance(f.landmarks, f.landmarks + 2);
           if (iod > 0) {
             double sum = 0;
             for (int p = 0; p < 5; ++p) sum += distance(d.landmarks + 2 * p, f.landmarks + 2 * p);
-            landmarkErrors.push_back(sum / 5 / iod);
+            landmarkErrors_.push_back(sum / 5 / iod);
           }
         }
         continue;
@@ -103,33 +103,33 @@ void Evaluator::add(const LabelImage& labels, const std::vector<ScoredBox>& inpu
                         : box_iou(d.x, d.y, d.w, d.h, gt[g].x, gt[g].y, gt[g].w, gt[g].h) >= kMatchIou;
       }
       if (dont_care || (r > 0 && !in_range(d.h, range))) continue;
-      scored[r].push_back({d.score, false});
+      scored_[r].push_back({d.score, false});
     }
   }
 }
 
 Evaluation Evaluator::result() const {
   Evaluation e;
-  e.images = images;
-  e.detections = detections;
+  e.images = images_;
+  e.detections = detections_;
   for (int r = 0; r < 4; ++r) {
     std::vector<std::pair<float, bool>> d;
     int found = 0;
-    for (const Scored& s : scored[r]) {
+    for (const Scored& s : scored_[r]) {
       d.push_back({s.score, s.tp});
-      found += s.tp && s.score >= threshold;
+      found += s.tp && s.score >= threshold_;
     }
-    e.ranges[r].ap = average_precision(d, faces[r]);
-    e.ranges[r].faces = faces[r];
+    e.ranges[r].ap = average_precision(d, faces_[r]);
+    e.ranges[r].faces = faces_[r];
     e.ranges[r].found = found;
-    e.ranges[r].recall = faces[r] > 0 ? double(found) / faces[r] : 0;
+    e.ranges[r].recall = faces_[r] > 0 ? double(found) / faces_[r] : 0;
   }
-  if (!landmarkErrors.empty()) {
-    std::vector<double> v = landmarkErrors;
+  if (!landmarkErrors_.empty()) {
+    std::vector<double> v = landmarkErrors_;
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
-    e.landmark_error = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    e.landmark_faces = int(n);
+    e.landmarkError = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    e.landmarkFaces = int(n);
   }
   return e;
 }

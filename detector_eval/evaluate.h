@@ -11,7 +11,7 @@ struct ScoredBox {
   float score;
   float x, y, w, h;
   float landmarks[10];
-  bool has_landmarks;
+  bool hasLandmarks;
 };
 
 // Face-height ranges reported separately; a face belongs to [min, max).
@@ -32,13 +32,13 @@ struct Evaluation {
   int images = 0;
   int detections = 0;
   RangeResult ranges[4];
-  double landmark_error = -1;  // median, as a fraction of the inter-ocular distance; -1 when none
-  int landmark_faces = 0;
+  double landmarkError = -1;  // median, as a fraction of the inter-ocular distance; -1 when none
+  int landmarkFaces = 0;
 };
 
 // Collects detections per picture and scores them against the labels (protocol in README.md).
 struct Evaluator {
-  explicit Evaluator(float threshold) : threshold(threshold) {}
+  explicit Evaluator(float threshold) : threshold_(threshold) {}
   void add(const LabelImage& labels, const std::vector<ScoredBox>& detections);
   Evaluation result() const;
 
@@ -47,11 +47,11 @@ struct Evaluator {
     float score;
     bool tp;
   };
-  float threshold;
-  int images = 0, detections = 0;
-  std::vector<Scored> scored[4];
-  int faces[4] = {};
-  std::vector<double> landmarkErrors;
+  float threshold_;
+  int images_ = 0, detections_ = 0;
+  std::vector<Scored> scored_[4];
+  int faces_[4] = {};
+  std::vector<double> landmarkErrors_;
 };
 
 // Average precision of detections (score, true positive) against `positives` faces, with the

@@ -25,7 +25,7 @@ int64_t network_macs(int width, int height) {
   for (int i = 0; i < kLayerCount; ++i) {
     const LayerSpec& s = detector_layers[i];
     const int64_t cells = (wp / layer_stride(i)) * (hp / layer_stride(i));
-    total += cells * (s.pointwise ? int64_t(s.in_channels) * s.out_channels : 9 * int64_t(s.in_channels));
+    total += cells * (s.pointwise ? int64_t(s.inChannels) * s.outChannels : 9 * int64_t(s.inChannels));
   }
   return total;
 }

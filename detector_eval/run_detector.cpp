@@ -20,7 +20,7 @@ std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size) {
       b.landmarks[2 * p] = float(f.landmarks[2 * p]) * sx;
       b.landmarks[2 * p + 1] = float(f.landmarks[2 * p + 1]) * sy;
     }
-    b.has_landmarks = true;
+    b.hasLandmarks = true;
     out.push_back(b);
   }
   return out;

@@ -57,11 +57,11 @@ ffgl::FFUInt32 Face::renderFrame(const ffgl::ProcessOpenGLStruct& frame) {
     input.texture = texture.Handle;
     input.width = static_cast<int32_t>(texture.Width);
     input.height = static_cast<int32_t>(texture.Height);
-    input.hardware_width = static_cast<int32_t>(texture.HardwareWidth);
-    input.hardware_height = static_cast<int32_t>(texture.HardwareHeight);
+    input.hardwareWidth = static_cast<int32_t>(texture.HardwareWidth);
+    input.hardwareHeight = static_cast<int32_t>(texture.HardwareHeight);
     face::ReadbackSettings settings;
-    settings.viewport_width = static_cast<int32_t>(viewport().width);
-    settings.viewport_height = static_cast<int32_t>(viewport().height);
+    settings.viewportWidth = static_cast<int32_t>(viewport().width);
+    settings.viewportHeight = static_cast<int32_t>(viewport().height);
     settings.detection = paramValue("Detection", settings.detection);
     settings.sync = face::face_sync_enabled();
     readback_.step(worker_, input, settings, quad());

@@ -25,8 +25,8 @@ GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& a
   glActiveTexture(GL_TEXTURE0 + kLabelUnit);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &host_texture);
   glActiveTexture(GL_TEXTURE1);
-  if (frame.label_font && *frame.label_font >= 0 && static_cast<size_t>(*frame.label_font) < fonts.size()) {
-    render_labels(frame, atlas, fonts[static_cast<size_t>(*frame.label_font)]);
+  if (frame.labelFont && *frame.labelFont >= 0 && static_cast<size_t>(*frame.labelFont) < fonts.size()) {
+    render_labels(frame, atlas, fonts[static_cast<size_t>(*frame.labelFont)]);
     glActiveTexture(GL_TEXTURE0 + kLabelUnit);
     glBindTexture(GL_TEXTURE_2D, atlas.texture);
     glActiveTexture(GL_TEXTURE1);

@@ -37,10 +37,10 @@ void Readback::release() {
   pipeline::free_target(target_);
   if (fence_) glDeleteSync(fence_);
   fence_ = nullptr;
-  if (pack_buffer_ != 0) glDeleteBuffers(1, &pack_buffer_);
-  pack_buffer_ = 0;
-  pack_size_ = 0;
-  in_flight_width_ = in_flight_height_ = 0;
+  if (packBuffer_ != 0) glDeleteBuffers(1, &packBuffer_);
+  packBuffer_ = 0;
+  packSize_ = 0;
+  inFlightWidth_ = inFlightHeight_ = 0;
   pixels_ = std::vector<uint8_t>();
 }
 
@@ -54,29 +54,29 @@ void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const R
     return;
   }
   if (busy || program_ == 0) return;
-  if (!settings.sync && now - last_start_ns_ < kReadbackSpacingNs) return;
+  if (!settings.sync && now - lastStartNs_ < kReadbackSpacingNs) return;
   if (!start(input, settings, quad)) return;
-  last_start_ns_ = now;
+  lastStartNs_ = now;
   if (settings.sync && collect(worker, kSyncFenceTimeoutNs)) worker.wait_published(kSyncPublishTimeoutNs);
 }
 
 bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad) {
   // Without a hardware or a visible size there is nothing to sample.
-  if (input.texture == 0 || input.hardware_width <= 0 || input.hardware_height <= 0 || input.width <= 0 ||
+  if (input.texture == 0 || input.hardwareWidth <= 0 || input.hardwareHeight <= 0 || input.width <= 0 ||
       input.height <= 0) {
     return false;
   }
-  const DetectionSize size = detection_size(settings.viewport_width, settings.viewport_height, settings.detection);
+  const DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
     if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
   }
 
-  if (pack_buffer_ == 0) glGenBuffers(1, &pack_buffer_);
-  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, pack_buffer_);
+  if (packBuffer_ == 0) glGenBuffers(1, &packBuffer_);
+  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
   const int64_t bytes = int64_t(size.width) * size.height * 4;
-  if (pack_size_ != bytes) {
+  if (packSize_ != bytes) {
     glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
-    pack_size_ = bytes;
+    packSize_ = bytes;
   }
 
   {
@@ -85,16 +85,16 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
     ffglex::ScopedShaderProgramActivation program(program_);
     ffglex::ScopedTextureBinding texture(0, input.texture);
     glUniform1i(glGetUniformLocation(program_, "inputTexture"), 0);
-    glUniform2i(glGetUniformLocation(program_, "visibleSize"), std::min(input.width, input.hardware_width),
-                std::min(input.height, input.hardware_height));
+    glUniform2i(glGetUniformLocation(program_, "visibleSize"), std::min(input.width, input.hardwareWidth),
+                std::min(input.height, input.hardwareHeight));
     glUniform2i(glGetUniformLocation(program_, "targetSize"), size.width, size.height);
     quad.draw();
     ffglex::ScopedPixelStore packed(ffglex::ScopedPixelStore::kPack);
     glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  in_flight_width_ = size.width;
-  in_flight_height_ = size.height;
+  inFlightWidth_ = size.width;
+  inFlightHeight_ = size.height;
   return true;
 }
 
@@ -105,14 +105,14 @@ bool Readback::collect(DetectionWorker& worker, uint64_t timeout_ns) {
   fence_ = nullptr;
   if (waited == GL_WAIT_FAILED) return false;
 
-  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, pack_buffer_);
-  const size_t bytes = size_t(in_flight_width_) * size_t(in_flight_height_) * 4;
+  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
+  const size_t bytes = size_t(inFlightWidth_) * size_t(inFlightHeight_) * 4;
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
   if (!mapped) return false;
   pixels_.resize(bytes);
   std::memcpy(pixels_.data(), mapped, bytes);
   glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-  return worker.submit(std::move(pixels_), in_flight_width_, in_flight_height_);
+  return worker.submit(std::move(pixels_), inFlightWidth_, inFlightHeight_);
 }
 
 }  // namespace face

@@ -17,11 +17,11 @@ namespace face {
 struct ReadbackInput {
   GLuint texture = 0;
   int32_t width = 0, height = 0;
-  int32_t hardware_width = 0, hardware_height = 0;
+  int32_t hardwareWidth = 0, hardwareHeight = 0;
 };
 
 struct ReadbackSettings {
-  int32_t viewport_width = 0, viewport_height = 0;
+  int32_t viewportWidth = 0, viewportHeight = 0;
   float detection = 1;  // the `Detection` value
   // Each frame waits for its own detection (bounded), and the 40 ms spacing is off.
   bool sync = false;
@@ -48,13 +48,13 @@ class Readback {
 
   GLuint program_ = 0;
   pipeline::RenderTarget target_;
-  GLuint pack_buffer_ = 0;
-  int64_t pack_size_ = 0;
+  GLuint packBuffer_ = 0;
+  int64_t packSize_ = 0;
   GLsync fence_ = nullptr;
-  int32_t in_flight_width_ = 0, in_flight_height_ = 0;
+  int32_t inFlightWidth_ = 0, inFlightHeight_ = 0;
   // The bytes handed to the worker; swapped with the worker's previous buffer so each read reuses one.
   std::vector<uint8_t> pixels_;
-  int64_t last_start_ns_ = 0;
+  int64_t lastStartNs_ = 0;
 };
 
 }  // namespace face

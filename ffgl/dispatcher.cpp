@@ -200,7 +200,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS: return mixed_uint(static_cast<FFUInt32>(record->fileExtensions.size()));
     case FF_GET_PARAMETER_GROUP: return copy_to_host(record->group, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_DISPLAY_NAME:
-      return copy_to_host(record->display_name, input_struct<const GetStringStruct>(input));
+      return copy_to_host(record->displayName, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_ELEMENT_NAME:
     case FF_GET_PARAMETER_ELEMENT_VALUE:
     case FF_GET_PARAMETER_ELEMENT_DATA: {

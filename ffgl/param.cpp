@@ -19,7 +19,7 @@ void Param::setUniform(GLint location) const { glUniform1f(location, getFloat(0)
 ParamRecord Param::baseRecord(FFUInt32 type) const {
   ParamRecord record;
   record.name = name_;
-  record.display_name = name_;
+  record.displayName = name_;
   record.type = type;
   return record;
 }
@@ -124,7 +124,7 @@ std::vector<ParamRecord> ParamColour::records() const {
   for (size_t i = 0; i < components_.size(); ++i) {
     ParamRecord record = baseRecord(components_[i].type);
     record.name += components_[i].suffix;
-    record.display_name = record.name;
+    record.displayName = record.name;
     record.defaultValue = defaults_[i];
     out.push_back(record);
   }

@@ -14,8 +14,8 @@ struct ParamElement {
 };
 
 struct ParamRecord {
-  std::string name;          // also the GLSL uniform's name
-  std::string display_name;  // what the host shows
+  std::string name;         // also the GLSL uniform's name
+  std::string displayName;  // what the host shows
   std::string group;
   FFUInt32 usage = FF_USAGE_STANDARD;
   FFUInt32 type = FF_TYPE_STANDARD;

@@ -15,7 +15,7 @@ FFUInt32 CFFGLPluginManager::declareParam(ParamRecord record) {
 
 bool CFFGLPluginManager::setParamDisplayName(FFUInt32 index, const std::string& name, bool notify) {
   if (index >= records_.size()) return false;
-  records_[index].display_name = name;
+  records_[index].displayName = name;
   if (notify) raiseEvent(index, FF_EVENT_FLAG_DISPLAY_NAME);
   return true;
 }

@@ -9,10 +9,10 @@ namespace fx {
 enum class ClockMode { System, Host };
 
 struct EffectClock {
-  int64_t start_ns = 0;  // system clock when the instance was constructed
+  int64_t startNs = 0;  // system clock when the instance was constructed
   float time = 0;
   float deltaTime = 0;
-  float last_time = 0;
+  float lastTime = 0;
 };
 
 EffectClock start_effect_clock(int64_t now_ns);

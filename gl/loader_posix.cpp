@@ -11,10 +11,10 @@ using GetProc = GLADapiproc (*)(const char*);
 using GetContext = void* (*)();
 
 struct SystemGL {
-  GetProc egl_get_proc = nullptr;
-  GetContext egl_current_context = nullptr;
-  GetProc glx_get_proc = nullptr;
-  GetContext glx_current_context = nullptr;
+  GetProc eglGetProc = nullptr;
+  GetContext eglCurrentContext = nullptr;
+  GetProc glxGetProc = nullptr;
+  GetContext glxCurrentContext = nullptr;
 };
 
 const SystemGL& system_gl() {
@@ -22,12 +22,12 @@ const SystemGL& system_gl() {
     SystemGL out;
     // The libraries stay loaded for the life of the process: the entry points point into them.
     if (void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL)) {
-      out.egl_get_proc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
-      out.egl_current_context = reinterpret_cast<GetContext>(dlsym(egl, "eglGetCurrentContext"));
+      out.eglGetProc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
+      out.eglCurrentContext = reinterpret_cast<GetContext>(dlsym(egl, "eglGetCurrentContext"));
     }
     if (void* glx = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL)) {
-      out.glx_get_proc = reinterpret_cast<GetProc>(dlsym(glx, "glXGetProcAddressARB"));
-      out.glx_current_context = reinterpret_cast<GetContext>(dlsym(glx, "glXGetCurrentContext"));
+      out.glxGetProc = reinterpret_cast<GetProc>(dlsym(glx, "glXGetProcAddressARB"));
+      out.glxCurrentContext = reinterpret_cast<GetContext>(dlsym(glx, "glXGetCurrentContext"));
     }
     return out;
   }();
@@ -36,24 +36,24 @@ const SystemGL& system_gl() {
 
 bool egl_is_current() {
   const SystemGL& sys = system_gl();
-  return sys.egl_current_context && sys.egl_current_context() != nullptr;
+  return sys.eglCurrentContext && sys.eglCurrentContext() != nullptr;
 }
 
 }  // namespace
 
 GLADapiproc lookup_entry_point(const char* name) {
   const SystemGL& sys = system_gl();
-  if (egl_is_current() && sys.egl_get_proc) return sys.egl_get_proc(name);
-  if (sys.glx_get_proc) return sys.glx_get_proc(name);
+  if (egl_is_current() && sys.eglGetProc) return sys.eglGetProc(name);
+  if (sys.glxGetProc) return sys.glxGetProc(name);
   return nullptr;
 }
 
 const void* current_context_key() {
   const SystemGL& sys = system_gl();
-  if (sys.egl_current_context) {
-    if (void* context = sys.egl_current_context()) return context;
+  if (sys.eglCurrentContext) {
+    if (void* context = sys.eglCurrentContext()) return context;
   }
-  if (sys.glx_current_context) return sys.glx_current_context();
+  if (sys.glxCurrentContext) return sys.glxCurrentContext();
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ constexpr int kBorder = 6;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Placement {
-  int centre_x, centre_y;
+  int centreX, centreY;
   double scale;
 };
 // Several sizes of the same face, so the effect meets large and small ones.
@@ -54,7 +54,7 @@ struct PhotoPlace {
 PhotoPlace photo_place(const Placement& at, int photo_width, int photo_height) {
   const int w = static_cast<int>(std::lround(photo_width * at.scale));
   const int h = static_cast<int>(std::lround(photo_height * at.scale));
-  return {at.centre_x - w / 2, at.centre_y - h / 2, w, h, at.scale};
+  return {at.centreX - w / 2, at.centreY - h / 2, w, h, at.scale};
 }
 
 // Draws the photo scaled into the board with a white border; shrinking averages several

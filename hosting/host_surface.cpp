@@ -59,7 +59,7 @@ ffgl::FFGLTextureStruct HostSurface::upload_input(const Frame& frame) {
 }
 
 GLuint HostSurface::bind_output(int width, int height) {
-  if (width != output_width_ || height != output_height_) {
+  if (width != outputWidth_ || height != outputHeight_) {
     glBindTexture(GL_TEXTURE_2D, output_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -69,8 +69,8 @@ GLuint HostSurface::bind_output(int width, int height) {
       throw std::runtime_error("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                                " host framebuffer");
     }
-    output_width_ = width;
-    output_height_ = height;
+    outputWidth_ = width;
+    outputHeight_ = height;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width, height);
@@ -81,8 +81,8 @@ GLuint HostSurface::bind_output(int width, int height) {
 
 Frame HostSurface::read_output() {
   Frame frame;
-  frame.width = output_width_;
-  frame.height = output_height_;
+  frame.width = outputWidth_;
+  frame.height = outputHeight_;
   frame.rgba.resize(static_cast<size_t>(frame.width) * frame.height * 4);
   staging_.resize(frame.rgba.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);

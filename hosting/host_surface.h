@@ -32,7 +32,7 @@ class HostSurface {
   GLuint input_ = 0;
   GLuint output_ = 0;
   GLuint framebuffer_ = 0;
-  int output_width_ = 0, output_height_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
   std::vector<uint8_t> staging_;
 };
 

@@ -58,7 +58,7 @@ class ImageFolder : public FrameSource {
 std::unique_ptr<FrameSource> open_folder(const std::string& folder) {
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : platform::list_folder(folder)) {
-    if (!entry.is_directory && has_image_extension(entry.name)) names.push_back(entry.name);
+    if (!entry.isDirectory && has_image_extension(entry.name)) names.push_back(entry.name);
   }
   if (names.empty()) throw std::runtime_error("no images in folder '" + folder + "'");
   std::sort(names.begin(), names.end());

@@ -70,7 +70,7 @@ std::vector<ParamInfo> describe_params(const Plugin& plugin) {
     ParamInfo p;
     p.index = i;
     p.name = text_of(plugin.call(ffgl::FF_GET_PARAMETER_NAME, mixed_uint(i)));
-    p.display_name = string_query(plugin, ffgl::FF_GET_PARAMETER_DISPLAY_NAME, i);
+    p.displayName = string_query(plugin, ffgl::FF_GET_PARAMETER_DISPLAY_NAME, i);
     p.group = string_query(plugin, ffgl::FF_GET_PARAMETER_GROUP, i);
     p.type = plugin.call_uint(ffgl::FF_GET_PARAMETER_TYPE, i);
     p.usage = plugin.call_uint(ffgl::FF_GET_PARAMETER_USAGE, i);

@@ -17,7 +17,7 @@ struct OptionElement {
 struct ParamInfo {
   ffgl::FFUInt32 index = 0;
   std::string name;
-  std::string display_name;
+  std::string displayName;
   std::string group;
   ffgl::FFUInt32 type = 0;
   ffgl::FFUInt32 usage = 0;

@@ -47,8 +47,8 @@ Plugin::Plugin(const std::string& path) : path_(path) {
   std::string reason;
   library_.reset(open_plugin_library(path, &reason));
   if (!library_) throw std::runtime_error("cannot load plugin: " + reason);
-  plug_main_ = reinterpret_cast<ffgl::PlugMainFn>(plugin_library_symbol(library_.get(), "plugMain"));
-  if (!plug_main_) throw std::runtime_error("'" + path + "' is not an FFGL plugin: it has no plugMain");
+  plugMain_ = reinterpret_cast<ffgl::PlugMainFn>(plugin_library_symbol(library_.get(), "plugMain"));
+  if (!plugMain_) throw std::runtime_error("'" + path + "' is not an FFGL plugin: it has no plugMain");
 
   const FFMixed answer = call(ffgl::FF_GET_INFO, mixed_uint(0));
   if (is_failure(answer)) throw std::runtime_error("'" + path + "' gives no plugin information");
@@ -70,11 +70,11 @@ Plugin::~Plugin() {
 void Plugin::Unload::operator()(void* library) const { close_plugin_library(library); }
 
 FFMixed Plugin::call(FFUInt32 code, FFMixed input, ffgl::FFInstanceID instance) const {
-  return plug_main_(code, input, instance);
+  return plugMain_(code, input, instance);
 }
 
 FFMixed Plugin::call(FFUInt32 code, const void* input, ffgl::FFInstanceID instance) const {
-  return plug_main_(code, mixed_pointer(input), instance);
+  return plugMain_(code, mixed_pointer(input), instance);
 }
 
 FFUInt32 Plugin::call_uint(FFUInt32 code, FFUInt32 input) const { return call(code, mixed_uint(input)).UIntValue; }

@@ -40,7 +40,7 @@ class Plugin {
   std::string path_;
   // A member, so the library is unloaded also when the constructor throws after loading it.
   std::unique_ptr<void, Unload> library_;
-  ffgl::PlugMainFn plug_main_ = nullptr;
+  ffgl::PlugMainFn plugMain_ = nullptr;
   ffgl::PluginInfoStruct info_{};
   bool initialised_ = false;
 };

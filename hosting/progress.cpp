@@ -42,22 +42,22 @@ Progress start_progress(FILE* out, double interval, int total, int64_t now_ns) {
   Progress progress;
   if (total >= 0 && total <= kFewFrames) return progress;
   progress.out = out;
-  progress.in_place = out && isatty(fileno(out));
+  progress.inPlace = out && isatty(fileno(out));
   progress.interval = interval;
   progress.total = total;
-  progress.start_ns = progress.shown_ns = now_ns;
+  progress.startNs = progress.shownNs = now_ns;
   return progress;
 }
 
 void show_progress(Progress& progress, int done, int64_t now_ns) {
   if (!progress.out) return;
-  const double since_shown = (now_ns - progress.shown_ns) * 1e-9;
+  const double since_shown = (now_ns - progress.shownNs) * 1e-9;
   const int percent = progress.total > 0 ? static_cast<int>(100LL * done / progress.total) : -1;
-  const bool due = progress.in_place ? percent != progress.shownPercent || since_shown >= kRedrawSeconds
-                                     : since_shown >= progress.interval;
+  const bool due = progress.inPlace ? percent != progress.shownPercent || since_shown >= kRedrawSeconds
+                                    : since_shown >= progress.interval;
   if (!due) return;
-  const std::string text = "tarn-host: " + progress_text(done, progress.total, (now_ns - progress.start_ns) * 1e-9);
-  if (progress.in_place) {
+  const std::string text = "tarn-host: " + progress_text(done, progress.total, (now_ns - progress.startNs) * 1e-9);
+  if (progress.inPlace) {
     // Spaces cover the tail of a longer previous line; no terminal escape codes are needed.
     const size_t pad = progress.drawn > text.size() ? progress.drawn - text.size() : 0;
     std::fprintf(progress.out, "\r%s%*s", text.c_str(), static_cast<int>(pad), "");
@@ -66,12 +66,12 @@ void show_progress(Progress& progress, int done, int64_t now_ns) {
     std::fprintf(progress.out, "%s\n", text.c_str());
   }
   std::fflush(progress.out);
-  progress.shown_ns = now_ns;
+  progress.shownNs = now_ns;
   progress.shownPercent = percent;
 }
 
 void end_progress(Progress& progress) {
-  if (progress.out && progress.in_place && progress.drawn > 0) {
+  if (progress.out && progress.inPlace && progress.drawn > 0) {
     std::fprintf(progress.out, "\r%*s\r", static_cast<int>(progress.drawn), "");
     std::fflush(progress.out);
   }

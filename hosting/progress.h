@@ -14,11 +14,11 @@ constexpr double kDefaultProgressInterval = 5.0;
 
 struct Progress {
   FILE* out = nullptr;  // null: shows nothing
-  bool in_place = false;
+  bool inPlace = false;
   double interval = kDefaultProgressInterval;  // seconds between lines when not in place
   int total = -1;                              // -1: until the input ends
-  int64_t start_ns = 0;
-  int64_t shown_ns = 0;
+  int64_t startNs = 0;
+  int64_t shownNs = 0;
   int shownPercent = -1;
   size_t drawn = 0;  // characters of the line now on the terminal
 };

@@ -68,7 +68,7 @@ void print_params(const std::vector<ParamInfo>& params, FILE* out) {
   std::fprintf(out, "index\tname\tdisplay name\tgroup\tkind\tdefault\trange\tvisible\tusage\telements/extensions\n");
   for (const ParamInfo& p : params) {
     const std::string defaultText = is_text_kind(p.type) ? "\"" + p.defaultText + "\"" : number(p.defaultValue);
-    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s\t%s..%s\t%s\t%u\t%s\n", p.index, p.name.c_str(), p.display_name.c_str(),
+    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s\t%s..%s\t%s\t%u\t%s\n", p.index, p.name.c_str(), p.displayName.c_str(),
                  p.group.c_str(), kind_name(p.type).c_str(), defaultText.c_str(), number(p.min).c_str(),
                  number(p.max).c_str(), p.visible ? "yes" : "no", p.usage, extras(p).c_str());
   }

@@ -19,7 +19,7 @@ struct Log {
   std::set<std::string> posted;
   std::vector<std::string> queued;
   std::atomic<LogCallback> callback{nullptr};
-  std::atomic<bool> anything_queued{false};
+  std::atomic<bool> anythingQueued{false};
 };
 
 // Freed with the library: lines are posted inside host calls and by detection workers, which end
@@ -50,7 +50,7 @@ bool log_once(const std::string& line, std::FILE* fallback) noexcept {
       if (l.posted.size() >= kMaxLines || !l.posted.insert(line).second) return false;
       if (l.callback.load()) {
         l.queued.push_back(line);
-        l.anything_queued.store(true);
+        l.anythingQueued.store(true);
         return true;
       }
     }
@@ -64,12 +64,12 @@ bool log_once(const std::string& line, std::FILE* fallback) noexcept {
 void flush_log() noexcept {
   try {
     Log& l = log();
-    if (!l.anything_queued.load()) return;
+    if (!l.anythingQueued.load()) return;
     std::vector<std::string> lines;
     {
       std::lock_guard<std::mutex> lock(l.mutex);
       lines.swap(l.queued);
-      l.anything_queued.store(false);
+      l.anythingQueued.store(false);
     }
     const LogCallback callback = l.callback.load();
     for (const std::string& line : lines) {

@@ -59,7 +59,7 @@ void debugger_output(const std::string& text);
 
 struct FileStamp {
   uint64_t size = 0;
-  int64_t modified_ns = 0;
+  int64_t modifiedNs = 0;
 };
 // Size and modification time of a regular file, or nothing when it is missing or not a file.
 std::optional<FileStamp> file_stamp(const std::string& path);
@@ -72,7 +72,7 @@ std::optional<std::vector<unsigned char>> read_file(const std::string& path, uin
 
 struct FolderEntry {
   std::string name;
-  bool is_directory = false;
+  bool isDirectory = false;
 };
 // Entries of a folder, without "." and "..", in the order the system lists them.
 std::vector<FolderEntry> list_folder(const std::string& path);

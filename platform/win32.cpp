@@ -167,7 +167,7 @@ std::optional<FileStamp> file_stamp(const std::string& path) {
   if (!wide_status(path, st) || !(st.st_mode & _S_IFREG)) return std::nullopt;
   FileStamp stamp;
   stamp.size = static_cast<uint64_t>(st.st_size);
-  stamp.modified_ns = static_cast<int64_t>(st.st_mtime) * 1000000000;
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtime) * 1000000000;
   return stamp;
 }
 

@@ -61,8 +61,8 @@ class Pen {
  public:
   bool move(float dx, float dy) {
     if (!close()) return false;
-    first_x_ = x_ = x_ + dx;
-    first_y_ = y_ = y_ + dy;
+    firstX_ = x_ = x_ + dx;
+    firstY_ = y_ = y_ + dy;
     return vertex({x_, y_});
   }
   bool line(float dx, float dy) {
@@ -83,9 +83,9 @@ class Pen {
   }
   // A contour left open is closed with a line back to its start.
   bool close() {
-    if (first_x_ == x_ && first_y_ == y_) return true;
-    measure({x_, y_, first_x_, first_y_});
-    return vertex({first_x_, first_y_});
+    if (firstX_ == x_ && firstY_ == y_) return true;
+    measure({x_, y_, firstX_, firstY_});
+    return vertex({firstX_, firstY_});
   }
 
   GlyphOutline outline() const { return {extent_, vertices_, 0, length_}; }
@@ -107,7 +107,7 @@ class Pen {
     }
   }
 
-  float x_ = 0, y_ = 0, first_x_ = 0, first_y_ = 0;
+  float x_ = 0, y_ = 0, firstX_ = 0, firstY_ = 0;
   double extent_ = 0.0, length_ = 0.0;
   uint64_t vertices_ = 0;
 };
@@ -127,9 +127,9 @@ class CharstringCheck {
         case kHintmask:
         case kCntrmask: {
           // Stems given just before the first mask are vertical stems without their operator.
-          if (in_header_) mask_bits_ += sp_ / 2;
-          in_header_ = false;
-          const uint64_t mask_bytes = (mask_bits_ + 7) / 8;
+          if (inHeader_) maskBits_ += sp_ / 2;
+          inHeader_ = false;
+          const uint64_t mask_bytes = (maskBits_ + 7) / 8;
           if (!cursor_.bytes.has(cursor_.at, mask_bytes)) return std::nullopt;
           cursor_.at += mask_bytes;
           break;
@@ -137,17 +137,17 @@ class CharstringCheck {
         case kHstem:
         case kVstem:
         case kHstemhm:
-        case kVstemhm: mask_bits_ += sp_ / 2; break;
+        case kVstemhm: maskBits_ += sp_ / 2; break;
         case kRmoveto:
-          in_header_ = false;
+          inHeader_ = false;
           if (sp_ < 2 || !pen_.move(s_[sp_ - 2], s_[sp_ - 1])) return std::nullopt;
           break;
         case kVmoveto:
-          in_header_ = false;
+          inHeader_ = false;
           if (sp_ < 1 || !pen_.move(0, s_[sp_ - 1])) return std::nullopt;
           break;
         case kHmoveto:
-          in_header_ = false;
+          inHeader_ = false;
           if (sp_ < 1 || !pen_.move(s_[sp_ - 1], 0)) return std::nullopt;
           break;
         case kRlineto:
@@ -316,8 +316,8 @@ class CharstringCheck {
   int depth_ = 0;
   float s_[kMaxStack] = {};
   int sp_ = 0;
-  bool in_header_ = true;
-  uint64_t mask_bits_ = 0;
+  bool inHeader_ = true;
+  uint64_t maskBits_ = 0;
   Pen pen_;
 };
 

@@ -203,9 +203,9 @@ ByteRange CffIndex::item(uint32_t i) const {
 const CffIndex& CffOutlines::local_subrs_of(uint32_t glyph) const {
   static const CffIndex none;
   size_t font_dict = 0;
-  if (!glyph_font_dict.empty()) {
-    if (glyph >= glyph_font_dict.size()) return none;
-    font_dict = glyph_font_dict[glyph];
+  if (!glyphFontDict.empty()) {
+    if (glyph >= glyphFontDict.size()) return none;
+    font_dict = glyphFontDict[glyph];
   }
   return font_dict < localSubrs.size() ? localSubrs[font_dict] : none;
 }
@@ -266,7 +266,7 @@ std::optional<CffOutlines> check_cff_table(ByteRange cff, uint16_t glyph_count) 
     if (!subrs) return std::nullopt;
     outlines.localSubrs[k] = *subrs;
   }
-  outlines.glyph_font_dict = std::move(*chosen);
+  outlines.glyphFontDict = std::move(*chosen);
   return outlines;
 }
 

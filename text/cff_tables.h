@@ -32,7 +32,7 @@ struct CffOutlines {
   // Private or no Subrs, or FDSelect never names it.
   std::vector<CffIndex> localSubrs;
   // CID-keyed fonts: the font DICT of every glyph, from FDSelect. Empty for name-keyed fonts.
-  std::vector<uint8_t> glyph_font_dict;
+  std::vector<uint8_t> glyphFontDict;
 
   // The local subroutines glyph's charstring calls.
   const CffIndex& local_subrs_of(uint32_t glyph) const;

@@ -18,9 +18,9 @@ namespace {
 
 FontEntry embedded(const char* family, const unsigned char* data, unsigned long long size) {
   FontEntry entry;
-  entry.display_name = std::string(family) + " (Tarn)";
-  entry.embedded_data = data;
-  entry.embedded_size = static_cast<size_t>(size);
+  entry.displayName = std::string(family) + " (Tarn)";
+  entry.embeddedData = data;
+  entry.embeddedSize = static_cast<size_t>(size);
   return entry;
 }
 

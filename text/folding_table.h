@@ -7,7 +7,7 @@
 namespace text {
 
 struct FoldedLetter {
-  uint16_t code_point;
+  uint16_t codePoint;
   char letter;
 };
 

@@ -35,9 +35,9 @@ void scan_font_file(const std::string& path, std::vector<FontEntry>& found) {
   for (size_t k = 0; k < offsets.size(); ++k) {
     if (auto name = face_display_name(read, offsets[k])) {
       FontEntry entry;
-      entry.display_name = std::move(*name);
+      entry.displayName = std::move(*name);
       entry.filePath = path;
-      entry.face_index = static_cast<int32_t>(k);
+      entry.faceIndex = static_cast<int32_t>(k);
       found.push_back(std::move(entry));
     }
   }
@@ -50,7 +50,7 @@ void scan_font_folder(const std::string& folder, int depth, std::vector<FontEntr
   if (depth >= kMaxScanDepth || found.size() > kMaxScannedFaces) return;
   for (const platform::FolderEntry& item : platform::list_folder(folder)) {
     const std::string path = platform::join_path(folder, item.name);
-    if (item.is_directory) {
+    if (item.isDirectory) {
       scan_font_folder(path, depth + 1, found);
     } else if (has_font_extension(item.name)) {
       scan_font_file(path, found);
@@ -61,7 +61,7 @@ void scan_font_folder(const std::string& folder, int depth, std::vector<FontEntr
 FontCatalogue build_font_catalogue(const std::vector<std::string>& folders) {
   FontCatalogue catalogue;
   FontEntry pixel;
-  pixel.display_name = "Built-in Pixel";
+  pixel.displayName = "Built-in Pixel";
   catalogue.push_back(pixel);
   for (const FontEntry& entry : embedded_fonts()) catalogue.push_back(entry);
 
@@ -69,12 +69,12 @@ FontCatalogue build_font_catalogue(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) scan_font_folder(folder, 0, installed);
   // std::string compares as unsigned bytes, shorter first on a common prefix.
   std::stable_sort(installed.begin(), installed.end(),
-                   [](const FontEntry& a, const FontEntry& b) { return a.display_name < b.display_name; });
+                   [](const FontEntry& a, const FontEntry& b) { return a.displayName < b.displayName; });
   std::string last;
   for (FontEntry& entry : installed) {
     if (catalogue.size() >= kMaxCatalogueEntries) break;
-    if (entry.display_name == last) continue;
-    last = entry.display_name;
+    if (entry.displayName == last) continue;
+    last = entry.displayName;
     catalogue.push_back(std::move(entry));
   }
   return catalogue;

@@ -9,18 +9,18 @@
 namespace text {
 
 struct FontEntry {
-  std::string display_name;
+  std::string displayName;
   // Installed fonts only.
   std::string filePath;
   // Face inside a collection file; 0 otherwise.
-  int32_t face_index = 0;
+  int32_t faceIndex = 0;
   // Embedded fonts only: the file's bytes inside the plugin.
-  const unsigned char* embedded_data = nullptr;
-  size_t embedded_size = 0;
+  const unsigned char* embeddedData = nullptr;
+  size_t embeddedSize = 0;
 };
 
 // Neither a file nor embedded bytes: the 5 x 7 dot font drawn by render_pixel_line.
-inline bool is_pixel_font(const FontEntry& entry) { return entry.filePath.empty() && entry.embedded_size == 0; }
+inline bool is_pixel_font(const FontEntry& entry) { return entry.filePath.empty() && entry.embeddedSize == 0; }
 
 // Index 0 the pixel font, 1..8 the embedded fonts, then installed fonts by display name.
 using FontCatalogue = std::vector<FontEntry>;

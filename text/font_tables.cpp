@@ -56,11 +56,11 @@ std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index) {
   const auto offset = face_offset(file, face_index);
   if (!offset) return std::nullopt;
   FaceTables face;
-  face.face_offset = *offset;
-  const ByteRange header = file.sub(face.face_offset, 12);
+  face.faceOffset = *offset;
+  const ByteRange header = file.sub(face.faceOffset, 12);
   if (header.empty()) return std::nullopt;
   const uint64_t count = header.u16(4);
-  const ByteRange directory = file.sub(face.face_offset + 12ull, kTableRecordBytes * count);
+  const ByteRange directory = file.sub(face.faceOffset + 12ull, kTableRecordBytes * count);
   if (directory.empty()) return std::nullopt;
   struct Slot {
     const char* tag;
@@ -83,7 +83,7 @@ std::optional<FaceTables> find_face_tables(ByteRange file, int32_t face_index) {
       if (start != 0) *slot.range = table;
     }
   }
-  face.glyph_count = face.maxp.u16(4);
+  face.glyphCount = face.maxp.u16(4);
   return face;
 }
 
@@ -92,8 +92,8 @@ bool required_tables_usable(const FaceTables& t) {
   if ((t.glyf.empty() && t.cff.empty()) || t.cmap.empty()) return false;
   // head: indexToLocFormat at 50; hhea: numberOfHMetrics at 34; maxp: numGlyphs at 4.
   if (!t.head.has(0, 54) || !t.hhea.has(0, 36) || !t.maxp.has(0, 6)) return false;
-  if (t.glyph_count == 0) return false;
-  const uint64_t glyphs = t.glyph_count;
+  if (t.glyphCount == 0) return false;
+  const uint64_t glyphs = t.glyphCount;
   if (!t.glyf.empty()) {
     const uint16_t loca_format = t.head.u16(50);
     if (loca_format > 1 || !t.loca.has(0, (glyphs + 1) * (loca_format == 0 ? 2 : 4))) return false;

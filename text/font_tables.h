@@ -13,9 +13,9 @@ namespace text {
 
 struct FaceTables {
   // Offset of the face inside the file (non-zero in collections).
-  uint32_t face_offset = 0;
+  uint32_t faceOffset = 0;
   ByteRange cmap, head, hhea, hmtx, maxp, loca, glyf, cff, kern, gpos;
-  uint16_t glyph_count = 0;
+  uint16_t glyphCount = 0;
 };
 
 // The face's tables when its collection header and table directory lie inside the file and every

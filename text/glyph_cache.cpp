@@ -28,7 +28,7 @@ using GlyphKey = std::tuple<const LoadedFont*, float, uint32_t, int>;
 struct GlyphCache {
   std::mutex mutex;
   std::map<GlyphKey, GlyphImage> glyphs;
-  size_t accounted_bytes = 0;
+  size_t accountedBytes = 0;
 };
 
 GlyphCache& cache() {
@@ -40,7 +40,7 @@ GlyphCache& cache() {
 
 GlyphImage rasterise_glyph(const LoadedFont& font, float scale, int glyph, float shift) {
   GlyphImage image;
-  if (!font.loaded || glyph < 0 || glyph >= font.tables.glyph_count) return image;
+  if (!font.loaded || glyph < 0 || glyph >= font.tables.glyphCount) return image;
   if (!(scale > 0.0f && scale <= kMaxScale) || !(shift >= 0.0f && shift <= 1.0f)) return image;
   // A damaged outline, or one reaching far beyond any image we would make or too long to
   // rasterise quickly, draws nothing.
@@ -72,21 +72,21 @@ GlyphImage glyph_bitmap(const LoadedFont& font, float scale, uint32_t code_point
   const GlyphKey key{&font, scale, code_point, step};
   if (auto hit = c.glyphs.find(key); hit != c.glyphs.end()) return hit->second;
   // Dropping everything at once is cheaper than tracking use, and a busy show refills in a frame.
-  if (c.accounted_bytes > kGlyphCacheBudget) {
+  if (c.accountedBytes > kGlyphCacheBudget) {
     c.glyphs.clear();
-    c.accounted_bytes = 0;
+    c.accountedBytes = 0;
   }
   GlyphImage image =
       rasterise_glyph(font, scale, glyph_index(font, code_point), static_cast<float>(step) / kSubpixelSteps);
   const GlyphImage& stored = c.glyphs.emplace(key, std::move(image)).first->second;
-  c.accounted_bytes += stored.pixels.size() + kGlyphOverheadBytes;
+  c.accountedBytes += stored.pixels.size() + kGlyphOverheadBytes;
   return stored;
 }
 
 size_t glyph_cache_accounted_bytes() {
   GlyphCache& c = cache();
   std::lock_guard<std::mutex> lock(c.mutex);
-  return c.accounted_bytes;
+  return c.accountedBytes;
 }
 
 }  // namespace text

@@ -46,7 +46,7 @@ class OutlineCheck {
   // The glyph's bytes from loca; an empty range for a glyph with no outline, nothing when loca
   // points outside glyf or the data cannot hold a glyph header.
   std::optional<ByteRange> glyph_bytes(uint32_t index) const {
-    if (index >= tables_.glyph_count) return ByteRange{};
+    if (index >= tables_.glyphCount) return ByteRange{};
     uint64_t start, end;
     if (tables_.head.u16(50) == 0) {
       start = 2 * uint64_t{tables_.loca.u16(2 * uint64_t{index})};

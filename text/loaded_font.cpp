@@ -25,11 +25,11 @@ void parse_font(LoadedFont& font, int32_t face_index) {
   if (!tables || !required_tables_usable(*tables)) return;
   std::optional<CffOutlines> cff;
   if (tables->glyf.empty()) {
-    cff = check_cff_table(tables->cff, tables->glyph_count);
+    cff = check_cff_table(tables->cff, tables->glyphCount);
     if (!cff) return;
   }
   const int offset = stbtt_GetFontOffsetForIndex(font.data, face_index);
-  if (offset < 0 || static_cast<uint32_t>(offset) != tables->face_offset) return;
+  if (offset < 0 || static_cast<uint32_t>(offset) != tables->faceOffset) return;
   if (!stbtt_InitFont(&font.info, font.data, offset)) return;
   if (!kern_usable(tables->kern)) font.info.kern = 0;
   if (!gpos_usable(tables->gpos)) font.info.gpos = 0;
@@ -44,14 +44,14 @@ std::optional<GlyphOutline> check_outline(const LoadedFont& font, uint32_t glyph
 }
 
 std::string font_cache_key(const FontEntry& entry) {
-  if (entry.embedded_size > 0) return entry.display_name;
-  return entry.filePath + "#" + std::to_string(entry.face_index);
+  if (entry.embeddedSize > 0) return entry.displayName;
+  return entry.filePath + "#" + std::to_string(entry.faceIndex);
 }
 
 int glyph_index(const LoadedFont& font, uint32_t code_point) {
   if (!font.loaded || code_point > kMaxCodePoint) return 0;
   const int glyph = stbtt_FindGlyphIndex(&font.info, static_cast<int>(code_point));
-  return glyph > 0 && glyph < font.tables.glyph_count ? glyph : 0;
+  return glyph > 0 && glyph < font.tables.glyphCount ? glyph : 0;
 }
 
 const LoadedFont* load_font(const FontEntry& entry) {
@@ -64,18 +64,18 @@ const LoadedFont* load_font(const FontEntry& entry) {
   if (slot) return slot.get();
   slot = std::make_unique<LoadedFont>();
   LoadedFont& font = *slot;
-  if (entry.embedded_size > 0) {
-    font.data = entry.embedded_data;
-    font.size = entry.embedded_size;
+  if (entry.embeddedSize > 0) {
+    font.data = entry.embeddedData;
+    font.size = entry.embeddedSize;
   } else if (auto bytes = platform::read_file(entry.filePath, kMaxFontFileBytes - 1)) {
     font.fileCopy = std::move(*bytes);
     font.data = font.fileCopy.data();
     font.size = font.fileCopy.size();
   }
-  parse_font(font, entry.face_index);
+  parse_font(font, entry.faceIndex);
   if (!font.loaded) {
     const std::string file = entry.filePath.empty() ? "built in" : entry.filePath;
-    platform::log_once("Tarn Vistara: font \"" + entry.display_name + "\" (" + file +
+    platform::log_once("Tarn Vistara: font \"" + entry.displayName + "\" (" + file +
                        ") cannot be used: the file is unreadable or damaged; text in it is left blank");
   }
   return slot.get();

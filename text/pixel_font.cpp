@@ -132,8 +132,8 @@ int glyph_for(uint32_t cp) {
   }
   const FoldedLetter* end = kFoldingTable + kFoldingTableSize;
   const FoldedLetter* hit =
-      std::lower_bound(kFoldingTable, end, cp, [](const FoldedLetter& f, uint32_t key) { return f.code_point < key; });
-  if (hit != end && hit->code_point == cp) return ascii_glyph(hit->letter);
+      std::lower_bound(kFoldingTable, end, cp, [](const FoldedLetter& f, uint32_t key) { return f.codePoint < key; });
+  if (hit != end && hit->codePoint == cp) return ascii_glyph(hit->letter);
   return ascii_glyph('?');
 }
 

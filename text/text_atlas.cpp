@@ -14,7 +14,7 @@ class TextureUploadScope {
  public:
   explicit TextureUploadScope(GLuint texture) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture_);
-    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack_buffer_);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer_);
     for (size_t i = 0; i < kUnpackState.size(); ++i) glGetIntegerv(kUnpackState[i], &unpack_[i]);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
@@ -22,7 +22,7 @@ class TextureUploadScope {
   }
   ~TextureUploadScope() {
     for (size_t i = 0; i < kUnpackState.size(); ++i) glPixelStorei(kUnpackState[i], unpack_[i]);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpack_buffer_));
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer_));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture_));
   }
   TextureUploadScope(const TextureUploadScope&) = delete;
@@ -32,21 +32,21 @@ class TextureUploadScope {
   static constexpr std::array<GLenum, 4> kUnpackState = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,
                                                          GL_UNPACK_SKIP_PIXELS};
   GLint texture_ = 0;
-  GLint unpack_buffer_ = 0;
+  GLint unpackBuffer_ = 0;
   std::array<GLint, 4> unpack_{};
 };
 
-std::string row_key(const FontEntry& font, const std::string& text) { return font.display_name + '\x1F' + text; }
+std::string row_key(const FontEntry& font, const std::string& text) { return font.displayName + '\x1F' + text; }
 
 }  // namespace
 
 void ensure_atlas(TextAtlas& atlas, int32_t width, int32_t row_height, int32_t rows) {
-  if (atlas.texture != 0 && atlas.width == width && atlas.row_height == row_height && atlas.rows == rows) {
+  if (atlas.texture != 0 && atlas.width == width && atlas.rowHeight == row_height && atlas.rows == rows) {
     return;
   }
   release_atlas(atlas);
   atlas.width = width;
-  atlas.row_height = row_height;
+  atlas.rowHeight = row_height;
   atlas.rows = rows;
   if (width <= 0 || row_height <= 0 || rows <= 0) return;
   glGenTextures(1, &atlas.texture);
@@ -68,11 +68,11 @@ float set_row(TextAtlas& atlas, int32_t row, const FontEntry& font, const std::s
   if (atlas.texture == 0 || row < 0 || row >= atlas.rows) return 0.0f;
   std::string key = row_key(font, text);
   if (key == atlas.rowKeys[row]) return atlas.rowWidths[row];
-  const RowImage image = render_row(font, text, atlas.width, atlas.row_height);
+  const RowImage image = render_row(font, text, atlas.width, atlas.rowHeight);
   {
     TextureUploadScope scope(atlas.texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row * atlas.row_height, atlas.width, atlas.row_height, GL_RED,
-                    GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row * atlas.rowHeight, atlas.width, atlas.rowHeight, GL_RED, GL_UNSIGNED_BYTE,
+                    image.pixels.data());
   }
   atlas.rowKeys[row] = std::move(key);
   atlas.rowWidths[row] = image.usedWidth;

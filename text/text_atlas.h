@@ -13,7 +13,7 @@ namespace text {
 
 struct TextAtlas {
   int32_t width = 0;
-  int32_t row_height = 0;
+  int32_t rowHeight = 0;
   int32_t rows = 0;
   // R8, width x (row_height * rows); row k covers texel rows k * row_height onwards, top line first.
   GLuint texture = 0;

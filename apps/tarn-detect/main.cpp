@@ -65,10 +65,10 @@ void print_text(const std::string& path, const BgrImage& img, Size size, const s
 }
 
 struct Sizing {
-  Size fixed_size{0, 0};
+  Size fixedSize{0, 0};
   double budget = kDefaultBudget;
   Size for_picture(const BgrImage& img) const {
-    return fixed_size.width > 0 ? fixed_size : detection_size(img.width, img.height, budget);
+    return fixedSize.width > 0 ? fixedSize : detection_size(img.width, img.height, budget);
   }
 };
 
@@ -122,8 +122,8 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
     for (int r = 0; r < 4; ++r)
       out["ranges"][keys[r]] = {{"ap", e.ranges[r].ap}, {"recall", e.ranges[r].recall}, {"faces", e.ranges[r].faces}};
     out["landmark_error"] =
-        e.landmark_error >= 0 ? nlohmann::ordered_json(e.landmark_error) : nlohmann::ordered_json(nullptr);
-    out["landmark_faces"] = e.landmark_faces;
+        e.landmarkError >= 0 ? nlohmann::ordered_json(e.landmarkError) : nlohmann::ordered_json(nullptr);
+    out["landmark_faces"] = e.landmarkFaces;
     std::cout << out.dump() << "\n";
   } else {
     std::cout << "images " << e.images << ", detections " << e.detections << "\n";
@@ -132,8 +132,8 @@ int evaluate(const std::string& labels_file, const Sizing& sizing, float thresho
                 << fixed(threshold, 2) << ": " << fixed(e.ranges[r].recall, 4) << " (" << e.ranges[r].found << "/"
                 << e.ranges[r].faces << ")\n";
     std::cout << "landmark error (>= 32 px, median, of inter-ocular distance): "
-              << (e.landmark_error >= 0 ? fixed(e.landmark_error, 4) : std::string("n/a")) << " over "
-              << e.landmark_faces << " faces\n";
+              << (e.landmarkError >= 0 ? fixed(e.landmarkError, 4) : std::string("n/a")) << " over " << e.landmarkFaces
+              << " faces\n";
   }
   return failed ? 1 : 0;
 }
@@ -154,7 +154,7 @@ int bench(const std::vector<std::string>& paths, int repeats) {
   std::cout << "size         cpu ms   wall ms  GFLOP/s (cpu)\n";
   for (const auto& s : kBenchSizes) {
     const BenchRow r = bench_size(pictures, s[0], s[1], repeats);
-    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpuMs, r.wall_ms, r.gflops);
+    std::printf("%4dx%-5d %9.2f %9.2f %8.1f\n", r.width, r.height, r.cpuMs, r.wallMs, r.gflops);
   }
   return 0;
 }
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
       std::cerr << "tarn-detect: --size wants WxH, for example 640x360\n";
       return 2;
     }
-    sizing.fixed_size = {w, h};
+    sizing.fixedSize = {w, h};
   }
   if (bench_repeats > 0) return bench(images, bench_repeats);
   if (labels_file.empty() && images.empty()) {

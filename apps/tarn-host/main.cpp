@@ -31,8 +31,8 @@ int run(const Options& options) {
   const Plugin plugin(plugin_path);
   if (options.info) print_info(plugin, stdout);
   const std::vector<ParamInfo> params = describe_params(plugin);
-  if (options.list_params) print_params(params, stdout);
-  if (options.info || options.list_params) return 0;
+  if (options.listParams) print_params(params, stdout);
+  if (options.info || options.listParams) return 0;
 
   RenderJob job;
   for (const std::string& assignment : options.params) job.settings.push_back(resolve_setting(params, assignment));
@@ -61,7 +61,7 @@ int run(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   Progress progress = start_progress(options.quiet ? nullptr : stderr, options.progressInterval, job.frames,
                                      platform::steady_clock_ns());
-  job.frame_written = [&progress](int written) { show_progress(progress, written, platform::steady_clock_ns()); };
+  job.frameWritten = [&progress](int written) { show_progress(progress, written, platform::steady_clock_ns()); };
   int written = 0;
   try {
     written = render(plugin, *source, job);

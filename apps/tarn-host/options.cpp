@@ -15,7 +15,7 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   float bpm = 0.0f, phase = 0.0f;
   app.add_option("--plugin", options->plugin, "FFGL 2 plugin library (default: the one built beside tarn-host)");
   app.add_flag("--info", options->info, "Print the plugin's identity, capabilities and extended information");
-  app.add_flag("--list-params", options->list_params, "Print the plugin's parameters as a host would show them");
+  app.add_flag("--list-params", options->listParams, "Print the plugin's parameters as a host would show them");
   app.add_option("--input", options->input, "Image file, folder of images (name order) or video file");
   app.add_option("--output", options->output,
                  "NAME.png (the last frame), NAME.mp4 (H.264) or a folder of numbered PNGs");

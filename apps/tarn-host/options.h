@@ -12,7 +12,7 @@ namespace tarn_host {
 struct Options {
   std::string plugin;  // empty: the plugin built beside tarn-host
   bool info = false;
-  bool list_params = false;
+  bool listParams = false;
   bool sync = false;          // each frame waits for its face detection (FX_FACE_SYNC)
   std::string input;          // empty: the built-in demo scene
   std::string output;         // empty: out/demo.mp4 for the demo

@@ -76,7 +76,7 @@ int render(const Plugin& plugin, FrameSource& source, const RenderJob& job) {
     }
     sink->write(surface.read_output());
     ++written;
-    if (job.frame_written) job.frame_written(written);
+    if (job.frameWritten) job.frameWritten(written);
     if (written == job.frames || !source.next(frame)) break;
     premultiply(frame);
   }

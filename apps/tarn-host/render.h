@@ -22,7 +22,7 @@ struct RenderJob {
   std::optional<float> bpm, phase;
   int pad = 0;
   std::vector<ParamSetting> settings;
-  std::function<void(int written)> frame_written;  // after each frame reaches the output
+  std::function<void(int written)> frameWritten;  // after each frame reaches the output
 };
 
 // Renders the job in a headless GL context of its own; answers the number of frames written.

@@ -12,14 +12,14 @@ struct FrameStats {
   void add(double seconds, double work_ms, bool new_input);
   std::string line() const;
 
-  double render_fps = 0.0, work_ms = 0.0, inputFps = 0.0;
+  double renderFps = 0.0, workMs = 0.0, inputFps = 0.0;
   // Since the start, for the summary at exit.
   long long frames = 0, inputs = 0;
-  double total_work_ms = 0.0, first_seconds = -1.0, lastSeconds = 0.0;
+  double totalWorkMs = 0.0, firstSeconds = -1.0, lastSeconds = 0.0;
 
  private:
-  double window_start_ = -1.0, windowWorkMs_ = 0.0;
-  int window_frames_ = 0, window_inputs_ = 0;
+  double windowStart_ = -1.0, windowWorkMs_ = 0.0;
+  int windowFrames_ = 0, windowInputs_ = 0;
 };
 
 }  // namespace tarn_live

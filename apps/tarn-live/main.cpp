@@ -53,7 +53,7 @@ void window_size(const Options& options, const Frame& first, int* width, int* he
   }
   const double scale = std::min({std::max(1.0, double(kMinPictureHeight) / first.height),
                                  double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
-  *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hide_panel ? 0 : kPanelWidth);
+  *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hidePanel ? 0 : kPanelWidth);
   *height = std::max(1, static_cast<int>(first.height * scale));
 }
 
@@ -110,7 +110,7 @@ int run(const Options& options) {
   // A live host keeps the plugin's own clock; these switch on what the plugin offers for tests
   // and diagnosis.
   if (options.sync) platform::set_env_default("FX_FACE_SYNC", "1");
-  if (options.pass_times) platform::set_env_default("FX_PASS_TIMES", "1");
+  if (options.passTimes) platform::set_env_default("FX_PASS_TIMES", "1");
   std::unique_ptr<StderrTap> tap;
   if (std::getenv("FX_PASS_TIMES")) tap = std::make_unique<StderrTap>();
 
@@ -118,7 +118,7 @@ int run(const Options& options) {
   if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-live: give --plugin PATH");
   const hosting::Plugin plugin(plugin_path);
   const std::vector<hosting::ParamInfo> params = hosting::describe_params(plugin);
-  if (options.list_panel) {
+  if (options.listPanel) {
     print_panel(panel_items(params), stdout);
     return 0;
   }
@@ -154,7 +154,7 @@ int run(const Options& options) {
   panel.apply_pending(instance);
   panel.read_values(instance);
 
-  bool show_panel = !options.hide_panel;
+  bool show_panel = !options.hidePanel;
   FrameStats stats;
   ffgl::FFGLTextureStruct texture = surface.upload_input(frame);
   const Clock::time_point start = Clock::now();
@@ -219,9 +219,9 @@ int run(const Options& options) {
     }
   }
   if (!options.savePreset.empty()) write_preset_file(options.savePreset, panel.preset());
-  const double span = stats.lastSeconds - stats.first_seconds;
+  const double span = stats.lastSeconds - stats.firstSeconds;
   std::printf("tarn-live: %lld frames in %.1f s: %.1f fps, render thread %.2f ms/frame, input %.1f fps\n", stats.frames,
-              span, span > 0 ? (stats.frames - 1) / span : 0.0, stats.frames ? stats.total_work_ms / stats.frames : 0.0,
+              span, span > 0 ? (stats.frames - 1) / span : 0.0, stats.frames ? stats.totalWorkMs / stats.frames : 0.0,
               span > 0 ? stats.inputs / span : 0.0);
   return 0;
 }

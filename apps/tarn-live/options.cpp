@@ -26,11 +26,11 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_option("--screenshot", options->screenshot,
                  "Saves the window as a PNG after the last frame (needs --frames)");
   app.add_option("--size", size, "Window size WIDTHxHEIGHT (default: the input's, at most 1280 wide)");
-  app.add_flag("--hide-panel", options->hide_panel, "Starts with the parameter panel hidden");
-  app.add_flag("--list-panel", options->list_panel, "Prints the panel's items, one tab-separated row each, and exits");
+  app.add_flag("--hide-panel", options->hidePanel, "Starts with the parameter panel hidden");
+  app.add_flag("--list-panel", options->listPanel, "Prints the panel's items, one tab-separated row each, and exits");
   app.add_flag("--sync", options->sync,
                "Each frame waits for its face detection (sets FX_FACE_SYNC; for tests and screenshots)");
-  app.add_flag("--pass-times", options->pass_times,
+  app.add_flag("--pass-times", options->passTimes,
                "Shows the plugin's per-pass GPU times on the overlay (sets FX_PASS_TIMES; slows every frame)");
   try {
     app.parse(argc, argv);

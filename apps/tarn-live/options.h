@@ -18,10 +18,10 @@ struct Options {
   int frames = 0;                   // 0: until the window is closed
   std::string screenshot;           // the window after the last frame
   int width = 0, height = 0;        // window size; 0: fitted to the input
-  bool hide_panel = false;
-  bool list_panel = false;
+  bool hidePanel = false;
+  bool listPanel = false;
   bool sync = false;
-  bool pass_times = false;
+  bool passTimes = false;
 };
 
 // Answers an exit code when tarn-live should stop at once (--help); throws std::runtime_error with a

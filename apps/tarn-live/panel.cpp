@@ -73,7 +73,7 @@ void print_panel(const std::vector<PanelItem>& items, FILE* out) {
     std::string choices;
     for (const hosting::OptionElement& element : p.elements) choices += (choices.empty() ? "" : "; ") + element.name;
     for (const std::string& extension : p.extensions) choices += (choices.empty() ? "" : "; ") + extension;
-    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s..%s\t%s\n", p.index, p.name.c_str(), p.display_name.c_str(),
+    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s..%s\t%s\n", p.index, p.name.c_str(), p.displayName.c_str(),
                  p.group.c_str(), widget_name(item.widget), number(p.min).c_str(), number(p.max).c_str(),
                  choices.c_str());
   }
@@ -112,7 +112,7 @@ void Panel::apply_pending(const hosting::Instance& instance) {
       hosting::apply_setting(instance, setting, "tarn-live");
     } catch (const std::runtime_error& refused) {
       status_ = refused.what();
-      status_is_error_ = true;
+      statusIsError_ = true;
     }
     const size_t i = static_cast<size_t>(setting.param - params_.data());
     values_[i] = ParamValue{setting.value, setting.text};
@@ -152,10 +152,10 @@ void Panel::draw_presets() {
     try {
       write_preset_file(presetPath_, preset());
       status_ = "saved " + presetPath_;
-      status_is_error_ = false;
+      statusIsError_ = false;
     } catch (const std::runtime_error& failure) {
       status_ = failure.what();
-      status_is_error_ = true;
+      statusIsError_ = true;
     }
   }
   ImGui::SameLine();
@@ -163,14 +163,14 @@ void Panel::draw_presets() {
     try {
       for (const ParamSetting& setting : read_preset_file(params_, presetPath_)) queue(setting);
       status_ = "loaded " + presetPath_;
-      status_is_error_ = false;
+      statusIsError_ = false;
     } catch (const std::runtime_error& failure) {
       status_ = failure.what();
-      status_is_error_ = true;
+      statusIsError_ = true;
     }
   }
   if (!status_.empty()) {
-    const ImVec4 colour = status_is_error_ ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.6f, 0.9f, 0.6f, 1.0f);
+    const ImVec4 colour = statusIsError_ ? ImVec4(1.0f, 0.45f, 0.4f, 1.0f) : ImVec4(0.6f, 0.9f, 0.6f, 1.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, colour);
     ImGui::TextWrapped("%s", status_.c_str());
     ImGui::PopStyleColor();
@@ -180,7 +180,7 @@ void Panel::draw_presets() {
 void Panel::draw_item(const PanelItem& item) {
   const ParamInfo& p = *item.param;
   ParamValue& value = values_[static_cast<size_t>(item.param - params_.data())];
-  const char* label = p.display_name.empty() ? p.name.c_str() : p.display_name.c_str();
+  const char* label = p.displayName.empty() ? p.name.c_str() : p.displayName.c_str();
   ImGui::PushID(static_cast<int>(p.index));
   switch (item.widget) {
     case Widget::slider: {

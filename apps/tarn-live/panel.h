@@ -53,7 +53,7 @@ class Panel {
   std::vector<size_t> heldEvents_;  // events pressed last frame, released this one
   std::string presetPath_;
   std::string status_;
-  bool status_is_error_ = false;
+  bool statusIsError_ = false;
   // The file chooser: which parameter it fills and the folder it shows.
   const hosting::ParamInfo* choosing_ = nullptr;
   std::string folder_;

@@ -38,18 +38,18 @@ using namespace ffgl;
 using demo_faces::UvBox;
 
 struct OffTrack {
-  int first_frame = 0, frames = 0;
-  double centre_x = 0, centre_y = 0;  // frame pixels where it was first detected off a face
+  int firstFrame = 0, frames = 0;
+  double centreX = 0, centreY = 0;  // frame pixels where it was first detected off a face
 };
 
 struct Tally {
-  int frames = 0, off_frames = 0, off_shows = 0;
-  int stale_frames = 0;  // frames whose tracker step found no result of their own
-  std::array<int, hosting::kDemoPlacements> on_frames{}, in_view_frames{};
+  int frames = 0, offFrames = 0, offShows = 0;
+  int staleFrames = 0;  // frames whose tracker step found no result of their own
+  std::array<int, hosting::kDemoPlacements> onFrames{}, inViewFrames{};
   // The face's height in frame pixels over the frames it is whole in view.
-  std::array<double, hosting::kDemoPlacements> min_height{}, max_height{};
-  std::map<int32_t, int> placement_of;     // by track id: where its newest match was, -1 off every face
-  std::map<int32_t, OffTrack> off_tracks;  // by track id
+  std::array<double, hosting::kDemoPlacements> minHeight{}, maxHeight{};
+  std::map<int32_t, int> placementOf;     // by track id: where its newest match was, -1 off every face
+  std::map<int32_t, OffTrack> offTracks;  // by track id
 };
 
 // fresh: the tracker step of this frame took the detection of this frame's own picture.
@@ -58,7 +58,7 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
   std::array<bool, hosting::kDemoPlacements> on{};
   int off = 0;
   for (const face::FaceTrack& track : tracker.tracks) {
-    auto [place, added] = tally.placement_of.try_emplace(track.id, -1);
+    auto [place, added] = tally.placementOf.try_emplace(track.id, -1);
     const bool matched_now = fresh && track.misses == 0;
     if (matched_now || added) place->second = demo_faces::placement_under(track.targetBox, faces);
     if (place->second >= 0) {
@@ -66,50 +66,49 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
       continue;
     }
     ++off;
-    OffTrack& seen = tally.off_tracks[track.id];
+    OffTrack& seen = tally.offTracks[track.id];
     if (seen.frames++ == 0) {
-      seen.first_frame = frame;
-      seen.centre_x = (track.targetBox[0] + track.targetBox[2]) * 0.5 * hosting::kDemoWidth;
-      seen.centre_y = (1.0 - (track.targetBox[1] + track.targetBox[3]) * 0.5) * hosting::kDemoHeight;
+      seen.firstFrame = frame;
+      seen.centreX = (track.targetBox[0] + track.targetBox[2]) * 0.5 * hosting::kDemoWidth;
+      seen.centreY = (1.0 - (track.targetBox[1] + track.targetBox[3]) * 0.5) * hosting::kDemoHeight;
     }
   }
   ++tally.frames;
-  tally.stale_frames += !fresh;
-  tally.off_shows += off;
-  if (off > 0) ++tally.off_frames;
+  tally.staleFrames += !fresh;
+  tally.offShows += off;
+  if (off > 0) ++tally.offFrames;
   for (int p = 0; p < hosting::kDemoPlacements; ++p) {
-    tally.on_frames[p] += on[p];
+    tally.onFrames[p] += on[p];
     if (!demo_faces::in_view(faces[p])) continue;
     const double height = (faces[p].y1 - faces[p].y0) * hosting::kDemoHeight;
-    const bool first = tally.in_view_frames[p]++ == 0;
-    tally.min_height[p] = first ? height : std::min(tally.min_height[p], height);
-    tally.max_height[p] = first ? height : std::max(tally.max_height[p], height);
+    const bool first = tally.inViewFrames[p]++ == 0;
+    tally.minHeight[p] = first ? height : std::min(tally.minHeight[p], height);
+    tally.maxHeight[p] = first ? height : std::max(tally.maxHeight[p], height);
   }
 }
 
 void print(const Tally& t) {
   std::printf("demo_faces: %d frames of the demo at %d x %d, %.0f fps, default parameters, face sync on\n", t.frames,
               hosting::kDemoWidth, hosting::kDemoHeight, hosting::kDemoFps);
-  std::printf("  frames showing a face off the astronauts' faces: %d\n", t.off_frames);
-  std::printf("  off-face shows (faces x frames): %d, from %zu tracks\n", t.off_shows, t.off_tracks.size());
-  if (t.stale_frames > 0) {
+  std::printf("  frames showing a face off the astronauts' faces: %d\n", t.offFrames);
+  std::printf("  off-face shows (faces x frames): %d, from %zu tracks\n", t.offShows, t.offTracks.size());
+  if (t.staleFrames > 0) {
     std::printf("  frames whose tracker took no detection of their own picture: %d (they keep older places)\n",
-                t.stale_frames);
+                t.staleFrames);
   }
   std::printf(
       "  found: frames whose own detection put a shown face on the placement's face; in view: frames\n"
       "  with that face whole in the frame, and its height in them\n");
   std::printf("  placement  found  in view  height (px)\n");
   for (int p = 0; p < hosting::kDemoPlacements; ++p) {
-    std::printf("  %9d  %5d  %7d  %.0f-%.0f\n", p + 1, t.on_frames[p], t.in_view_frames[p], t.min_height[p],
-                t.max_height[p]);
+    std::printf("  %9d  %5d  %7d  %.0f-%.0f\n", p + 1, t.onFrames[p], t.inViewFrames[p], t.minHeight[p],
+                t.maxHeight[p]);
   }
-  if (!t.off_tracks.empty()) {
+  if (!t.offTracks.empty()) {
     std::printf("  off-face tracks: id, first frame shown, frames shown, where it was found (frame pixels)\n");
   }
-  for (const auto& [id, track] : t.off_tracks) {
-    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.first_frame + 1, track.frames, track.centre_x,
-                track.centre_y);
+  for (const auto& [id, track] : t.offTracks) {
+    std::printf("  %5d %5d %5d   %6.0f %6.0f\n", id, track.firstFrame + 1, track.frames, track.centreX, track.centreY);
   }
 }
 
@@ -154,7 +153,7 @@ int run() {
   }
 
   Tally tally;
-  uint32_t generation = face->tracker().consumed_generation;
+  uint32_t generation = face->tracker().consumedGeneration;
   {
     hosting::HostSurface surface(0);
     hosting::Frame frame;
@@ -170,8 +169,8 @@ int run() {
         plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
         return 1;
       }
-      const bool fresh = face->tracker().consumed_generation != generation;
-      generation = face->tracker().consumed_generation;
+      const bool fresh = face->tracker().consumedGeneration != generation;
+      generation = face->tracker().consumedGeneration;
       count_frame(face->tracker(), fresh,
                   demo_faces::astronaut_faces(hosting::kDemoWidth, hosting::kDemoHeight, hosting::kDemoFps, i), i,
                   tally);

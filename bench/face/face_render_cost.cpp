@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   std::printf("Face at %d x %d, %d frames each, in turns; picture %s\n", kWidth, kHeight, frames,
               faces ? "with faces from the face set" : "without faces (face set absent)");
   std::printf("  detections published during the run: %u, faces tracked at the end: %zu\n",
-              detecting->tracker().consumed_generation, detecting->tracker().tracks.size());
+              detecting->tracker().consumedGeneration, detecting->tracker().tracks.size());
   std::printf("                           median CPU   p99 CPU   median wall   p99 wall   (ms per frame call)\n");
   print_row("running", samples[0]);
   print_row("smallest, no faces", samples[1]);

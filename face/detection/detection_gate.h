@@ -10,7 +10,7 @@ namespace face {
 struct DetectionGate {
   std::mutex mutex;
   std::condition_variable condition;
-  int32_t in_progress = 0;
+  int32_t inProgress = 0;
 };
 
 constexpr int32_t kMaxConcurrentDetections = 2;

@@ -91,9 +91,9 @@ bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t
   {
     std::lock_guard<std::mutex> g(lock_);
     if (pending_) return false;
-    pending_pixels_.swap(rgba);
-    pending_width_ = width;
-    pending_height_ = height;
+    pendingPixels_.swap(rgba);
+    pendingWidth_ = width;
+    pendingHeight_ = height;
     pending_ = true;
   }
   wake_.notify_one();
@@ -124,8 +124,8 @@ bool DetectionWorker::pass_gate() {
       std::lock_guard<std::mutex> g(lock_);
       if (stop_) return false;
     }
-    if (gate.in_progress < kMaxConcurrentDetections) {
-      ++gate.in_progress;
+    if (gate.inProgress < kMaxConcurrentDetections) {
+      ++gate.inProgress;
       return true;
     }
     // Timed, so a stop set while waiting here is seen without anyone broadcasting the gate.
@@ -142,7 +142,7 @@ struct GateSlot {
     DetectionGate& gate = detection_gate();
     {
       std::lock_guard<std::mutex> g(gate.mutex);
-      --gate.in_progress;
+      --gate.inProgress;
     }
     gate.condition.notify_all();
   }
@@ -154,9 +154,9 @@ DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vec
   int32_t width = 0, height = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
-    scratch.pixels = pending_pixels_;
-    width = pending_width_;
-    height = pending_height_;
+    scratch.pixels = pendingPixels_;
+    width = pendingWidth_;
+    height = pendingHeight_;
   }
   if (scratch.result.empty()) scratch.result.assign(tv::kDetectionBufferBytes, 0);
   rgba_bottom_up_to_bgr(scratch.pixels.data(), width, height, scratch.bgr);

@@ -80,9 +80,9 @@ class DetectionWorker {
   mutable std::mutex lock_;
   std::condition_variable wake_;
   std::condition_variable published_;
-  std::vector<uint8_t> pending_pixels_;
-  int32_t pending_width_ = 0;
-  int32_t pending_height_ = 0;
+  std::vector<uint8_t> pendingPixels_;
+  int32_t pendingWidth_ = 0;
+  int32_t pendingHeight_ = 0;
   bool pending_ = false;
   bool stop_ = false;
   bool running_ = false;

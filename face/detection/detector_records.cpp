@@ -44,14 +44,14 @@ std::vector<FaceObservation> observations_from_result(const int* result, int32_t
     o.x1 = (v[1] + v[3]) / W;
     o.y1 = 1.0f - v[2] / H;
     o.confidence = v[0] / 100.0f;
-    o.eye1_x = v[5] / W;
-    o.eye1_y = 1.0f - v[6] / H;
-    o.eye2_x = v[7] / W;
-    o.eye2_y = 1.0f - v[8] / H;
-    o.nose_x = v[9] / W;
-    o.nose_y = 1.0f - v[10] / H;
-    o.mouth_x = (v[11] + v[13]) * 0.5f / W;
-    o.mouth_y = 1.0f - (v[12] + v[14]) * 0.5f / H;
+    o.eye1X = v[5] / W;
+    o.eye1Y = 1.0f - v[6] / H;
+    o.eye2X = v[7] / W;
+    o.eye2Y = 1.0f - v[8] / H;
+    o.noseX = v[9] / W;
+    o.noseY = 1.0f - v[10] / H;
+    o.mouthX = (v[11] + v[13]) * 0.5f / W;
+    o.mouthY = 1.0f - (v[12] + v[14]) * 0.5f / H;
     out.push_back(o);
   }
   return out;

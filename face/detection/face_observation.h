@@ -9,10 +9,10 @@ struct FaceObservation {
   float x0 = 0, y0 = 0;  // lower-left corner
   float x1 = 0, y1 = 0;  // upper-right corner
   float confidence = 0;
-  float eye1_x = 0, eye1_y = 0;  // the detector's order: not sorted left to right
-  float eye2_x = 0, eye2_y = 0;
-  float nose_x = 0, nose_y = 0;
-  float mouth_x = 0, mouth_y = 0;  // centre of the two mouth corners
+  float eye1X = 0, eye1Y = 0;  // the detector's order: not sorted left to right
+  float eye2X = 0, eye2Y = 0;
+  float noseX = 0, noseY = 0;
+  float mouthX = 0, mouthY = 0;  // centre of the two mouth corners
 };
 
 }  // namespace face

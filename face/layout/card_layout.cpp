@@ -15,7 +15,7 @@ constexpr int kPasses = 6;
 constexpr size_t kMaxRememberedCards = 64;
 
 struct Card {
-  float cx, cy, half_w, half_h;
+  float cx, cy, halfW, halfH;
 };
 
 }  // namespace
@@ -37,9 +37,9 @@ void layout_cards(FaceUniforms& u, const std::vector<FaceTrack>& tracks, const F
     Card& c = cards[j];
     c.cx = (b[0] + b[2]) * 0.5f * aspect;
     const float cw = std::max((b[3] - b[1]) / pad1 * 0.8f, (b[2] - b[0]) * aspect / pad1) * 2.15f * size;
-    c.half_w = cw * 0.5f;
+    c.halfW = cw * 0.5f;
     const float ch = cw / card_aspect;
-    c.half_h = ch * 0.5f;
+    c.halfH = ch * 0.5f;
     c.cy = (b[1] + b[3]) * 0.5f + ch * 0.11f;
   }
 
@@ -49,13 +49,13 @@ void layout_cards(FaceUniforms& u, const std::vector<FaceTrack>& tracks, const F
       if (u.faceInfo[j][0] < 0.05f) continue;
       for (int32_t k = j + 1; k < n; ++k) {
         if (u.faceInfo[k][0] < 0.05f) continue;
-        const float s = cards[j].half_w + cards[k].half_w;
+        const float s = cards[j].halfW + cards[k].halfW;
         const float reach = s * 0.06f + s;
         const float xj = cards[j].cx + offset[j];
         const float xk = cards[k].cx + offset[k];
         const float ox = reach - std::fabs(xk - xj);
         if (ox <= 0) continue;
-        const float oy = (cards[j].half_h + cards[k].half_h) - std::fabs(cards[k].cy - cards[j].cy);
+        const float oy = (cards[j].halfH + cards[k].halfH) - std::fabs(cards[k].cy - cards[j].cy);
         if (oy <= 0) continue;
         const float push = xk >= xj ? ox * 0.5f : -ox * 0.5f;
         offset[j] -= push;

@@ -25,17 +25,17 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
     std::copy(t.noseMouth, t.noseMouth + 4, u.faceNM[j]);
 
     refresh_label_numbers(t, now);
-    const std::string id = id_text(t.id, t.label_score);
+    const std::string id = id_text(t.id, t.labelScore);
     const std::string name = name_for(state, t.id, id);
-    frame.labels.push_back(choose_label(mode, name, id, xy_text(t.label_x, t.label_y)));
+    frame.labels.push_back(choose_label(mode, name, id, xy_text(t.labelX, t.labelY)));
   }
   u.faceCount = n;
 
-  frame.label_font = label_font_index(params.Label_Mode, params.Font, params.Style, catalogue_size);
+  frame.labelFont = label_font_index(params.Label_Mode, params.Font, params.Style, catalogue_size);
   update_names(state, params.Names);
 
   const float aspect = viewport_height == 0 ? 1.7778f : float(viewport_width) / float(viewport_height);
-  layout_cards(u, tracks, params, aspect, state.card_offsets);
+  layout_cards(u, tracks, params, aspect, state.cardOffsets);
   return frame;
 }
 

@@ -42,8 +42,8 @@ struct FaceParams {
 
 struct FaceFrame {
   FaceUniforms uniforms;
-  std::vector<std::string> labels;    // label of each handled track, for the atlas rows
-  std::optional<int32_t> label_font;  // catalogue entry to render them with; none: the shader's glyphs
+  std::vector<std::string> labels;   // label of each handled track, for the atlas rows
+  std::optional<int32_t> labelFont;  // catalogue entry to render them with; none: the shader's glyphs
 };
 
 // Everything the effect's uniforms need this frame except the atlas: boxes, info, landmarks and count;

@@ -29,9 +29,9 @@ std::string xy_text(int32_t x, int32_t y) {
 
 void refresh_label_numbers(FaceTrack& t, double now) {
   if (!(t.labelTime < 0.0 || now - t.labelTime >= 0.1)) return;
-  t.label_x = std::clamp(rnd((t.box[0] + t.box[2]) * 50.0f), 0, 99);
-  t.label_y = std::clamp(rnd(100.0f - (t.box[1] + t.box[3]) * 50.0f), 0, 99);
-  t.label_score = std::min(static_cast<int32_t>(t.confidence * 100.0f), 99);
+  t.labelX = std::clamp(rnd((t.box[0] + t.box[2]) * 50.0f), 0, 99);
+  t.labelY = std::clamp(rnd(100.0f - (t.box[1] + t.box[3]) * 50.0f), 0, 99);
+  t.labelScore = std::min(static_cast<int32_t>(t.confidence * 100.0f), 99);
   t.labelTime = now;
 }
 
@@ -57,8 +57,8 @@ void update_names(LabelState& state, const std::string& text) {
 }
 
 std::string name_for(LabelState& state, int32_t id, const std::string& fallback) {
-  auto it = state.name_slots.find(id);
-  if (it == state.name_slots.end()) it = state.name_slots.emplace(id, state.next_name_slot++).first;
+  auto it = state.nameSlots.find(id);
+  if (it == state.nameSlots.end()) it = state.nameSlots.emplace(id, state.nextNameSlot++).first;
   if (state.names.empty()) return fallback;
   return state.names[size_t(it->second) % state.names.size()];
 }

@@ -29,9 +29,9 @@ struct LabelState {
   std::vector<std::string> names;
   std::string namesText;  // the `Names` text `names` was parsed from
   // A track id keeps its slot for the life of the instance, even when `Names` changes.
-  std::map<int32_t, int32_t> name_slots;
-  int32_t next_name_slot = 0;
-  std::map<int32_t, float> card_offsets;  // smoothed Face Card offset per track id
+  std::map<int32_t, int32_t> nameSlots;
+  int32_t nextNameSlot = 0;
+  std::map<int32_t, float> cardOffsets;  // smoothed Face Card offset per track id
 };
 
 // Re-parses the names list when `text` differs from the text it came from.

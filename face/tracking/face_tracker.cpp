@@ -16,17 +16,17 @@ void box_of(const FaceObservation& o, float out[4]) {
 }
 
 void eyes_of(const FaceObservation& o, float out[4]) {
-  out[0] = o.eye1_x;
-  out[1] = o.eye1_y;
-  out[2] = o.eye2_x;
-  out[3] = o.eye2_y;
+  out[0] = o.eye1X;
+  out[1] = o.eye1Y;
+  out[2] = o.eye2X;
+  out[3] = o.eye2Y;
 }
 
 void nose_mouth_of(const FaceObservation& o, float out[4]) {
-  out[0] = o.nose_x;
-  out[1] = o.nose_y;
-  out[2] = o.mouth_x;
-  out[3] = o.mouth_y;
+  out[0] = o.noseX;
+  out[1] = o.noseY;
+  out[2] = o.mouthX;
+  out[3] = o.mouthY;
 }
 
 void glide(float value[4], const float target[4], float u) {
@@ -72,7 +72,7 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
   for (size_t i = 0; i < obs.size() && int32_t(tracker.tracks.size()) < kMaxTracks; ++i) {
     if (!usable[i]) continue;
     FaceTrack t;
-    t.id = tracker.next_id++;
+    t.id = tracker.nextId++;
     box_of(obs[i], t.box);
     box_of(obs[i], t.targetBox);
     eyes_of(obs[i], t.eyes);
@@ -122,7 +122,7 @@ void advance_tracks(Tracker& tracker, const TrackerSettings& s, const std::vecto
 void tracker_step(Tracker& tracker, DetectionWorker& worker, const TrackerSettings& s) {
   worker.set_strict(s.strict);
   std::vector<FaceObservation> fresh;
-  const bool arrived = worker.take_new(tracker.consumed_generation, fresh);
+  const bool arrived = worker.take_new(tracker.consumedGeneration, fresh);
   advance_tracks(tracker, s, arrived ? &fresh : nullptr);
 }
 

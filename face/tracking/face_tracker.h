@@ -25,14 +25,14 @@ struct FaceTrack {
   float noseMouth[4] = {};  // nose x, y, mouth centre x, y
   float targetNoseMouth[4] = {};
   // Label numbers cached by the label code; -1 until first set.
-  int32_t label_x = -1, label_y = -1, label_score = -1;
+  int32_t labelX = -1, labelY = -1, labelScore = -1;
   double labelTime = -1.0;  // steady-clock seconds of the last refresh
 };
 
 struct Tracker {
   std::vector<FaceTrack> tracks;  // creation order, oldest first
-  int32_t next_id = 1;
-  uint32_t consumed_generation = 0;
+  int32_t nextId = 1;
+  uint32_t consumedGeneration = 0;
 };
 
 // The parameters as read this frame.

@@ -113,7 +113,7 @@ Bytes name_table(const std::vector<NameRecord>& records) {
     put16(out, r.platform);
     put16(out, r.encoding);
     put16(out, r.language);
-    put16(out, r.name_id);
+    put16(out, r.nameId);
     put16(out, static_cast<uint32_t>(r.string.size()));
     put16(out, static_cast<uint32_t>(strings.size()));
     strings.insert(strings.end(), r.string.begin(), r.string.end());
@@ -124,7 +124,7 @@ Bytes name_table(const std::vector<NameRecord>& records) {
 
 Bytes embedded_file(int catalogue_index) {
   const text::FontEntry& entry = text::embedded_fonts().at(catalogue_index - 1);
-  return Bytes(entry.embedded_data, entry.embedded_data + entry.embedded_size);
+  return Bytes(entry.embeddedData, entry.embeddedData + entry.embeddedSize);
 }
 
 Face embedded_face(int catalogue_index) {
@@ -316,10 +316,10 @@ CffTable cff_table(const CffFont& font) {
   const bool cid = !font.fontDictSubrs.empty();
   // Offsets are written as 5-byte integers, so the Top DICT's size does not depend on them.
   struct Places {
-    int32_t charset = 0, charstrings = 0, private_size = 0, private_dict = 0, fdarray = 0, fdselect = 0;
+    int32_t charset = 0, charstrings = 0, privateSize = 0, privateDict = 0, fdarray = 0, fdselect = 0;
   };
   auto top_dict = [&](const Places& p) {
-    Bytes d = font.top_dict_prefix;
+    Bytes d = font.topDictPrefix;
     if (cid) append(d, dict_entry({391, 392, 0}, 0x100 | 30));  // ROS: "Adobe", "Identity", 0
     // FontMatrix 0.001 0 0 0.001 0 0, the reals as packed decimals.
     append(d, {30, 0x0a, 0x00, 0x1f, 139, 139, 30, 0x0a, 0x00, 0x1f, 139, 139, 12, 7});
@@ -328,8 +328,8 @@ CffTable cff_table(const CffFont& font) {
     if (cid) {
       append(d, dict_entry({p.fdarray}, 0x100 | 36));
       append(d, dict_entry({p.fdselect}, 0x100 | 37));
-    } else if (font.has_private) {
-      append(d, dict_entry({p.private_size, p.private_dict}, 18));
+    } else if (font.hasPrivate) {
+      append(d, dict_entry({p.privateSize, p.privateDict}, 18));
     }
     return d;
   };
@@ -359,7 +359,7 @@ CffTable cff_table(const CffFont& font) {
   if (cid) {
     t.fdselect = out.size();
     places.fdselect = static_cast<int32_t>(t.fdselect);
-    append(out, fdselect(font.glyph_font_dict, font.fdselect_format));
+    append(out, fdselect(font.glyphFontDict, font.fdselectFormat));
   }
   t.charstrings = out.size();
   places.charstrings = static_cast<int32_t>(t.charstrings);
@@ -370,18 +370,18 @@ CffTable cff_table(const CffFont& font) {
       const std::vector<Bytes>& subrs = font.fontDictSubrs[k];
       const Bytes d = private_dict(!subrs.empty());
       font_dicts.push_back(dict_entry({static_cast<int32_t>(d.size()), static_cast<int32_t>(out.size())}, 18));
-      if (k == 0) t.private_dict = out.size();
+      if (k == 0) t.privateDict = out.size();
       append(out, d);
       if (k == 0) t.localSubrs = out.size();
       if (!subrs.empty()) append(out, cff_index(subrs));
     }
     places.fdarray = static_cast<int32_t>(out.size());
     append(out, cff_index(font_dicts));
-  } else if (font.has_private) {
+  } else if (font.hasPrivate) {
     const Bytes d = private_dict(!font.localSubrs.empty());
-    t.private_dict = out.size();
-    places.private_dict = static_cast<int32_t>(t.private_dict);
-    places.private_size = static_cast<int32_t>(d.size());
+    t.privateDict = out.size();
+    places.privateDict = static_cast<int32_t>(t.privateDict);
+    places.privateSize = static_cast<int32_t>(d.size());
     append(out, d);
     t.localSubrs = out.size();
     if (!font.localSubrs.empty()) append(out, cff_index(font.localSubrs));
@@ -404,7 +404,7 @@ CffFont cff_outlines(int catalogue_index, int glyphs, bool cid_keyed) {
   int contours = 0;
   for (int g = 0; g < glyphs; ++g) {
     const int font_dict = cid_keyed ? g % 2 : 0;
-    if (cid_keyed) font.glyph_font_dict.push_back(static_cast<uint8_t>(font_dict));
+    if (cid_keyed) font.glyphFontDict.push_back(static_cast<uint8_t>(font_dict));
     std::vector<Bytes>& local = cid_keyed ? font.fontDictSubrs[font_dict] : font.localSubrs;
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&source->info, g, &advance, &bearing);

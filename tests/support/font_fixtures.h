@@ -17,7 +17,7 @@ struct NameRecord {
   uint16_t platform = 3;
   uint16_t encoding = 1;
   uint16_t language = 0x0409;
-  uint16_t name_id = 1;
+  uint16_t nameId = 1;
   Bytes string;
 };
 
@@ -88,21 +88,21 @@ struct CffFont {
   // Name-keyed fonts: the local subroutines of the Top DICT's Private DICT, which is left out
   // altogether when has_private is false.
   std::vector<Bytes> localSubrs;
-  bool has_private = true;
+  bool hasPrivate = true;
   // CID-keyed fonts (when not empty): the local subroutines of each font DICT of the FDArray, and
   // each glyph's font DICT, written as an FDSelect of fdselect_format (0 or 3).
   std::vector<std::vector<Bytes>> fontDictSubrs;
-  std::vector<uint8_t> glyph_font_dict;
-  int fdselect_format = 3;
+  std::vector<uint8_t> glyphFontDict;
+  int fdselectFormat = 3;
   // DICT entries written before the builder's own: the first entry of an operator is the one
   // read, so these override them.
-  Bytes top_dict_prefix, privatePrefix;
+  Bytes topDictPrefix, privatePrefix;
 };
 
 struct CffTable {
   Bytes bytes;
   // Where each structure starts, for tests that damage one.
-  size_t globalSubrs = 0, charstrings = 0, private_dict = 0, localSubrs = 0, fdselect = 0;
+  size_t globalSubrs = 0, charstrings = 0, privateDict = 0, localSubrs = 0, fdselect = 0;
 };
 
 CffTable cff_table(const CffFont& font);

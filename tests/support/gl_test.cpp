@@ -49,33 +49,33 @@ void GLTest::SetUp() {
 }
 
 bool GLState::operator==(const GLState& o) const {
-  return draw_framebuffer == o.draw_framebuffer && read_framebuffer == o.read_framebuffer && program == o.program &&
-         vertex_array == o.vertex_array && array_buffer == o.array_buffer && active_texture == o.active_texture &&
-         texture_2d == o.texture_2d && viewport == o.viewport;
+  return drawFramebuffer == o.drawFramebuffer && readFramebuffer == o.readFramebuffer && program == o.program &&
+         vertexArray == o.vertexArray && arrayBuffer == o.arrayBuffer && activeTexture == o.activeTexture &&
+         texture2d == o.texture2d && viewport == o.viewport;
 }
 
 GLState capture_gl_state() {
   GLState s;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.draw_framebuffer);
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.read_framebuffer);
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &s.drawFramebuffer);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &s.readFramebuffer);
   glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
-  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vertex_array);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.array_buffer);
-  glGetIntegerv(GL_ACTIVE_TEXTURE, &s.active_texture);
-  for (size_t unit = 0; unit < s.texture_2d.size(); ++unit) {
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vertexArray);
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+  for (size_t unit = 0; unit < s.texture2d.size(); ++unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture_2d[unit]);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture2d[unit]);
   }
-  glActiveTexture(static_cast<GLenum>(s.active_texture));
+  glActiveTexture(static_cast<GLenum>(s.activeTexture));
   glGetIntegerv(GL_VIEWPORT, s.viewport.data());
   return s;
 }
 
 std::ostream& operator<<(std::ostream& out, const GLState& s) {
-  out << "{draw fb " << s.draw_framebuffer << ", read fb " << s.read_framebuffer << ", program " << s.program
-      << ", vao " << s.vertex_array << ", array buffer " << s.array_buffer << ", active unit "
-      << (s.active_texture - GL_TEXTURE0) << ", 2D textures";
-  for (GLint t : s.texture_2d) out << ' ' << t;
+  out << "{draw fb " << s.drawFramebuffer << ", read fb " << s.readFramebuffer << ", program " << s.program << ", vao "
+      << s.vertexArray << ", array buffer " << s.arrayBuffer << ", active unit " << (s.activeTexture - GL_TEXTURE0)
+      << ", 2D textures";
+  for (GLint t : s.texture2d) out << ' ' << t;
   out << ", viewport " << s.viewport[0] << ' ' << s.viewport[1] << ' ' << s.viewport[2] << ' ' << s.viewport[3] << '}';
   return out;
 }

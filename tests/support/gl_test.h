@@ -22,10 +22,10 @@ class GLTest : public ::testing::Test {
 
 // The GL state a plugin must leave as it found it.
 struct GLState {
-  GLint draw_framebuffer = 0, read_framebuffer = 0;
-  GLint program = 0, vertex_array = 0, array_buffer = 0;
-  GLint active_texture = 0;
-  std::array<GLint, 16> texture_2d{};
+  GLint drawFramebuffer = 0, readFramebuffer = 0;
+  GLint program = 0, vertexArray = 0, arrayBuffer = 0;
+  GLint activeTexture = 0;
+  std::array<GLint, 16> texture2d{};
   std::array<GLint, 4> viewport{};
 
   bool operator==(const GLState& other) const;

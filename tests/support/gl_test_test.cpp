@@ -21,8 +21,8 @@ TEST_F(ContextTest, StateSnapshotSeesATextureBindingAndLeavesTheActiveUnit) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glActiveTexture(GL_TEXTURE1);
   const tv_test::GLState state = tv_test::capture_gl_state();
-  EXPECT_EQ(state.texture_2d[3], static_cast<GLint>(texture));
-  EXPECT_EQ(state.active_texture, GL_TEXTURE1);
+  EXPECT_EQ(state.texture2d[3], static_cast<GLint>(texture));
+  EXPECT_EQ(state.activeTexture, GL_TEXTURE1);
   GLint active = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   EXPECT_EQ(active, GL_TEXTURE1);

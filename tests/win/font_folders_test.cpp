@@ -27,7 +27,7 @@ void set_env(const char* name, const std::string* value) {
 void install(const std::string& folder, const std::string& name, size_t embedded_index) {
   ASSERT_TRUE(tv_test::make_folders(folder));
   const text::FontEntry& font = text::embedded_fonts()[embedded_index];
-  ASSERT_TRUE(tv_test::write_file(platform::join_path(folder, name), font.embedded_data, font.embedded_size));
+  ASSERT_TRUE(tv_test::write_file(platform::join_path(folder, name), font.embeddedData, font.embeddedSize));
 }
 
 TEST(WindowsFontFolders, FromWindirAndLocalAppData) {
@@ -60,9 +60,9 @@ TEST(WindowsFontCatalogue, ScansBothFoldersThroughNonAsciiPaths) {
 
   const text::FontCatalogue& catalogue = text::font_catalogue();
   ASSERT_EQ(catalogue.size(), 11u);
-  EXPECT_EQ(catalogue[1].display_name, "Anton (Tarn)");
-  EXPECT_EQ(catalogue[9].display_name, "Anton");
-  EXPECT_EQ(catalogue[10].display_name, "VT323");
+  EXPECT_EQ(catalogue[1].displayName, "Anton (Tarn)");
+  EXPECT_EQ(catalogue[9].displayName, "Anton");
+  EXPECT_EQ(catalogue[10].displayName, "VT323");
   EXPECT_EQ(catalogue[10].filePath, user_fonts + "\\VT\xE2\x98\x83.TTF");
   EXPECT_TRUE(catalogue[9].filePath == system_fonts + "\\sub \xC3\xA9\\anton \xC3\xA9.ttf" ||
               catalogue[9].filePath == user_fonts + "\\anton copy.ttf")

@@ -65,7 +65,7 @@ TEST(WidePaths, FilesAndFoldersWithNonAsciiNames) {
   const auto stamp = platform::file_stamp(file);
   ASSERT_TRUE(stamp.has_value());
   EXPECT_EQ(stamp->size, sizeof bytes);
-  EXPECT_GT(stamp->modified_ns, 0);
+  EXPECT_GT(stamp->modifiedNs, 0);
   EXPECT_FALSE(platform::file_stamp(folder).has_value());
   EXPECT_FALSE(platform::is_directory(file));
   const auto read = platform::read_file(file, 100);
@@ -76,10 +76,10 @@ TEST(WidePaths, FilesAndFoldersWithNonAsciiNames) {
   const auto entries = platform::list_folder(folder);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "\xE6\x97\xA5\xE6\x9C\xAC.bin");
-  EXPECT_FALSE(entries[0].is_directory);
+  EXPECT_FALSE(entries[0].isDirectory);
   const auto parent = platform::list_folder(scratch.path());
   ASSERT_EQ(parent.size(), 1u);
-  EXPECT_TRUE(parent[0].is_directory);
+  EXPECT_TRUE(parent[0].isDirectory);
   EXPECT_TRUE(platform::list_folder(folder + "\\missing").empty());
 }
 

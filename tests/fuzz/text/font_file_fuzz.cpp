@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
   const float scale = ascent > descent ? static_cast<float>(kPixelHeight) / (ascent - descent) : 0.05f;
-  const int glyphs = std::min<int>(font.tables.glyph_count, kGlyphsPerInput);
+  const int glyphs = std::min<int>(font.tables.glyphCount, kGlyphsPerInput);
   for (int g = 0; g < glyphs; ++g) {
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font.info, g, &advance, &bearing);

@@ -89,37 +89,37 @@ class BrandFrames : public tv_test::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    input = tv_test::make_input_texture(4, 4, std::vector<std::array<unsigned char, 4>>(16, {90, 90, 90, 255}));
-    target.emplace(kWidth, kHeight);
-    host.input = {4, 4, 4, 4, input};
+    input_ = tv_test::make_input_texture(4, 4, std::vector<std::array<unsigned char, 4>>(16, {90, 90, 90, 255}));
+    target_.emplace(kWidth, kHeight);
+    host_.input = {4, 4, 4, 4, input_};
   }
   void TearDown() override {
-    target.reset();
-    glDeleteTextures(1, &input);
+    target_.reset();
+    glDeleteTextures(1, &input_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   FFInstanceID instance(const std::string& logo, int place) {
-    FFInstanceID id = host.instantiate(kWidth, kHeight);
+    FFInstanceID id = host_.instantiate(kWidth, kHeight);
     EXPECT_NE(id, nullptr);
-    set_text(dispatcher, id, "Logo", logo);
-    set_value(dispatcher, id, "Logo_Place", static_cast<float>(place));
+    set_text(dispatcher_, id, "Logo", logo);
+    set_value(dispatcher_, id, "Logo_Place", static_cast<float>(place));
     return id;
   }
   void frame(FFInstanceID id, double seconds) {
-    host.set_time(id, seconds);
-    ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
+    host_.set_time(id, seconds);
+    ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
   }
 
-  Dispatcher dispatcher{probe_description(kGreyText)};
-  TestHost host{dispatcher};
-  GLuint input = 0;
-  std::optional<FloatTarget> target;
-  TempFolder temp;
+  Dispatcher dispatcher_{probe_description(kGreyText)};
+  TestHost host_{dispatcher_};
+  GLuint input_ = 0;
+  std::optional<FloatTarget> target_;
+  TempFolder temp_;
 };
 
 TEST_F(BrandFrames, EachPlacementPutsTheLogoWhereItsRuleSays) {
-  const std::string logo = temp.file("logo.png"), wide = temp.file("wide.png");
+  const std::string logo = temp_.file("logo.png"), wide = temp_.file("wide.png");
   write_solid(logo, 40, 20, {255, 0, 0, 255});
   write_solid(wide, 400, 20, {255, 0, 0, 255});
   struct Case {
@@ -142,10 +142,10 @@ TEST_F(BrandFrames, EachPlacementPutsTheLogoWhereItsRuleSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FFInstanceID id = instance(c.file, c.place);
-    set_value(dispatcher, id, "Logo_Size", c.size);
-    set_value(dispatcher, id, "Logo_X", c.x);
-    set_value(dispatcher, id, "Logo_Y", c.y);
-    set_value(dispatcher, id, "Logo_Opacity", c.opacity);
+    set_value(dispatcher_, id, "Logo_Size", c.size);
+    set_value(dispatcher_, id, "Logo_X", c.x);
+    set_value(dispatcher_, id, "Logo_Y", c.y);
+    set_value(dispatcher_, id, "Logo_Opacity", c.opacity);
     frame(id, 1.0);
     const float aspect = c.file == wide ? 20.0f : 2.0f;
     const Box box = screen_box(c.place, aspect, c.size, c.x, c.y);
@@ -153,59 +153,59 @@ TEST_F(BrandFrames, EachPlacementPutsTheLogoWhereItsRuleSays) {
       EXPECT_NEAR(box.x1 - box.x0, 0.92f * kAspect, 1e-5f);
     }
     const Vec4 logoOver = {c.opacity + 0.25f * (1 - c.opacity), 0.25f * (1 - c.opacity), 0.25f * (1 - c.opacity), 1};
-    EXPECT_EQ(count_wrong(*target, box, logoOver, kGrey), 0);
-    host.deinstantiate(id);
+    EXPECT_EQ(count_wrong(*target_, box, logoOver, kGrey), 0);
+    host_.deinstantiate(id);
   }
 }
 
 TEST_F(BrandFrames, OffAndWithTextDrawNothingOnScreen) {
-  const std::string logo = temp.file("logo.png");
+  const std::string logo = temp_.file("logo.png");
   write_solid(logo, 40, 20, {255, 0, 0, 255});
   for (int place : {kOff, kWithText}) {
     SCOPED_TRACE(place);
     FFInstanceID id = instance(logo, place);
     frame(id, 1.0);
     EXPECT_TRUE(probe(id).brandState().logoLoaded);
-    EXPECT_EQ(count_wrong(*target, std::nullopt, kGrey, kGrey), 0);
-    host.deinstantiate(id);
+    EXPECT_EQ(count_wrong(*target_, std::nullopt, kGrey, kGrey), 0);
+    host_.deinstantiate(id);
   }
 }
 
 TEST_F(BrandFrames, FilesThatCannotBeALogoDrawNothing) {
-  write_bytes(temp.file("empty.png"), "");
-  write_bytes(temp.file("corrupt.png"), "GIF89a and then nothing a picture needs");
-  write_solid(temp.file("oversized.png"), 4, 4, {255, 0, 0, 255});
-  ASSERT_EQ(truncate(temp.file("oversized.png").c_str(), 67108864), 0);
+  write_bytes(temp_.file("empty.png"), "");
+  write_bytes(temp_.file("corrupt.png"), "GIF89a and then nothing a picture needs");
+  write_solid(temp_.file("oversized.png"), 4, 4, {255, 0, 0, 255});
+  ASSERT_EQ(truncate(temp_.file("oversized.png").c_str(), 67108864), 0);
   for (const char* name : {"missing.png", "empty.png", "corrupt.png", "oversized.png"}) {
     SCOPED_TRACE(name);
-    FFInstanceID id = instance(temp.file(name), kCenter);
+    FFInstanceID id = instance(temp_.file(name), kCenter);
     frame(id, 1.0);
     EXPECT_FALSE(probe(id).brandState().logoLoaded);
-    EXPECT_EQ(count_wrong(*target, std::nullopt, kGrey, kGrey), 0);
-    host.deinstantiate(id);
+    EXPECT_EQ(count_wrong(*target_, std::nullopt, kGrey, kGrey), 0);
+    host_.deinstantiate(id);
   }
 }
 
 // The looks follow the monotonic clock, not host time: a host may pause its time or never send it.
 TEST_F(BrandFrames, ALogoRewrittenOnDiskShowsAfterTwoSecondsWhateverTheHostTime) {
-  const std::string logo = temp.file("logo.png");
+  const std::string logo = temp_.file("logo.png");
   write_solid(logo, 40, 20, {255, 0, 0, 255});
   set_modified(logo, 1700000000);
   FFInstanceID id = instance(logo, kCenter);
   const Box box = screen_box(kCenter, 2.0f, 1, 0, 0);
   frame(id, 10.0);
-  EXPECT_EQ(count_wrong(*target, box, {1, 0, 0, 1}, kGrey), 0);
+  EXPECT_EQ(count_wrong(*target_, box, {1, 0, 0, 1}, kGrey), 0);
 
   write_solid(logo, 40, 20, {0, 255, 0, 255});
   set_modified(logo, 1700000003);
   std::this_thread::sleep_for(std::chrono::milliseconds(2200));
   frame(id, 10.0);
-  EXPECT_EQ(count_wrong(*target, box, {0, 1, 0, 1}, kGrey), 0);
-  host.deinstantiate(id);
+  EXPECT_EQ(count_wrong(*target_, box, {0, 1, 0, 1}, kGrey), 0);
+  host_.deinstantiate(id);
 }
 
 TEST_F(BrandFrames, TwoInstancesShareOneTextureAndRemovingOneKeepsItForTheOther) {
-  const std::string logo = temp.file("logo.png");
+  const std::string logo = temp_.file("logo.png");
   write_solid(logo, 40, 20, {0, 0, 255, 255});
   FFInstanceID first = instance(logo, kTopLeft);
   FFInstanceID second = instance(logo, kBottomRight);
@@ -218,17 +218,17 @@ TEST_F(BrandFrames, TwoInstancesShareOneTextureAndRemovingOneKeepsItForTheOther)
   const GLuint texture = shared->texture;
   const GLuint firstAtlas = probe(first).brandState().atlas.texture;
 
-  host.deinstantiate(first);
+  host_.deinstantiate(first);
   EXPECT_FALSE(glIsTexture(firstAtlas));
   EXPECT_TRUE(glIsTexture(texture));
   frame(second, 1.1);
-  EXPECT_EQ(count_wrong(*target, screen_box(kBottomRight, 2.0f, 1, 0, 0), {0, 0, 1, 1}, kGrey), 0);
-  host.deinstantiate(second);
+  EXPECT_EQ(count_wrong(*target_, screen_box(kBottomRight, 2.0f, 1, 0, 0), {0, 0, 1, 1}, kGrey), 0);
+  host_.deinstantiate(second);
   EXPECT_FALSE(glIsTexture(texture));
 }
 
 TEST_F(BrandFrames, TheHostsBindingsAndActiveUnitSurviveAFrame) {
-  const std::string logo = temp.file("logo.png");
+  const std::string logo = temp_.file("logo.png");
   write_solid(logo, 40, 20, {255, 0, 0, 255});
   FFInstanceID id = instance(logo, kTopLeft);
   frame(id, 1.0);  // programs and targets made
@@ -239,11 +239,11 @@ TEST_F(BrandFrames, TheHostsBindingsAndActiveUnitSurviveAFrame) {
   glActiveTexture(GL_TEXTURE14);
   glBindTexture(GL_TEXTURE_2D, mine[1]);
   glActiveTexture(GL_TEXTURE2);
-  target->bind();
+  target_->bind();
   const tv_test::GLState before = tv_test::capture_gl_state();
   frame(id, 1.1);
   EXPECT_EQ(tv_test::capture_gl_state(), before);
-  host.deinstantiate(id);
+  host_.deinstantiate(id);
   glDeleteTextures(2, mine);
   glActiveTexture(GL_TEXTURE0);
 }

@@ -24,7 +24,7 @@ using namespace ffgl;
 int32_t detections_in_progress() {
   face::DetectionGate& gate = face::detection_gate();
   std::lock_guard<std::mutex> g(gate.mutex);
-  return gate.in_progress;
+  return gate.inProgress;
 }
 
 // Watches the gate from its own thread for as long as it lives.
@@ -57,30 +57,30 @@ class FaceInstances : public tv_test::GLTest {
   void SetUp() override {
     tv_test::GLTest::SetUp();
     std::string error;
-    picture = face_wiring::astronaut_picture(error);
+    picture_ = face_wiring::astronaut_picture(error);
     ASSERT_EQ(error, "");
-    texture = face_wiring::picture_texture(picture);
-    dispatcher.call(FF_INITIALISE_V2, mixed_uint(0), nullptr);
-    const auto w = static_cast<FFUInt32>(picture.width), h = static_cast<FFUInt32>(picture.height);
-    host.input = {w, h, w, h, texture};
-    target = std::make_unique<tv_test::FloatTarget>(picture.width, picture.height);
+    texture_ = face_wiring::picture_texture(picture_);
+    dispatcher_.call(FF_INITIALISE_V2, mixed_uint(0), nullptr);
+    const auto w = static_cast<FFUInt32>(picture_.width), h = static_cast<FFUInt32>(picture_.height);
+    host_.input = {w, h, w, h, texture_};
+    target_ = std::make_unique<tv_test::FloatTarget>(picture_.width, picture_.height);
   }
   void TearDown() override {
-    target.reset();
+    target_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (texture) glDeleteTextures(1, &texture);
-    dispatcher.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
+    if (texture_) glDeleteTextures(1, &texture_);
+    dispatcher_.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
   }
   FFInstanceID instantiate() {
-    return host.instantiate(static_cast<FFUInt32>(picture.width), static_cast<FFUInt32>(picture.height));
+    return host_.instantiate(static_cast<FFUInt32>(picture_.width), static_cast<FFUInt32>(picture_.height));
   }
 
-  face_wiring::FaceFactory factory;
-  Dispatcher dispatcher{factory.description()};
-  face_wiring::Picture picture;
-  GLuint texture = 0;
-  tv_test::TestHost host{dispatcher, {}};
-  std::unique_ptr<tv_test::FloatTarget> target;
+  face_wiring::FaceFactory factory_;
+  Dispatcher dispatcher_{factory_.description()};
+  face_wiring::Picture picture_;
+  GLuint texture_ = 0;
+  tv_test::TestHost host_{dispatcher_, {}};
+  std::unique_ptr<tv_test::FloatTarget> target_;
 };
 
 TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
@@ -89,19 +89,19 @@ TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
   for (int i = 0; i < 3; ++i) {
     ids.push_back(instantiate());
     ASSERT_NE(ids.back(), nullptr);
-    faces.push_back(factory.last);
+    faces.push_back(factory_.last);
   }
   {
     GateWatch watch;
     // Frames until every instance has had a few detections published.
     auto enough = [&] {
       for (Face* f : faces) {
-        if (f->tracker().consumed_generation < 3) return false;
+        if (f->tracker().consumedGeneration < 3) return false;
       }
       return true;
     };
     for (int round = 0; round < 3000 && !enough(); ++round) {
-      for (FFInstanceID id : ids) ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
+      for (FFInstanceID id : ids) ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(enough());
@@ -109,7 +109,7 @@ TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
     EXPECT_GE(watch.most(), 1);
     for (Face* f : faces) EXPECT_FALSE(f->tracker().tracks.empty()) << "each instance found the faces";
   }
-  for (FFInstanceID id : ids) EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  for (FFInstanceID id : ids) EXPECT_EQ(host_.deinstantiate(id), FF_SUCCESS);
   EXPECT_EQ(detections_in_progress(), 0);
 }
 
@@ -124,14 +124,14 @@ TEST_F(FaceInstances, MakingAndDestroyingInstancesWhileDetectionsRunNeitherHangs
     ASSERT_NE(id, nullptr);
     // Destroyed after 1 to 4 frames: with a read in flight, a detection pending or one running.
     for (int frame = 0; frame <= cycle % 4; ++frame) {
-      ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-      ASSERT_EQ(host.process(steady, *target), FF_SUCCESS);
+      ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+      ASSERT_EQ(host_.process(steady, *target_), FF_SUCCESS);
       if (cycle % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
-    ASSERT_EQ(host.deinstantiate(id), FF_SUCCESS);
+    ASSERT_EQ(host_.deinstantiate(id), FF_SUCCESS);
   }
   EXPECT_LE(watch.most(), 2);
-  EXPECT_EQ(host.deinstantiate(steady), FF_SUCCESS);
+  EXPECT_EQ(host_.deinstantiate(steady), FF_SUCCESS);
   EXPECT_EQ(detections_in_progress(), 0);
 }
 

@@ -25,7 +25,7 @@ using Texel = std::array<unsigned char, 4>;
 // Records each image the worker passes on; can hold the detection until released.
 struct StandIn {
   std::mutex lock;
-  std::condition_variable released_cv;
+  std::condition_variable releasedCv;
   bool hold = false;
   int calls = 0;
   int width = 0, height = 0;
@@ -38,7 +38,7 @@ struct StandIn {
       width = w;
       height = h;
       bgr.assign(image, image + size_t(step) * h);
-      released_cv.wait(g, [&] { return !hold; });
+      releasedCv.wait(g, [&] { return !hold; });
       return nullptr;
     };
   }
@@ -47,7 +47,7 @@ struct StandIn {
       std::lock_guard<std::mutex> g(lock);
       hold = false;
     }
-    released_cv.notify_all();
+    releasedCv.notify_all();
   }
   int call_count() {
     std::lock_guard<std::mutex> g(lock);
@@ -81,50 +81,50 @@ class Readback : public tv_test::GLTest {
  protected:
   void SetUp() override {
     tv_test::GLTest::SetUp();
-    ASSERT_TRUE(quad.initialise());
-    ASSERT_TRUE(readback.compile());
+    ASSERT_TRUE(quad_.initialise());
+    ASSERT_TRUE(readback_.compile());
   }
   void TearDown() override {
-    readback.release();
-    quad.release();
+    readback_.release();
+    quad_.release();
   }
-  ffglex::FFGLScreenQuad quad;
-  face::Readback readback;
+  ffglex::FFGLScreenQuad quad_;
+  face::Readback readback_;
 };
 
 TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
   struct Case {
-    int viewport_w, viewport_h;
+    int viewportW, viewportH;
     float detection;
-    int want_w, want_h;
+    int wantW, wantH;
   };
   // The picture is 200 x 100 in a 256 x 128 texture; the viewport decides the detection size.
   const Case cases[] = {
       {200, 100, 0, 200, 100}, {1920, 1080, 0, 368, 207}, {1920, 1080, 1, 640, 360}, {100, 50, 4, 100, 64}};
   const GLuint texture = quadrant_texture(200, 100, 256, 128);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.viewport_w << "x" << c.viewport_h << " detection " << c.detection);
+    SCOPED_TRACE(testing::Message() << c.viewportW << "x" << c.viewportH << " detection " << c.detection);
     StandIn detector;
     face::DetectionWorker worker(detector.function(), true);
     ASSERT_TRUE(worker.start());
-    face::ReadbackSettings settings{c.viewport_w, c.viewport_h, c.detection, true};
+    face::ReadbackSettings settings{c.viewportW, c.viewportH, c.detection, true};
     const tv_test::GLState before = tv_test::capture_gl_state();
-    readback.step(worker, {texture, 200, 100, 256, 128}, settings, quad);
+    readback_.step(worker, {texture, 200, 100, 256, 128}, settings, quad_);
     EXPECT_EQ(tv_test::capture_gl_state(), before);
-    EXPECT_FALSE(readback.in_flight());
+    EXPECT_FALSE(readback_.in_flight());
     EXPECT_FALSE(worker.busy()) << "sync mode waits for the publication";
     ASSERT_EQ(detector.call_count(), 1);
-    ASSERT_EQ(detector.width, c.want_w);
-    ASSERT_EQ(detector.height, c.want_h);
-    ASSERT_EQ(detector.bgr.size(), size_t(c.want_w) * c.want_h * 3);
+    ASSERT_EQ(detector.width, c.wantW);
+    ASSERT_EQ(detector.height, c.wantH);
+    ASSERT_EQ(detector.bgr.size(), size_t(c.wantW) * c.wantH * 3);
 
     // Away from the quadrant borders every pixel is its quadrant's colour exactly; magenta nowhere.
     int wrong = 0, magenta = 0;
-    for (int y = 0; y < c.want_h; ++y) {
-      for (int x = 0; x < c.want_w; ++x) {
-        const unsigned char* p = &detector.bgr[(size_t(y) * c.want_w + x) * 3];
+    for (int y = 0; y < c.wantH; ++y) {
+      for (int x = 0; x < c.wantW; ++x) {
+        const unsigned char* p = &detector.bgr[(size_t(y) * c.wantW + x) * 3];
         if (p[0] > 200 && p[1] < 50 && p[2] > 200) ++magenta;
-        const float u = (x + 0.5f) / c.want_w, v = (y + 0.5f) / c.want_h;  // v from the top
+        const float u = (x + 0.5f) / c.wantW, v = (y + 0.5f) / c.wantH;  // v from the top
         if (std::abs(u - 0.5f) < 0.03f || std::abs(v - 0.5f) < 0.03f) continue;
         const bool top = v < 0.5f, left = u < 0.5f;
         const std::array<int, 3> want =
@@ -143,38 +143,38 @@ TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
 // shrinking, so fine detail is not aliased; interpolation when enlarging), within rounding.
 TEST_F(Readback, ResizesAsTarnDetectDoes) {
   struct Case {
-    int picture_w, picture_h, texture_w, texture_h;
+    int pictureW, pictureH, textureW, textureH;
     float detection;
   };
   // In a 1920 x 1080 viewport Detection 0 analyses 368 x 207 and 1 analyses 640 x 360.
   const Case cases[] = {
       {1000, 500, 1024, 512, 0}, {1000, 500, 1024, 512, 1}, {1920, 1080, 1920, 1080, 1}, {100, 60, 128, 64, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.picture_w << "x" << c.picture_h << " detection " << c.detection);
+    SCOPED_TRACE(testing::Message() << c.pictureW << "x" << c.pictureH << " detection " << c.detection);
     // Noise down to single texels: any tap in the wrong place or with the wrong weight shows.
-    std::vector<Texel> texels(size_t(c.texture_w) * c.texture_h, Texel{255, 0, 255, 255});
+    std::vector<Texel> texels(size_t(c.textureW) * c.textureH, Texel{255, 0, 255, 255});
     tv::BgrImage picture;
-    picture.width = c.picture_w;
-    picture.height = c.picture_h;
-    picture.pixels.resize(size_t(c.picture_w) * c.picture_h * 3);
+    picture.width = c.pictureW;
+    picture.height = c.pictureH;
+    picture.pixels.resize(size_t(c.pictureW) * c.pictureH * 3);
     uint32_t seed = 12345;
-    for (int y = 0; y < c.picture_h; ++y)
-      for (int x = 0; x < c.picture_w; ++x) {
-        Texel& t = texels[size_t(y) * c.texture_w + x];
+    for (int y = 0; y < c.pictureH; ++y)
+      for (int x = 0; x < c.pictureW; ++x) {
+        Texel& t = texels[size_t(y) * c.textureW + x];
         for (int k = 0; k < 3; ++k) {
           seed = seed * 1664525u + 1013904223u;
           t[size_t(k)] = (unsigned char)(seed >> 24);
         }
-        unsigned char* bgr = &picture.pixels[(size_t(c.picture_h - 1 - y) * c.picture_w + x) * 3];
+        unsigned char* bgr = &picture.pixels[(size_t(c.pictureH - 1 - y) * c.pictureW + x) * 3];
         bgr[0] = t[2], bgr[1] = t[1], bgr[2] = t[0];
       }
-    const GLuint texture = face_wiring::picture_texture(face_wiring::Picture{c.texture_w, c.texture_h, texels});
+    const GLuint texture = face_wiring::picture_texture(face_wiring::Picture{c.textureW, c.textureH, texels});
 
     StandIn detector;
     face::DetectionWorker worker(detector.function(), true);
     ASSERT_TRUE(worker.start());
-    readback.step(worker, {texture, c.picture_w, c.picture_h, c.texture_w, c.texture_h},
-                  face::ReadbackSettings{1920, 1080, c.detection, true}, quad);
+    readback_.step(worker, {texture, c.pictureW, c.pictureH, c.textureW, c.textureH},
+                   face::ReadbackSettings{1920, 1080, c.detection, true}, quad_);
     ASSERT_EQ(detector.call_count(), 1);
     const tv::BgrImage expected = tv::resize_bgr(picture, detector.width, detector.height);
     ASSERT_EQ(detector.bgr.size(), expected.pixels.size());
@@ -195,31 +195,31 @@ TEST_F(Readback, StartsNoNewReadWhileADetectionIsPending) {
   const face::ReadbackSettings settings{64, 64, 1, false};
   const face::ReadbackInput input{texture, 64, 64, 64, 64};
 
-  readback.step(worker, input, settings, quad);
-  EXPECT_TRUE(readback.in_flight());
+  readback_.step(worker, input, settings, quad_);
+  EXPECT_TRUE(readback_.in_flight());
   // The fence is only polled: frames go on until the read has landed and been handed over.
-  for (int frame = 0; frame < 2000 && readback.in_flight(); ++frame) {
-    readback.step(worker, input, settings, quad);
+  for (int frame = 0; frame < 2000 && readback_.in_flight(); ++frame) {
+    readback_.step(worker, input, settings, quad_);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ASSERT_FALSE(readback.in_flight());
+  ASSERT_FALSE(readback_.in_flight());
   EXPECT_TRUE(worker.busy());
 
   // Long past the spacing, the held detection still blocks every new read.
   for (int frame = 0; frame < 10; ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const tv_test::GLState before = tv_test::capture_gl_state();
-    readback.step(worker, input, settings, quad);
+    readback_.step(worker, input, settings, quad_);
     EXPECT_EQ(tv_test::capture_gl_state(), before);
-    EXPECT_FALSE(readback.in_flight());
+    EXPECT_FALSE(readback_.in_flight());
   }
 
   detector.release();
   ASSERT_TRUE(worker.wait_published(5000000000ll));
   EXPECT_EQ(detector.call_count(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  readback.step(worker, input, settings, quad);
-  EXPECT_TRUE(readback.in_flight()) << "a new read starts once the detection is published";
+  readback_.step(worker, input, settings, quad_);
+  EXPECT_TRUE(readback_.in_flight()) << "a new read starts once the detection is published";
   worker.stop();
   glDeleteTextures(1, &texture);
 }
@@ -230,15 +230,15 @@ TEST_F(Readback, ReleaseDropsTheReadInFlightAndTheNextFrameStartsAfresh) {
   face::DetectionWorker worker(detector.function(), false);
   ASSERT_TRUE(worker.start());
   const face::ReadbackSettings settings{64, 64, 1, false};
-  readback.step(worker, {texture, 64, 64, 64, 64}, settings, quad);
-  ASSERT_TRUE(readback.in_flight());
-  readback.release();
-  EXPECT_FALSE(readback.in_flight());
-  EXPECT_FALSE(readback.target().made());
+  readback_.step(worker, {texture, 64, 64, 64, 64}, settings, quad_);
+  ASSERT_TRUE(readback_.in_flight());
+  readback_.release();
+  EXPECT_FALSE(readback_.in_flight());
+  EXPECT_FALSE(readback_.target().made());
 
-  ASSERT_TRUE(readback.compile());
+  ASSERT_TRUE(readback_.compile());
   const face::ReadbackSettings sync{64, 64, 1, true};
-  readback.step(worker, {texture, 64, 64, 64, 64}, sync, quad);
+  readback_.step(worker, {texture, 64, 64, 64, 64}, sync, quad_);
   EXPECT_EQ(detector.call_count(), 1);
   worker.stop();
   glDeleteTextures(1, &texture);

@@ -44,14 +44,14 @@ TEST_F(ScopedBindings, RestoreThePreviousStateWhenTheyNest) {
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(vertex_arrays[1]));
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), static_cast<GLint>(buffers[1]));
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);  // binding on another unit keeps the active one
-    EXPECT_EQ(capture_gl_state().texture_2d[4], static_cast<GLint>(textures[1]));
+    EXPECT_EQ(capture_gl_state().texture2d[4], static_cast<GLint>(textures[1]));
     {
       ffglex::ScopedTextureBinding again(4, textures[2]);
       ffglex::ScopedFBOBinding screen(0);
-      EXPECT_EQ(capture_gl_state().texture_2d[4], static_cast<GLint>(textures[2]));
+      EXPECT_EQ(capture_gl_state().texture2d[4], static_cast<GLint>(textures[2]));
       EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
     }
-    EXPECT_EQ(capture_gl_state().texture_2d[4], static_cast<GLint>(textures[1]));
+    EXPECT_EQ(capture_gl_state().texture2d[4], static_cast<GLint>(textures[1]));
     EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
   }
   EXPECT_EQ(capture_gl_state(), before);

@@ -18,17 +18,17 @@ class FacePlugin : public tv_test::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    library = dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    plugMain = reinterpret_cast<PlugMainFn>(dlsym(library, "plugMain"));
-    ASSERT_NE(plugMain, nullptr);
+    library_ = dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+    plugMain_ = reinterpret_cast<PlugMainFn>(dlsym(library_, "plugMain"));
+    ASSERT_NE(plugMain_, nullptr);
   }
   void TearDown() override {
-    if (library) dlclose(library);
+    if (library_) dlclose(library_);
   }
 
-  void* library = nullptr;
-  PlugMainFn plugMain = nullptr;
+  void* library_ = nullptr;
+  PlugMainFn plugMain_ = nullptr;
 };
 
 TEST_F(FacePlugin, DrawsAPaddedInputUnchangedThroughPlugMain) {
@@ -44,23 +44,23 @@ TEST_F(FacePlugin, DrawsAPaddedInputUnchangedThroughPlugMain) {
   glActiveTexture(GL_TEXTURE2);
   const tv_test::GLState before = tv_test::capture_gl_state();
 
-  ASSERT_EQ(plugMain(FF_INITIALISE_V2, mixed_uint(0), nullptr).PointerValue, nullptr);
+  ASSERT_EQ(plugMain_(FF_INITIALISE_V2, mixed_uint(0), nullptr).PointerValue, nullptr);
   FFGLViewportStruct viewport{0, 0, 2, 2};
-  FFMixed instance = plugMain(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr);
+  FFMixed instance = plugMain_(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr);
   ASSERT_NE(reinterpret_cast<uintptr_t>(instance.PointerValue), uintptr_t{FF_FAIL});
   for (FFUInt32 untinted : {2u, 12u}) {  // Tint, Scanlines
     SetParameterStruct off{untinted, mixed_float(0.0f)};
-    EXPECT_EQ(plugMain(FF_SET_PARAMETER, mixed_pointer(&off), instance.PointerValue).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(plugMain_(FF_SET_PARAMETER, mixed_pointer(&off), instance.PointerValue).UIntValue, FF_SUCCESS);
   }
   double seconds = 0.5;
-  EXPECT_EQ(plugMain(FF_SET_TIME, mixed_pointer(&seconds), instance.PointerValue).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(plugMain_(FF_SET_TIME, mixed_pointer(&seconds), instance.PointerValue).UIntValue, FF_SUCCESS);
   FFGLTextureStruct input{2, 2, 4, 4, input_texture};
   FFGLTextureStruct* inputs[1] = {&input};
   ProcessOpenGLStruct frame{1, inputs, target->framebuffer};
-  EXPECT_EQ(plugMain(FF_PROCESS_OPENGL, mixed_pointer(&frame), instance.PointerValue).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(plugMain_(FF_PROCESS_OPENGL, mixed_pointer(&frame), instance.PointerValue).UIntValue, FF_SUCCESS);
   EXPECT_EQ(tv_test::capture_gl_state(), before);
-  EXPECT_EQ(plugMain(FF_DEINSTANTIATE_GL, mixed_uint(0), instance.PointerValue).UIntValue, FF_SUCCESS);
-  EXPECT_EQ(plugMain(FF_DEINITIALISE, mixed_uint(0), nullptr).PointerValue, nullptr);
+  EXPECT_EQ(plugMain_(FF_DEINSTANTIATE_GL, mixed_uint(0), instance.PointerValue).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(plugMain_(FF_DEINITIALISE, mixed_uint(0), nullptr).PointerValue, nullptr);
 
   const struct {
     int x, y;

@@ -25,13 +25,13 @@ class PluginGL : public GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    target.emplace(6, 1);
-    input_texture = make_input_texture(2, 2, {{10, 20, 30, 255}, {40, 50, 60, 255}, {70, 80, 90, 255}, {0, 0, 0, 0}});
-    host.input = {2, 2, 2, 2, input_texture};
+    target_.emplace(6, 1);
+    inputTexture_ = make_input_texture(2, 2, {{10, 20, 30, 255}, {40, 50, 60, 255}, {70, 80, 90, 255}, {0, 0, 0, 0}});
+    host_.input = {2, 2, 2, 2, inputTexture_};
   }
   void TearDown() override {
-    glDeleteTextures(1, &input_texture);
-    target.reset();
+    glDeleteTextures(1, &inputTexture_);
+    target_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -39,68 +39,68 @@ class PluginGL : public GLTest {
     return dynamic_cast<ffglqs::Plugin*>(static_cast<CFFGLPlugin*>(id))->mainProgram();
   }
 
-  Dispatcher dispatcher{kinds_description(kReadbackText)};
-  TestHost host{dispatcher};
-  std::optional<FloatTarget> target;  // made once the context exists
-  GLuint input_texture = 0;
+  Dispatcher dispatcher_{kinds_description(kReadbackText)};
+  TestHost host_{dispatcher_};
+  std::optional<FloatTarget> target_;  // made once the context exists
+  GLuint inputTexture_ = 0;
 };
 
 TEST_F(PluginGL, FirstFramesCountFromOneAndBeatIs120AndPhase0UntilTheHostSetsThem) {
-  FFInstanceID id = host.instantiate(640, 360);
+  FFInstanceID id = host_.instantiate(640, 360);
   ASSERT_NE(id, nullptr);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(0)[2], 1.0f);
-  EXPECT_EQ(target->pixel(0)[3], 120.0f);
-  EXPECT_EQ(target->pixel(1)[2], 0.0f);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(0)[2], 1.0f);
+  EXPECT_EQ(target_->pixel(0)[3], 120.0f);
+  EXPECT_EQ(target_->pixel(1)[2], 0.0f);
 
   SetBeatinfoStruct beat{97.5f, 0.75f};
-  EXPECT_EQ(dispatcher.call(FF_SET_BEATINFO, ptr(&beat), id).UIntValue, FF_SUCCESS);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(0)[2], 2.0f);
-  EXPECT_EQ(target->pixel(0)[3], 97.5f);
-  EXPECT_EQ(target->pixel(1)[2], 0.75f);
-  EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  EXPECT_EQ(dispatcher_.call(FF_SET_BEATINFO, ptr(&beat), id).UIntValue, FF_SUCCESS);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(0)[2], 2.0f);
+  EXPECT_EQ(target_->pixel(0)[3], 97.5f);
+  EXPECT_EQ(target_->pixel(1)[2], 0.75f);
+  EXPECT_EQ(host_.deinstantiate(id), FF_SUCCESS);
 }
 
 TEST_F(PluginGL, ResolutionFollowsAResizeFromTheNextFrame) {
-  FFInstanceID id = host.instantiate(640, 360);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(1)[0], 640.0f);
-  EXPECT_EQ(target->pixel(1)[1], 360.0f);
+  FFInstanceID id = host_.instantiate(640, 360);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(1)[0], 640.0f);
+  EXPECT_EQ(target_->pixel(1)[1], 360.0f);
   FFGLViewportStruct resized{10, 20, 1920, 1080};
-  EXPECT_EQ(dispatcher.call(FF_RESIZE, ptr(&resized), id).UIntValue, FF_SUCCESS);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(1)[0], 1920.0f);
-  EXPECT_EQ(target->pixel(1)[1], 1080.0f);
-  host.deinstantiate(id);
+  EXPECT_EQ(dispatcher_.call(FF_RESIZE, ptr(&resized), id).UIntValue, FF_SUCCESS);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(1)[0], 1920.0f);
+  EXPECT_EQ(target_->pixel(1)[1], 1080.0f);
+  host_.deinstantiate(id);
 }
 
 TEST_F(PluginGL, ParametersReachTheirUniformsWithDefaultsFirstAndTriggersFallBackAfterAFrame) {
-  FFInstanceID id = host.instantiate(64, 64);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(1)[3], 34.0f);
-  EXPECT_EQ(target->pixel(2), (std::array<float, 4>{1, 1, 0, 0}));
-  EXPECT_EQ(target->pixel(3), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0}));
-  EXPECT_EQ(target->pixel(4), (std::array<float, 4>{0.5f, 0.6f, 0.7f, 0.8f}));
+  FFInstanceID id = host_.instantiate(64, 64);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(1)[3], 34.0f);
+  EXPECT_EQ(target_->pixel(2), (std::array<float, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(target_->pixel(3), (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0}));
+  EXPECT_EQ(target_->pixel(4), (std::array<float, 4>{0.5f, 0.6f, 0.7f, 0.8f}));
 
-  set_float(dispatcher, id, kSpacing, 12.5f);
-  set_float(dispatcher, id, kStyle, 2.0f);
-  set_float(dispatcher, id, kShowLabels, 0.0f);
-  set_float(dispatcher, id, kFlash, 1.0f);
-  set_float(dispatcher, id, kKick, 1.0f);
-  set_float(dispatcher, id, kTintBlue, 0.9f);
-  set_float(dispatcher, id, kGlowAlpha, 0.25f);
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(1)[3], 12.5f);
-  EXPECT_EQ(target->pixel(2), (std::array<float, 4>{2, 0, 1, 1}));
-  EXPECT_EQ(target->pixel(3), (std::array<float, 4>{0.1f, 0.2f, 0.9f, 0}));
-  EXPECT_EQ(target->pixel(4), (std::array<float, 4>{0.5f, 0.6f, 0.7f, 0.25f}));
+  set_float(dispatcher_, id, kSpacing, 12.5f);
+  set_float(dispatcher_, id, kStyle, 2.0f);
+  set_float(dispatcher_, id, kShowLabels, 0.0f);
+  set_float(dispatcher_, id, kFlash, 1.0f);
+  set_float(dispatcher_, id, kKick, 1.0f);
+  set_float(dispatcher_, id, kTintBlue, 0.9f);
+  set_float(dispatcher_, id, kGlowAlpha, 0.25f);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(1)[3], 12.5f);
+  EXPECT_EQ(target_->pixel(2), (std::array<float, 4>{2, 0, 1, 1}));
+  EXPECT_EQ(target_->pixel(3), (std::array<float, 4>{0.1f, 0.2f, 0.9f, 0}));
+  EXPECT_EQ(target_->pixel(4), (std::array<float, 4>{0.5f, 0.6f, 0.7f, 0.25f}));
 
-  set_float(dispatcher, id, kStyle, 3.0f);  // beyond the elements: element 0
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
-  EXPECT_EQ(target->pixel(2), (std::array<float, 4>{0, 0, 1, 0}));  // the event holds, the trigger fell back
-  EXPECT_EQ(get_float(dispatcher, id, kKick), 0.0f);
-  host.deinstantiate(id);
+  set_float(dispatcher_, id, kStyle, 3.0f);  // beyond the elements: element 0
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  EXPECT_EQ(target_->pixel(2), (std::array<float, 4>{0, 0, 1, 0}));  // the event holds, the trigger fell back
+  EXPECT_EQ(get_float(dispatcher_, id, kKick), 0.0f);
+  host_.deinstantiate(id);
 }
 
 TEST_F(PluginGL, InputIsSampledThroughMaxUV) {
@@ -111,9 +111,9 @@ TEST_F(PluginGL, InputIsSampledThroughMaxUV) {
   texels[4] = {70, 80, 90, 255};
   texels[5] = {100, 110, 120, 255};
   GLuint padded = make_input_texture(4, 4, texels);
-  host.input = {2, 2, 4, 4, padded};
+  host_.input = {2, 2, 4, 4, padded};
   Dispatcher passthrough{kinds_description()};
-  TestHost plain{passthrough, host.input};
+  TestHost plain{passthrough, host_.input};
   FloatTarget out(2, 2);
   FFInstanceID id = plain.instantiate(2, 2);
   ASSERT_EQ(plain.process(id, out), FF_SUCCESS);
@@ -127,18 +127,18 @@ TEST_F(PluginGL, InputIsSampledThroughMaxUV) {
 }
 
 TEST_F(PluginGL, AFrameWithoutAnInputFailsAndDrawsNothing) {
-  FFInstanceID id = host.instantiate(64, 64);
-  target->clear(-7.0f);
+  FFInstanceID id = host_.instantiate(64, 64);
+  target_->clear(-7.0f);
   FFGLTextureStruct* null_input[1] = {nullptr};
-  FFGLTextureStruct* inputs[1] = {&host.input};
+  FFGLTextureStruct* inputs[1] = {&host_.input};
   const ProcessOpenGLStruct frames[] = {
-      {0, inputs, target->framebuffer}, {1, nullptr, target->framebuffer}, {1, null_input, target->framebuffer}};
+      {0, inputs, target_->framebuffer}, {1, nullptr, target_->framebuffer}, {1, null_input, target_->framebuffer}};
   for (const ProcessOpenGLStruct& frame : frames) {
-    EXPECT_EQ(dispatcher.call(FF_PROCESS_OPENGL, ptr(&frame), id).UIntValue, FF_FAIL);
+    EXPECT_EQ(dispatcher_.call(FF_PROCESS_OPENGL, ptr(&frame), id).UIntValue, FF_FAIL);
   }
-  EXPECT_EQ(dispatcher.call(FF_PROCESS_OPENGL, none(), id).UIntValue, FF_FAIL);
-  for (int x = 0; x < target->width; ++x) EXPECT_EQ(target->pixel(x)[0], -7.0f);
-  host.deinstantiate(id);
+  EXPECT_EQ(dispatcher_.call(FF_PROCESS_OPENGL, none(), id).UIntValue, FF_FAIL);
+  for (int x = 0; x < target_->width; ++x) EXPECT_EQ(target_->pixel(x)[0], -7.0f);
+  host_.deinstantiate(id);
 }
 
 TEST_F(PluginGL, TheHostsGLStateIsLeftAsItWasFound) {
@@ -149,7 +149,7 @@ TEST_F(PluginGL, TheHostsGLStateIsLeftAsItWasFound) {
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &buffer);
   GLuint unit5_texture = make_input_texture(1, 1, {{1, 2, 3, 4}});
-  target->bind();
+  target_->bind();
   glViewport(1, 0, 3, 1);
   glUseProgram(host_program);
   glBindVertexArray(vao);
@@ -161,14 +161,14 @@ TEST_F(PluginGL, TheHostsGLStateIsLeftAsItWasFound) {
   glActiveTexture(GL_TEXTURE3);
   const GLState before = capture_gl_state();
 
-  FFInstanceID id = host.instantiate(64, 64);
+  FFInstanceID id = host_.instantiate(64, 64);
   ASSERT_NE(id, nullptr);
   EXPECT_EQ(capture_gl_state(), before) << "after instantiation";
-  FFGLTextureStruct* inputs[1] = {&host.input};
-  ProcessOpenGLStruct frame{1, inputs, target->framebuffer};
-  ASSERT_EQ(dispatcher.call(FF_PROCESS_OPENGL, ptr(&frame), id).UIntValue, FF_SUCCESS);
+  FFGLTextureStruct* inputs[1] = {&host_.input};
+  ProcessOpenGLStruct frame{1, inputs, target_->framebuffer};
+  ASSERT_EQ(dispatcher_.call(FF_PROCESS_OPENGL, ptr(&frame), id).UIntValue, FF_SUCCESS);
   EXPECT_EQ(capture_gl_state(), before) << "after a frame";
-  EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
+  EXPECT_EQ(host_.deinstantiate(id), FF_SUCCESS);
   EXPECT_EQ(capture_gl_state(), before) << "after de-instantiation";
 
   Dispatcher broken{kinds_description("void main() { fragColor = nothing; }\n")};
@@ -193,8 +193,8 @@ TEST_F(PluginGL, TheHostsGLStateIsLeftAsItWasFound) {
 }
 
 TEST_F(PluginGL, InstancesWithTheSameTextShareOneProgramThatTheLastUserFrees) {
-  FFInstanceID a = host.instantiate(64, 64);
-  FFInstanceID b = host.instantiate(32, 32);
+  FFInstanceID a = host_.instantiate(64, 64);
+  FFInstanceID b = host_.instantiate(32, 32);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   const GLuint program = main_program(a);
@@ -202,21 +202,21 @@ TEST_F(PluginGL, InstancesWithTheSameTextShareOneProgramThatTheLastUserFrees) {
   EXPECT_EQ(program_use_count(program), 2);
 
   Dispatcher other{kinds_description()};
-  TestHost other_host{other, host.input};
+  TestHost other_host{other, host_.input};
   FFInstanceID c = other_host.instantiate(64, 64);
   EXPECT_NE(main_program(c), program);
 
-  host.deinstantiate(a);
+  host_.deinstantiate(a);
   EXPECT_EQ(program_use_count(program), 1);
-  EXPECT_EQ(host.process(b, *target), FF_SUCCESS);
-  host.deinstantiate(b);
+  EXPECT_EQ(host_.process(b, *target_), FF_SUCCESS);
+  host_.deinstantiate(b);
   EXPECT_EQ(program_use_count(program), 0);
   EXPECT_EQ(glIsProgram(program), GL_FALSE);
-  EXPECT_EQ(other_host.process(c, *target), FF_SUCCESS);
+  EXPECT_EQ(other_host.process(c, *target_), FF_SUCCESS);
   other_host.deinstantiate(c);
   // A stale id is no longer an instance.
-  EXPECT_EQ(host.deinstantiate(a), FF_FAIL);
-  EXPECT_EQ(host.process(b, *target), FF_FAIL);
+  EXPECT_EQ(host_.deinstantiate(a), FF_FAIL);
+  EXPECT_EQ(host_.process(b, *target_), FF_FAIL);
 }
 
 TEST_F(PluginGL, ABrokenEffectTextFailsInstantiationWithTheFragmentShaderMessage) {
@@ -239,10 +239,10 @@ TEST_F(PluginGL, ABrokenEffectTextFailsInstantiationWithTheFragmentShaderMessage
     EXPECT_EQ(out.back(), '\n');
   }
   // The failure leaves nothing behind that stops a good instance.
-  FFInstanceID id = host.instantiate(64, 64);
+  FFInstanceID id = host_.instantiate(64, 64);
   ASSERT_NE(id, nullptr);
-  EXPECT_EQ(host.process(id, *target), FF_SUCCESS);
-  host.deinstantiate(id);
+  EXPECT_EQ(host_.process(id, *target_), FF_SUCCESS);
+  host_.deinstantiate(id);
 }
 
 TEST_F(PluginGL, AVertexShaderErrorIsReportedAsSuch) {
@@ -272,36 +272,36 @@ TEST_F(PluginGL, AShaderErrorReachesTheHostLogOnceInsteadOfStandardOutput) {
 }
 
 TEST_F(PluginGL, PendingParameterEventsAreCountedThenHandedOver) {
-  FFInstanceID id = host.instantiate(64, 64);
+  FFInstanceID id = host_.instantiate(64, 64);
   GetParamEventsStruct request{0, nullptr};
-  EXPECT_EQ(dispatcher.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 0u);
+  EXPECT_EQ(dispatcher_.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 0u);
   auto* effect = dynamic_cast<KindsEffect*>(static_cast<CFFGLPlugin*>(id));
   effect->setParamVisibility(kLogo, false, true);
   effect->setParamDisplayName(kCaption, "Words", true);
-  EXPECT_EQ(dispatcher.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 2u);
+  EXPECT_EQ(dispatcher_.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 2u);
   ParamEventStruct events[2] = {};
   request = {2, events};
-  EXPECT_EQ(dispatcher.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(dispatcher_.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, FF_SUCCESS);
   EXPECT_EQ(request.numEvents, 2u);
   EXPECT_EQ(events[0].ParameterNumber, static_cast<FFUInt32>(kLogo));
   EXPECT_EQ(events[0].eventFlags, FF_EVENT_FLAG_VISIBILITY);
-  EXPECT_EQ(dispatcher.call(FF_GET_PARAM_VISIBILITY, u32(kLogo), id).UIntValue, FF_FALSE);
+  EXPECT_EQ(dispatcher_.call(FF_GET_PARAM_VISIBILITY, u32(kLogo), id).UIntValue, FF_FALSE);
   request = {0, nullptr};
-  EXPECT_EQ(dispatcher.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 0u);
-  host.deinstantiate(id);
+  EXPECT_EQ(dispatcher_.call(FF_GET_PARAMETER_EVENTS, ptr(&request), id).UIntValue, 0u);
+  host_.deinstantiate(id);
 }
 
 TEST_F(PluginGL, ConnectionFollowsTheHostAndTheFirstFrameConnects) {
-  FFInstanceID id = host.instantiate(64, 64);
+  FFInstanceID id = host_.instantiate(64, 64);
   auto* plugin = static_cast<CFFGLPlugin*>(id);
   EXPECT_FALSE(plugin->connected());
-  ASSERT_EQ(host.process(id, *target), FF_SUCCESS);
+  ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
   EXPECT_TRUE(plugin->connected());
-  EXPECT_EQ(dispatcher.call(FF_DISCONNECT, none(), id).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(dispatcher_.call(FF_DISCONNECT, none(), id).UIntValue, FF_SUCCESS);
   EXPECT_FALSE(plugin->connected());
-  EXPECT_EQ(dispatcher.call(FF_CONNECT, none(), id).UIntValue, FF_SUCCESS);
+  EXPECT_EQ(dispatcher_.call(FF_CONNECT, none(), id).UIntValue, FF_SUCCESS);
   EXPECT_TRUE(plugin->connected());
-  host.deinstantiate(id);
+  host_.deinstantiate(id);
 }
 
 }  // namespace

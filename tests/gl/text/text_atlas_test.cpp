@@ -12,14 +12,14 @@ namespace {
 
 class TextAtlasTest : public tv_test::GLTest {
  protected:
-  void TearDown() override { text::release_atlas(atlas); }
+  void TearDown() override { text::release_atlas(atlas_); }
 
   std::vector<unsigned char> read_back() {
-    std::vector<unsigned char> texels(static_cast<size_t>(atlas.width) * atlas.row_height * atlas.rows);
+    std::vector<unsigned char> texels(static_cast<size_t>(atlas_.width) * atlas_.rowHeight * atlas_.rows);
     GLint bound = 0, pack = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
-    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, pack);
@@ -29,25 +29,25 @@ class TextAtlasTest : public tv_test::GLTest {
 
   // Texel rows of atlas row k, top first.
   std::vector<unsigned char> row(const std::vector<unsigned char>& texels, int k) {
-    const size_t size = static_cast<size_t>(atlas.width) * atlas.row_height;
+    const size_t size = static_cast<size_t>(atlas_.width) * atlas_.rowHeight;
     return std::vector<unsigned char>(texels.begin() + static_cast<long>(size * k),
                                       texels.begin() + static_cast<long>(size * (k + 1)));
   }
 
   void fill_row(int k, unsigned char value) {
-    const std::vector<unsigned char> bytes(static_cast<size_t>(atlas.width) * atlas.row_height, value);
-    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    const std::vector<unsigned char> bytes(static_cast<size_t>(atlas_.width) * atlas_.rowHeight, value);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas.row_height, atlas.width, atlas.row_height, GL_RED, GL_UNSIGNED_BYTE,
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, k * atlas_.rowHeight, atlas_.width, atlas_.rowHeight, GL_RED, GL_UNSIGNED_BYTE,
                     bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
 
-  text::TextAtlas atlas;
-  const text::FontEntry pixel = [] {
+  text::TextAtlas atlas_;
+  const text::FontEntry pixel_ = [] {
     text::FontEntry entry;
-    entry.display_name = "Built-in Pixel";
+    entry.displayName = "Built-in Pixel";
     return entry;
   }();
 };
@@ -64,14 +64,14 @@ TEST_F(TextAtlasTest, CreatesAClearedSingleChannelTextureOnceForGivenDimensions)
   glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
   const tv_test::GLState state = tv_test::capture_gl_state();
 
-  text::ensure_atlas(atlas, 1024, 48, 24);
-  ASSERT_NE(atlas.texture, 0u);
+  text::ensure_atlas(atlas_, 1024, 48, 24);
+  ASSERT_NE(atlas_.texture, 0u);
   EXPECT_EQ(tv_test::capture_gl_state(), state);
   GLint alignment = 0;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   EXPECT_EQ(alignment, 8);
 
-  glBindTexture(GL_TEXTURE_2D, atlas.texture);
+  glBindTexture(GL_TEXTURE_2D, atlas_.texture);
   GLint width = 0, height = 0, format = 0, min = 0, mag = 0, wrap_s = 0, wrap_t = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -89,20 +89,20 @@ TEST_F(TextAtlasTest, CreatesAClearedSingleChannelTextureOnceForGivenDimensions)
   EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
   EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
   EXPECT_TRUE(all_zero(read_back()));
-  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(24));
-  EXPECT_EQ(atlas.rowWidths, std::vector<float>(24, 0.0f));
+  EXPECT_EQ(atlas_.rowKeys, std::vector<std::string>(24));
+  EXPECT_EQ(atlas_.rowWidths, std::vector<float>(24, 0.0f));
 
   // Same dimensions: nothing happens, rows keep their text.
-  text::set_row(atlas, 0, pixel, "keep");
-  const GLuint texture = atlas.texture;
-  text::ensure_atlas(atlas, 1024, 48, 24);
-  EXPECT_EQ(atlas.texture, texture);
-  EXPECT_EQ(atlas.rowKeys[0], "Built-in Pixel\x1Fkeep");
+  text::set_row(atlas_, 0, pixel_, "keep");
+  const GLuint texture = atlas_.texture;
+  text::ensure_atlas(atlas_, 1024, 48, 24);
+  EXPECT_EQ(atlas_.texture, texture);
+  EXPECT_EQ(atlas_.rowKeys[0], "Built-in Pixel\x1Fkeep");
 
   // New dimensions: a fresh cleared texture and forgotten rows.
-  text::ensure_atlas(atlas, 2048, 64, 16);
+  text::ensure_atlas(atlas_, 2048, 64, 16);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_EQ(atlas.rowKeys, std::vector<std::string>(16));
+  EXPECT_EQ(atlas_.rowKeys, std::vector<std::string>(16));
   EXPECT_TRUE(all_zero(read_back()));
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
@@ -113,8 +113,8 @@ TEST_F(TextAtlasTest, CreatesAClearedSingleChannelTextureOnceForGivenDimensions)
 }
 
 TEST_F(TextAtlasTest, RendersAndUploadsARowOnlyWhenItsFontOrTextChanges) {
-  text::ensure_atlas(atlas, 1024, 48, 24);
-  EXPECT_EQ(text::set_row(atlas, 5, pixel, "AB"), 52.0f);
+  text::ensure_atlas(atlas_, 1024, 48, 24);
+  EXPECT_EQ(text::set_row(atlas_, 5, pixel_, "AB"), 52.0f);
   std::vector<unsigned char> expected(1024 * 48, 0);
   const text::LineBitmap ab = text::render_pixel_line("AB", 48);
   for (int y = 0; y < ab.height; ++y) {
@@ -124,37 +124,37 @@ TEST_F(TextAtlasTest, RendersAndUploadsARowOnlyWhenItsFontOrTextChanges) {
 
   // Overwrite the texels behind the atlas's back: an unchanged row must not be uploaded again.
   fill_row(5, 7);
-  EXPECT_EQ(text::set_row(atlas, 5, pixel, "AB"), 52.0f);
+  EXPECT_EQ(text::set_row(atlas_, 5, pixel_, "AB"), 52.0f);
   EXPECT_EQ(row(read_back(), 5), std::vector<unsigned char>(1024 * 48, 7));
 
   // The same text in another font is a change.
-  const float width = text::set_row(atlas, 5, text::embedded_fonts()[0], "AB");
+  const float width = text::set_row(atlas_, 5, text::embedded_fonts()[0], "AB");
   EXPECT_GT(width, 8.0f);
   const text::RowImage anton = text::render_row(text::embedded_fonts()[0], "AB", 1024, 48);
   EXPECT_EQ(width, anton.usedWidth);
   EXPECT_EQ(row(read_back(), 5), anton.pixels);
 
   // Empty text clears the row.
-  EXPECT_EQ(text::set_row(atlas, 5, pixel, ""), 0.0f);
+  EXPECT_EQ(text::set_row(atlas_, 5, pixel_, ""), 0.0f);
   EXPECT_TRUE(all_zero(row(read_back(), 5)));
-  EXPECT_EQ(atlas.rowWidths[5], 0.0f);
+  EXPECT_EQ(atlas_.rowWidths[5], 0.0f);
 
   // Rows outside the atlas are refused without touching anything.
   fill_row(23, 9);
-  for (int k : {-1, 24, 1000}) EXPECT_EQ(text::set_row(atlas, k, pixel, "AB"), 0.0f);
+  for (int k : {-1, 24, 1000}) EXPECT_EQ(text::set_row(atlas_, k, pixel_, "AB"), 0.0f);
   const auto texels = read_back();
   EXPECT_EQ(row(texels, 23), std::vector<unsigned char>(1024 * 48, 9));
-  EXPECT_EQ(atlas.rowKeys.size(), 24u);
+  EXPECT_EQ(atlas_.rowKeys.size(), 24u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextAtlasTest, EveryEmbeddedFontRendersALabelWithinItsRow) {
-  text::ensure_atlas(atlas, 1024, 48, 24);
+  text::ensure_atlas(atlas_, 1024, 48, 24);
   const auto& fonts = text::embedded_fonts();
   std::vector<float> widths;
   for (size_t i = 0; i < fonts.size(); ++i) {
     widths.push_back(
-        text::set_row(atlas, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
+        text::set_row(atlas_, static_cast<int>(2 * i + 1), fonts[i], "ID 17 \xC2\xB7 0.93 Vi\xE1\xBB\x87t"));
   }
   const auto texels = read_back();
   for (int k = 0; k < 24; ++k) {
@@ -165,22 +165,22 @@ TEST_F(TextAtlasTest, EveryEmbeddedFontRendersALabelWithinItsRow) {
     }
     const size_t font = static_cast<size_t>(k / 2);
     const float used = widths[font];
-    EXPECT_GT(used, 60.0f) << fonts[font].display_name;
+    EXPECT_GT(used, 60.0f) << fonts[font].displayName;
     EXPECT_LE(used, 1024.0f);
     size_t ink = 0;
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 1024; ++x) {
         if (!texels_of_row[static_cast<size_t>(y) * 1024 + x]) continue;
         ++ink;
-        EXPECT_LT(x, used) << fonts[font].display_name << " inks past its used width";
+        EXPECT_LT(x, used) << fonts[font].displayName << " inks past its used width";
       }
     }
-    EXPECT_GT(ink, 200u) << fonts[font].display_name;
+    EXPECT_GT(ink, 200u) << fonts[font].displayName;
   }
 }
 
 TEST_F(TextAtlasTest, UploadsCorrectlyWhateverUnpackStateTheHostLeft) {
-  text::ensure_atlas(atlas, 256, 20, 2);
+  text::ensure_atlas(atlas_, 256, 20, 2);
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
@@ -188,7 +188,7 @@ TEST_F(TextAtlasTest, UploadsCorrectlyWhateverUnpackStateTheHostLeft) {
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 3000);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 2);
 
-  EXPECT_EQ(text::set_row(atlas, 1, pixel, "Hi"), 26.0f);
+  EXPECT_EQ(text::set_row(atlas_, 1, pixel_, "Hi"), 26.0f);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   GLint bound = 0, row_length = 0, skip_rows = 0;
   glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
@@ -213,24 +213,24 @@ TEST_F(TextAtlasTest, UploadsCorrectlyWhateverUnpackStateTheHostLeft) {
 }
 
 TEST_F(TextAtlasTest, ReleaseDeletesTheTextureAndForgetsRows) {
-  text::ensure_atlas(atlas, 64, 12, 2);
-  text::set_row(atlas, 0, pixel, "x");
-  const GLuint texture = atlas.texture;
-  text::release_atlas(atlas);
-  EXPECT_EQ(atlas.texture, 0u);
+  text::ensure_atlas(atlas_, 64, 12, 2);
+  text::set_row(atlas_, 0, pixel_, "x");
+  const GLuint texture = atlas_.texture;
+  text::release_atlas(atlas_);
+  EXPECT_EQ(atlas_.texture, 0u);
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_TRUE(atlas.rowKeys.empty());
+  EXPECT_TRUE(atlas_.rowKeys.empty());
   // Without a texture rows cannot be set; the next ensure_atlas rebuilds it.
-  EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 0.0f);
-  text::ensure_atlas(atlas, 64, 12, 2);
-  EXPECT_NE(atlas.texture, 0u);
-  EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 8.0f);
+  EXPECT_EQ(text::set_row(atlas_, 0, pixel_, "x"), 0.0f);
+  text::ensure_atlas(atlas_, 64, 12, 2);
+  EXPECT_NE(atlas_.texture, 0u);
+  EXPECT_EQ(text::set_row(atlas_, 0, pixel_, "x"), 8.0f);
 
   // Dimensions with nothing in them give no texture and no rows, and no GL errors.
   for (const auto& [w, r, n] : {std::tuple{0, 12, 2}, {64, 0, 2}, {64, 12, 0}, {-5, 12, 2}}) {
-    text::ensure_atlas(atlas, w, r, n);
-    EXPECT_EQ(atlas.texture, 0u);
-    EXPECT_EQ(text::set_row(atlas, 0, pixel, "x"), 0.0f);
+    text::ensure_atlas(atlas_, w, r, n);
+    EXPECT_EQ(atlas_.texture, 0u);
+    EXPECT_EQ(text::set_row(atlas_, 0, pixel_, "x"), 0.0f);
   }
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -48,7 +48,7 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
   struct Case {
     const char* what;
     BrandSetup setup;
-    std::vector<std::string> before_logo;
+    std::vector<std::string> beforeLogo;
   };
   const Case cases[] = {
       {"logo only", {"", "", false, 1, 0, false}, {}},
@@ -59,7 +59,7 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const BrandProbe effect(c.setup);
-    std::vector<std::string> want = c.before_logo;
+    std::vector<std::string> want = c.beforeLogo;
     want.insert(want.end(), kLogoNames.begin(), kLogoNames.end());
     const std::vector<std::string> got = names(effect);
     ASSERT_GE(got.size(), want.size());
@@ -108,7 +108,7 @@ TEST(BrandParameters, FontListsTheCatalogueWithTheDefaultLimitedToIt) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->defaultValue, static_cast<float>(c.kept)) << c.asked;
     ASSERT_EQ(font->elements.size(), catalogue.size());
-    for (size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(font->elements[i].name, catalogue[i].display_name);
+    for (size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(font->elements[i].name, catalogue[i].displayName);
   }
 }
 

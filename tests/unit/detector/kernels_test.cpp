@@ -45,7 +45,7 @@ Layer absolute(const Layer& l) {
   std::vector<float> w = l.weights, b = l.biases;
   for (float& v : w) v = std::fabs(v);
   for (float& v : b) v = std::fabs(v);
-  return make_layer(l.conv.pointwise, l.conv.in_channels, l.conv.out_channels, std::move(w), std::move(b));
+  return make_layer(l.conv.pointwise, l.conv.inChannels, l.conv.outChannels, std::move(w), std::move(b));
 }
 
 Blob absolute(const Blob& b) {
@@ -189,7 +189,7 @@ TEST(Kernels, InputsWithOnlyZeroWeightsChangeNothing) {
   for (int f = 0; f < 16; ++f)
     for (int c = 27; c < 32; ++c) w[size_t(f) * 32 + size_t(c)] = 0.f;
   const Layer padded = make_layer(true, 32, 16, w, full.biases);
-  EXPECT_EQ(padded.conv.used_inputs, 27);
+  EXPECT_EQ(padded.conv.usedInputs, 27);
   Blob x(2, 7, 32);
   test::fill_random(x, rng, 0.f, 255.f);
   for (int r = 0; r < 2; ++r)

@@ -31,14 +31,14 @@ struct TestNetwork {
   TestNetwork() {
     for (int i = 0; i < kLayerCount; ++i) {
       const LayerSpec& s = detector_layers[i];
-      weights.emplace_back(size_t(s.pointwise ? s.in_channels * s.out_channels : 9 * s.in_channels), 0.f);
-      biases.emplace_back(size_t(s.out_channels), 0.f);
+      weights.emplace_back(size_t(s.pointwise ? s.inChannels * s.outChannels : 9 * s.inChannels), 0.f);
+      biases.emplace_back(size_t(s.outChannels), 0.f);
     }
   }
   void randomise(unsigned seed, float scale) {
     std::mt19937 rng(seed);
     for (int i = 0; i < kLayerCount; ++i) {
-      const float fan_in = detector_layers[i].pointwise ? float(detector_layers[i].in_channels) : 9.f;
+      const float fan_in = detector_layers[i].pointwise ? float(detector_layers[i].inChannels) : 9.f;
       std::normal_distribution<float> d(0.f, scale / std::sqrt(fan_in));
       for (float& w : weights[size_t(i)]) w = d(rng);
       for (float& b : biases[size_t(i)]) b = 0.1f * d(rng);

@@ -45,7 +45,7 @@ TEST(ImageConversion, GathersNeighbourhoodsAndPadsWithZeros) {
     EXPECT_EQ(b.cols, s[2]);
     EXPECT_EQ(b.rows, ((h - 1) / 32 + 1) * 16);
     EXPECT_EQ(b.channels, 32);
-    EXPECT_EQ(b.channel_step, 128);
+    EXPECT_EQ(b.channelStep, 128);
     for (int j = 0; j < b.rows; ++j)
       for (int l = 0; l < b.cols; ++l)
         for (int ch = 0; ch < 32; ++ch)
@@ -91,11 +91,11 @@ TEST(Blob, HugeSizesFailAsAllocationInsteadOfOverflowing) {
 TEST(Blob, IsAlignedZeroedAndPadded) {
   const Blob b(3, 5, 10);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data) % 128, 0u);
-  EXPECT_EQ(b.channel_step, 48);
+  EXPECT_EQ(b.channelStep, 48);
   for (size_t i = 0; i < 3 * 5 * 12; ++i) ASSERT_EQ(b.data[i], 0.f);
   Blob moved = Blob(1, 1, 1);
   moved = Blob(2, 2, 4);
-  EXPECT_EQ(moved.channel_step, 16);
+  EXPECT_EQ(moved.channelStep, 16);
 }
 
 TEST(Network, OneByOneImageShapesOfEveryStep) {
@@ -213,7 +213,7 @@ TEST(Operations, UpsampleAddAndRelu) {
   const Blob fused = upsample_add(x, up);
   ASSERT_EQ(fused.rows, 2);
   ASSERT_EQ(fused.cols, 4);
-  EXPECT_EQ(std::memcmp(fused.data, sum.data, sum.elements() * size_t(sum.channel_step)), 0);
+  EXPECT_EQ(std::memcmp(fused.data, sum.data, sum.elements() * size_t(sum.channelStep)), 0);
   ASSERT_TRUE(relu(sum));
   EXPECT_EQ(sum.at(0, 0)[1], 0.f);
   EXPECT_TRUE(std::signbit(sum.at(0, 0)[1]));  // multiplied by 0, not replaced
@@ -248,7 +248,7 @@ TEST(Operations, PairEqualsTwoConvolutions) {
       const Blob expected = convolution(convolution(x, L[5], false), L[6], with_relu);  // 16 -> 32 channels
       const Blob got = conv_pair(x, L[5], L[6], with_relu);
       ASSERT_EQ(got.channels, 32);
-      ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+      ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channelStep)), 0);
     }
   }
   // A mismatched pair goes through the checked path and reports like the two convolutions.
@@ -289,7 +289,7 @@ TEST(Network, StreamedStepsEqualTheBlobOperations) {
     ASSERT_EQ(got.rows, expected.rows);
     ASSERT_EQ(got.cols, expected.cols);
     ASSERT_EQ(got.channels, 64);
-    ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+    ASSERT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channelStep)), 0);
   }
 }
 
@@ -312,7 +312,7 @@ TEST(Network, StreamedStrideEightHeadsEqualTheBlobOperations) {
     ASSERT_EQ(got.rows, expected.rows);
     ASSERT_EQ(got.cols, expected.cols);
     ASSERT_EQ(got.channels, 16);
-    EXPECT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channel_step)), 0);
+    EXPECT_EQ(std::memcmp(got.data, expected.data, expected.elements() * size_t(expected.channelStep)), 0);
     EXPECT_EQ(shape.rows, n8.rows);
     EXPECT_EQ(shape.cols, n8.cols);
     EXPECT_EQ(shape.channels, 64);
@@ -360,7 +360,7 @@ TEST(Network, MergedHeadsEqualTheSeparateHeads) {
 
   // A head entry of the wrong shape cannot be merged.
   ConvLayer* broken = const_cast<ConvLayer*>(L);
-  broken[47].out_channels = 9;
+  broken[47].outChannels = 9;
   EXPECT_FALSE(merge_heads(broken, merged));
 }
 

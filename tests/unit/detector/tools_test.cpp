@@ -140,13 +140,13 @@ TEST(Evaluation, LandmarkErrorIsRelativeToTheEyeDistance) {
   LabelFace f = {0, 0, 40, 40, {10, 10, 30, 10, 20, 20, 12, 30, 28, 30}, 1.f};
   img.faces = {f};
   ScoredBox d = box(0.9f, 0, 0, 40, 40);
-  d.has_landmarks = true;
+  d.hasLandmarks = true;
   for (int i = 0; i < 10; ++i) d.landmarks[i] = f.landmarks[i] + (i == 0 ? 4.f : 0.f);  // one point off by 4 px
   Evaluator eval(0.45f);
   eval.add(img, {d});
   const Evaluation e = eval.result();
-  EXPECT_EQ(e.landmark_faces, 1);
-  EXPECT_DOUBLE_EQ(e.landmark_error, 4.0 / 5 / 20);
+  EXPECT_EQ(e.landmarkFaces, 1);
+  EXPECT_DOUBLE_EQ(e.landmarkError, 4.0 / 5 / 20);
 }
 
 }  // namespace

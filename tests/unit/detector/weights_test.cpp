@@ -23,12 +23,12 @@ std::vector<unsigned char> make_file() {
   put_u32(f, 1);
   put_u32(f, kLayerCount);
   for (const LayerSpec& s : detector_layers) {
-    put_u32(f, uint32_t(s.in_channels));
-    put_u32(f, uint32_t(s.out_channels));
+    put_u32(f, uint32_t(s.inChannels));
+    put_u32(f, uint32_t(s.outChannels));
     put_u32(f, s.pointwise ? 1 : 2);
-    put_u32(f, s.apply_relu ? 1 : 0);
-    put_u32(f, uint32_t(s.pointwise ? s.in_channels * s.out_channels : 9 * s.in_channels));
-    put_u32(f, uint32_t(s.out_channels));
+    put_u32(f, s.applyRelu ? 1 : 0);
+    put_u32(f, uint32_t(s.pointwise ? s.inChannels * s.outChannels : 9 * s.inChannels));
+    put_u32(f, uint32_t(s.outChannels));
   }
   for (uint32_t i = 0; i < 51600 + 1584; ++i) {
     const float v = float(i);

@@ -74,7 +74,7 @@ TEST(Draw, ShapesOutsideThePictureAreClippedAndNonFiniteOnesSkipped) {
   struct Case {
     const char* what;
     ScoredBox face;
-    int drawn_x, drawn_y;  // a pixel that must show the box; -1: nothing shows
+    int drawnX, drawnY;  // a pixel that must show the box; -1: nothing shows
   } cases[] = {
       {"over the top-left corner", face_at(-10, -10, 30, 30), 19, 10},
       {"over the bottom-right corner", face_at(30, 30, 100, 100), 30, 39},
@@ -88,8 +88,8 @@ TEST(Draw, ShapesOutsideThePictureAreClippedAndNonFiniteOnesSkipped) {
     BgrImage picture = black(40, 40);
     draw_detection(picture, c.face, kDetectionColour);
     ASSERT_EQ(picture.pixels.size(), 40u * 40u * 3u);
-    if (c.drawn_x >= 0) {
-      EXPECT_TRUE(has(picture, c.drawn_x, c.drawn_y, kDetectionColour));
+    if (c.drawnX >= 0) {
+      EXPECT_TRUE(has(picture, c.drawnX, c.drawnY, kDetectionColour));
     } else {
       EXPECT_EQ(picture.pixels, black(40, 40).pixels);
     }

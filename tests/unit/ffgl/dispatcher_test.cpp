@@ -16,16 +16,16 @@ using namespace tv_test;
 
 class DescribingInstance : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(succeeded(d.call(FF_INITIALISE_V2, none(), nullptr))); }
-  void TearDown() override { EXPECT_TRUE(succeeded(d.call(FF_DEINITIALISE, none(), nullptr))); }
+  void SetUp() override { ASSERT_TRUE(succeeded(d_.call(FF_INITIALISE_V2, none(), nullptr))); }
+  void TearDown() override { EXPECT_TRUE(succeeded(d_.call(FF_DEINITIALISE, none(), nullptr))); }
 
   std::string name(FFUInt32 index) {
-    FFMixed answer = d.call(FF_GET_PARAMETER_NAME, u32(index), nullptr);
+    FFMixed answer = d_.call(FF_GET_PARAMETER_NAME, u32(index), nullptr);
     return failed(answer) ? "<fail>" : static_cast<const char*>(answer.PointerValue);
   }
-  FFUInt32 u(FFUInt32 code, FFMixed input) { return d.call(code, input, nullptr).UIntValue; }
+  FFUInt32 u(FFUInt32 code, FFMixed input) { return d_.call(code, input, nullptr).UIntValue; }
 
-  Dispatcher d{kinds_description()};
+  Dispatcher d_{kinds_description()};
 };
 
 TEST(Dispatcher, ParameterQueriesFailBeforeInitialiseAndAfterDeinitialise) {
@@ -159,7 +159,7 @@ TEST_F(DescribingInstance, RecordsNameTypeDefaultUsageAndVisibilityInDeclaration
     EXPECT_EQ(u(FF_GET_PARAMETER_TYPE, u32(r.index)), r.type);
     EXPECT_EQ(u(FF_GET_PARAMETER_USAGE, u32(r.index)), r.usage);
     EXPECT_EQ(u(FF_GET_PARAM_VISIBILITY, u32(r.index)), FF_TRUE);
-    FFMixed def = d.call(FF_GET_PARAMETER_DEFAULT, u32(r.index), nullptr);
+    FFMixed def = d_.call(FF_GET_PARAMETER_DEFAULT, u32(r.index), nullptr);
     if (r.type == FF_TYPE_TEXT || r.type == FF_TYPE_FILE) {
       EXPECT_STREQ(static_cast<const char*>(def.PointerValue), r.type == FF_TYPE_TEXT ? "Hello|World" : "");
     } else {
@@ -174,54 +174,54 @@ TEST_F(DescribingInstance, AnIndexWithoutARecordFailsForEveryParameterQuery) {
   for (FFUInt32 code : {FF_GET_PARAMETER_NAME, FF_GET_PARAMETER_DEFAULT, FF_GET_PARAMETER_TYPE, FF_GET_PARAMETER_USAGE,
                         FF_GET_PARAM_VISIBILITY, FF_GET_NUM_PARAMETER_ELEMENTS, FF_GET_NUM_FILE_PARAMETER_EXTENSIONS,
                         FF_GET_PARAMETER_DISPLAY, FF_GET_PARAMETER, FF_GET_PARAMETER_ELEMENT_DATA_COUNT}) {
-    EXPECT_TRUE(failed(d.call(code, u32(bad), nullptr))) << "code " << code;
-    EXPECT_TRUE(failed(d.call(code, u32(0xFFFFFFFFu), nullptr))) << "code " << code;
+    EXPECT_TRUE(failed(d_.call(code, u32(bad), nullptr))) << "code " << code;
+    EXPECT_TRUE(failed(d_.call(code, u32(0xFFFFFFFFu), nullptr))) << "code " << code;
   }
-  EXPECT_TRUE(failed(set_float(d, nullptr, bad, 1.0f)));
+  EXPECT_TRUE(failed(set_float(d_, nullptr, bad, 1.0f)));
   GetParameterElementNameStruct element{bad, 0};
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr)));
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&element), nullptr)));
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&element), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&element), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&element), nullptr)));
   SetParameterElementValueStruct set_element{bad, 0, mixed_float(1)};
-  EXPECT_TRUE(failed(d.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set_element), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set_element), nullptr)));
   GetFileParameterExtensionStruct extension{bad, 0};
-  EXPECT_TRUE(failed(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr)));
   char buffer[8] = {};
   GetStringStruct request{bad, buffer, sizeof buffer};
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_GROUP, ptr(&request), nullptr)));
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_DISPLAY_NAME, ptr(&request), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_GROUP, ptr(&request), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_DISPLAY_NAME, ptr(&request), nullptr)));
   EXPECT_STREQ(buffer, "");
 
   // Structure-taking codes refuse a null structure.
   for (FFUInt32 code : {FF_SET_PARAMETER, FF_GET_PARAMETER_ELEMENT_NAME, FF_GET_PARAMETER_ELEMENT_VALUE,
                         FF_SET_PARAMETER_ELEMENT_VALUE, FF_GET_FILE_PARAMETER_EXTENSION, FF_GET_PARAMETER_ELEMENT_DATA,
                         FF_GET_PARAMETER_GROUP, FF_GET_PARAMETER_DISPLAY_NAME, FF_GET_RANGE}) {
-    EXPECT_TRUE(failed(d.call(code, none(), nullptr))) << "code " << code;
+    EXPECT_TRUE(failed(d_.call(code, none(), nullptr))) << "code " << code;
   }
 }
 
 TEST_F(DescribingInstance, RangesAreAnnouncedAndAnIndexWithoutARecordGetsZeroToOne) {
   GetRangeStruct range{kSpacing, {-5, -5}};
-  EXPECT_TRUE(succeeded(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
+  EXPECT_TRUE(succeeded(d_.call(FF_GET_RANGE, ptr(&range), nullptr)));
   EXPECT_EQ(range.range.min, 0.0f);
   EXPECT_EQ(range.range.max, 40.0f);
   for (FFUInt32 undeclared : {kStyle, kShowLabels, kTint, kCaption}) {
     range = {undeclared, {-5, -5}};
-    EXPECT_TRUE(succeeded(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
+    EXPECT_TRUE(succeeded(d_.call(FF_GET_RANGE, ptr(&range), nullptr)));
     EXPECT_EQ(range.range.min, 0.0f);
     EXPECT_EQ(range.range.max, 1.0f);
   }
   range = {kKindsCount, {-5, -5}};
-  EXPECT_TRUE(failed(d.call(FF_GET_RANGE, ptr(&range), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_RANGE, ptr(&range), nullptr)));
   EXPECT_EQ(range.range.min, 0.0f);
   EXPECT_EQ(range.range.max, 1.0f);
 }
 
 TEST_F(DescribingInstance, RangeValuesTravelUnscaledAsFloatBits) {
-  EXPECT_EQ(get_float(d, nullptr, kSpacing), 34.0f);
-  EXPECT_TRUE(succeeded(set_float(d, nullptr, kSpacing, 12.5f)));
-  EXPECT_EQ(get_float(d, nullptr, kSpacing), 12.5f);
-  FFMixed answer = d.call(FF_GET_PARAMETER, u32(kSpacing), nullptr);
+  EXPECT_EQ(get_float(d_, nullptr, kSpacing), 34.0f);
+  EXPECT_TRUE(succeeded(set_float(d_, nullptr, kSpacing, 12.5f)));
+  EXPECT_EQ(get_float(d_, nullptr, kSpacing), 12.5f);
+  FFMixed answer = d_.call(FF_GET_PARAMETER, u32(kSpacing), nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(answer.PointerValue), float_bits(12.5f));
 }
 
@@ -231,9 +231,9 @@ TEST_F(DescribingInstance, RangeValuesOutsideTheRangeAreClampedAndNaNIsIgnored) 
     float sent, held;
   } cases[] = {{41.0f, 40}, {-3.0f, 0}, {inf, 40}, {-inf, 0}, {1e30f, 40}, {std::nanf(""), 12.5f}, {40.0f, 40}};
   for (const auto& c : cases) {
-    set_float(d, nullptr, kSpacing, 12.5f);
-    EXPECT_TRUE(succeeded(set_float(d, nullptr, kSpacing, c.sent)));
-    EXPECT_EQ(get_float(d, nullptr, kSpacing), c.held) << "sent " << c.sent;
+    set_float(d_, nullptr, kSpacing, 12.5f);
+    EXPECT_TRUE(succeeded(set_float(d_, nullptr, kSpacing, c.sent)));
+    EXPECT_EQ(get_float(d_, nullptr, kSpacing), c.held) << "sent " << c.sent;
   }
 }
 
@@ -257,14 +257,14 @@ TEST_F(DescribingInstance, OptionElementsAndFallbackToElementZero) {
   const char* names[] = {"Boxes", "Crowd", "Clone"};
   for (FFUInt32 e = 0; e < 3; ++e) {
     GetParameterElementNameStruct element{kStyle, e};
-    EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr).PointerValue),
+    EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr).PointerValue),
                  names[e]);
-    EXPECT_EQ(bits_float(d.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&element), nullptr).UIntValue),
+    EXPECT_EQ(bits_float(d_.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&element), nullptr).UIntValue),
               static_cast<float>(e));
   }
   GetParameterElementNameStruct beyond{kStyle, 3};
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&beyond), nullptr)));
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&beyond), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&beyond), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&beyond), nullptr)));
 
   const struct {
     float sent, selected;
@@ -281,30 +281,30 @@ TEST_F(DescribingInstance, OptionElementsAndFallbackToElementZero) {
                {std::numeric_limits<float>::infinity(), 0},
                {1e30f, 0}};
   for (const auto& c : cases) {
-    set_float(d, nullptr, kStyle, 1.0f);
-    EXPECT_TRUE(succeeded(set_float(d, nullptr, kStyle, c.sent)));
-    EXPECT_EQ(get_float(d, nullptr, kStyle), c.selected) << "sent " << c.sent;
+    set_float(d_, nullptr, kStyle, 1.0f);
+    EXPECT_TRUE(succeeded(set_float(d_, nullptr, kStyle, c.sent)));
+    EXPECT_EQ(get_float(d_, nullptr, kStyle), c.selected) << "sent " << c.sent;
   }
 }
 
 TEST_F(DescribingInstance, SetElementValueChangesOnlyAnExistingElement) {
   SetParameterElementValueStruct set{kStyle, 2, mixed_float(7.25f)};
-  EXPECT_TRUE(succeeded(d.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
+  EXPECT_TRUE(succeeded(d_.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
   GetParameterElementValueStruct get{kStyle, 2};
-  EXPECT_EQ(bits_float(d.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&get), nullptr).UIntValue), 7.25f);
-  EXPECT_EQ(d.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&get), nullptr).UIntValue, 7u);
+  EXPECT_EQ(bits_float(d_.call(FF_GET_PARAMETER_ELEMENT_VALUE, ptr(&get), nullptr).UIntValue), 7.25f);
+  EXPECT_EQ(d_.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&get), nullptr).UIntValue, 7u);
 
   set = {kStyle, 3, mixed_float(1.0f)};
-  EXPECT_TRUE(failed(d.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
   set = {kSpacing, 0, mixed_float(1.0f)};
-  EXPECT_TRUE(failed(d.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
 
   // An audio buffer's elements are filled by the host this way.
   EXPECT_EQ(u(FF_GET_PARAMETER_ELEMENT_DATA_COUNT, u32(kSpectrum)), 8u);
   set = {kSpectrum, 7, mixed_float(-3.0f)};
-  EXPECT_TRUE(succeeded(d.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
+  EXPECT_TRUE(succeeded(d_.call(FF_SET_PARAMETER_ELEMENT_VALUE, ptr(&set), nullptr)));
   get = {kSpectrum, 7};
-  EXPECT_EQ(static_cast<int32_t>(d.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&get), nullptr).UIntValue), -3);
+  EXPECT_EQ(static_cast<int32_t>(d_.call(FF_GET_PARAMETER_ELEMENT_DATA, ptr(&get), nullptr).UIntValue), -3);
 }
 
 TEST_F(DescribingInstance, DisplayNamesUseSpacesWhileNamesKeepUnderscores) {
@@ -316,7 +316,7 @@ TEST_F(DescribingInstance, DisplayNamesUseSpacesWhileNamesKeepUnderscores) {
     char buffer[32];
     std::memset(buffer, 0, sizeof buffer);
     GetStringStruct request{r.index, buffer, sizeof buffer};
-    EXPECT_TRUE(succeeded(d.call(FF_GET_PARAMETER_DISPLAY_NAME, ptr(&request), nullptr)));
+    EXPECT_TRUE(succeeded(d_.call(FF_GET_PARAMETER_DISPLAY_NAME, ptr(&request), nullptr)));
     EXPECT_STREQ(buffer, r.shown);
   }
   EXPECT_EQ(name(kSpacing), "Card_Spacing");
@@ -340,34 +340,34 @@ TEST_F(DescribingInstance, GroupsAndDisplayNamesAreCutToTheHostBuffer) {
     std::memset(buffer, '#', 16);
     buffer[16] = '\0';
     GetStringStruct request{r.index, buffer, r.size};
-    EXPECT_TRUE(succeeded(d.call(r.code, ptr(&request), nullptr)));
+    EXPECT_TRUE(succeeded(d_.call(r.code, ptr(&request), nullptr)));
     EXPECT_STREQ(buffer, r.expected) << "size " << r.size;
   }
   GetStringStruct no_buffer{kLogo, nullptr, 8};
-  EXPECT_TRUE(failed(d.call(FF_GET_PARAMETER_GROUP, ptr(&no_buffer), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_GROUP, ptr(&no_buffer), nullptr)));
 }
 
 TEST_F(DescribingInstance, FileExtensionsOnlyForFileParameters) {
   EXPECT_EQ(u(FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, u32(kLogo)), 2u);
   EXPECT_EQ(u(FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, u32(kCaption)), 0u);
   GetFileParameterExtensionStruct request{kLogo, 1};
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr).PointerValue),
+  EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr).PointerValue),
                "jpg");
   request = {kLogo, 2};
-  EXPECT_TRUE(failed(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr)));
   request = {kSpacing, 0};
-  EXPECT_TRUE(failed(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr)));
+  EXPECT_TRUE(failed(d_.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&request), nullptr)));
 }
 
 TEST_F(DescribingInstance, TextAndFileParametersTravelAsText) {
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue), "Hello|World");
-  EXPECT_TRUE(succeeded(set_text(d, nullptr, kLogo, "/tmp/logo.png")));
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kLogo), nullptr).PointerValue), "/tmp/logo.png");
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER_DISPLAY, u32(kLogo), nullptr).PointerValue),
+  EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue), "Hello|World");
+  EXPECT_TRUE(succeeded(set_text(d_, nullptr, kLogo, "/tmp/logo.png")));
+  EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER, u32(kLogo), nullptr).PointerValue), "/tmp/logo.png");
+  EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER_DISPLAY, u32(kLogo), nullptr).PointerValue),
                "/tmp/logo.png");
   // A null text clears the value rather than being read.
-  EXPECT_TRUE(succeeded(set_text(d, nullptr, kCaption, nullptr)));
-  EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue), "");
+  EXPECT_TRUE(succeeded(set_text(d_, nullptr, kCaption, nullptr)));
+  EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER, u32(kCaption), nullptr).PointerValue), "");
 }
 
 TEST_F(DescribingInstance, DisplayTextFormatsNumbersIntoSixteenBytes) {
@@ -381,21 +381,22 @@ TEST_F(DescribingInstance, DisplayTextFormatsNumbersIntoSixteenBytes) {
               {kShowLabels, 0.0f, "0.000000"},
               {kTintBlue, 0.25f, "0.250000"}};
   for (const auto& r : rows) {
-    set_float(d, nullptr, r.index, r.value);
-    EXPECT_STREQ(static_cast<const char*>(d.call(FF_GET_PARAMETER_DISPLAY, u32(r.index), nullptr).PointerValue),
+    set_float(d_, nullptr, r.index, r.value);
+    EXPECT_STREQ(static_cast<const char*>(d_.call(FF_GET_PARAMETER_DISPLAY, u32(r.index), nullptr).PointerValue),
                  r.shown);
   }
 }
 
 TEST_F(DescribingInstance, ReturnedTextsStayValidUntilTheNextCallOfTheSameKind) {
-  const char* param_name = static_cast<const char*>(d.call(FF_GET_PARAMETER_NAME, u32(kSpacing), nullptr).PointerValue);
-  const char* shown = static_cast<const char*>(d.call(FF_GET_PARAMETER_DISPLAY, u32(kSpacing), nullptr).PointerValue);
+  const char* param_name =
+      static_cast<const char*>(d_.call(FF_GET_PARAMETER_NAME, u32(kSpacing), nullptr).PointerValue);
+  const char* shown = static_cast<const char*>(d_.call(FF_GET_PARAMETER_DISPLAY, u32(kSpacing), nullptr).PointerValue);
   GetParameterElementNameStruct element{kStyle, 0};
   const char* element_name =
-      static_cast<const char*>(d.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr).PointerValue);
+      static_cast<const char*>(d_.call(FF_GET_PARAMETER_ELEMENT_NAME, ptr(&element), nullptr).PointerValue);
   GetFileParameterExtensionStruct extension{kLogo, 0};
   const char* ext =
-      static_cast<const char*>(d.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr).PointerValue);
+      static_cast<const char*>(d_.call(FF_GET_FILE_PARAMETER_EXTENSION, ptr(&extension), nullptr).PointerValue);
   EXPECT_STREQ(param_name, "Card_Spacing");
   EXPECT_STREQ(shown, "34.000000");
   EXPECT_STREQ(element_name, "Boxes");
@@ -418,7 +419,7 @@ TEST(PluginInstance, TextAccessToANonTextParameterAndFloatAccessToATextParameter
 }
 
 TEST_F(DescribingInstance, ShortNameIsNone) {
-  FFMixed answer = d.call(FF_GET_PLUGIN_SHORT_NAME, none(), nullptr);
+  FFMixed answer = d_.call(FF_GET_PLUGIN_SHORT_NAME, none(), nullptr);
   EXPECT_EQ(answer.PointerValue, nullptr);
 }
 

@@ -30,7 +30,7 @@ TEST(ParamEvents, SilentChangesRaiseNothingNotifiedOnesMergePerParameterAndAreTa
   EXPECT_EQ(events[0].ParameterNumber, static_cast<FFUInt32>(tv_test::kCaption));
   EXPECT_EQ(events[0].eventFlags, FF_EVENT_FLAG_DISPLAY_NAME);
   EXPECT_EQ(effect.takeParamEvents(events, 4), 0u);
-  EXPECT_EQ(effect.paramRecord(tv_test::kStyle)->display_name, "Look");
+  EXPECT_EQ(effect.paramRecord(tv_test::kStyle)->displayName, "Look");
 }
 
 }  // namespace

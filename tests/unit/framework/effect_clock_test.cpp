@@ -22,7 +22,7 @@ TEST(EffectClock, SystemModeCountsSecondsSinceConstructionAndStepsUnclamped) {
 
 TEST(EffectClock, HostModeWrapsEvery4096SecondsCapsStepsAndGivesZeroForBackwards) {
   const struct {
-    double host_time;
+    double hostTime;
     float time, deltaTime;
   } steps[] = {
       {0.0, 0.0f, 0.0f},                               // a host that never set the time
@@ -35,9 +35,9 @@ TEST(EffectClock, HostModeWrapsEvery4096SecondsCapsStepsAndGivesZeroForBackwards
   };
   fx::EffectClock clock = fx::start_effect_clock(123);
   for (const auto& s : steps) {
-    fx::advance_effect_clock(clock, ClockMode::Host, 999'000'000'000, s.host_time);
-    EXPECT_NEAR(clock.time, s.time, 1e-3) << "host time " << s.host_time;
-    EXPECT_NEAR(clock.deltaTime, s.deltaTime, 1e-4) << "host time " << s.host_time;
+    fx::advance_effect_clock(clock, ClockMode::Host, 999'000'000'000, s.hostTime);
+    EXPECT_NEAR(clock.time, s.time, 1e-3) << "host time " << s.hostTime;
+    EXPECT_NEAR(clock.deltaTime, s.deltaTime, 1e-4) << "host time " << s.hostTime;
   }
 }
 

@@ -134,11 +134,11 @@ TEST(FrameworkSetup, EveryParameterIsShownWithSpacesWithoutTellingTheHost) {
     const ffgl::ParamRecord* record = effect.paramRecord(i);
     std::string shown = record->name;
     for (char& c : shown) c = c == '_' ? ' ' : c;
-    EXPECT_EQ(record->display_name, shown);
+    EXPECT_EQ(record->displayName, shown);
   }
   EXPECT_EQ(effect.paramRecord(0)->name, "Card_Spacing");
-  EXPECT_EQ(effect.paramRecord(0)->display_name, "Card Spacing");
-  EXPECT_EQ(effect.paramRecord(index_of(effect, "Studio_3D"))->display_name, "Studio 3D");
+  EXPECT_EQ(effect.paramRecord(0)->displayName, "Card Spacing");
+  EXPECT_EQ(effect.paramRecord(index_of(effect, "Studio_3D"))->displayName, "Studio 3D");
 }
 
 TEST(FrameworkSetup, SideProgramsAreAssembledOnlyWhenSwitchedOn) {

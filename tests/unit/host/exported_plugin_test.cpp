@@ -14,31 +14,31 @@ using namespace ffgl;
 class ExportedPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
-    library = dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    plugMain = reinterpret_cast<PlugMainFn>(dlsym(library, "plugMain"));
-    ASSERT_NE(plugMain, nullptr);
+    library_ = dlopen(TV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << dlerror();
+    plugMain_ = reinterpret_cast<PlugMainFn>(dlsym(library_, "plugMain"));
+    ASSERT_NE(plugMain_, nullptr);
   }
   void TearDown() override {
-    if (library) dlclose(library);
+    if (library_) dlclose(library_);
   }
   FFMixed call(FFUInt32 code, FFUInt32 value = 0) {
     FFMixed input;
     input.PointerValue = nullptr;
     input.UIntValue = value;
-    return plugMain(code, input, nullptr);
+    return plugMain_(code, input, nullptr);
   }
 
-  void* library = nullptr;
-  PlugMainFn plugMain = nullptr;
+  void* library_ = nullptr;
+  PlugMainFn plugMain_ = nullptr;
 };
 
 TEST_F(ExportedPlugin, ExportsOnlyTheTwoEntryPoints) {
-  EXPECT_NE(dlsym(library, "SetLogCallback"), nullptr);
+  EXPECT_NE(dlsym(library_, "SetLogCallback"), nullptr);
   for (const char* hidden : {"_ZN4ffgl10DispatcherC1ENS_17PluginDescriptionE", "gladLoadGL", "tv_face_glsl"}) {
-    EXPECT_EQ(dlsym(library, hidden), nullptr) << hidden;
+    EXPECT_EQ(dlsym(library_, hidden), nullptr) << hidden;
   }
-  auto set_log = reinterpret_cast<void (*)(LogCallbackFn)>(dlsym(library, "SetLogCallback"));
+  auto set_log = reinterpret_cast<void (*)(LogCallbackFn)>(dlsym(library_, "SetLogCallback"));
   set_log([](const char*) {});
   set_log(nullptr);
 }

@@ -53,7 +53,7 @@ TEST(Progress, InPlaceALongerLineIsCoveredAndTheLastIsWiped) {
   FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   Progress progress = start_progress(out, 5.0, 1000, 0);
-  progress.in_place = true;
+  progress.inPlace = true;
   show_progress(progress, 1, 1000);             // a fast start: a long rate
   show_progress(progress, 990, 100 * kSecond);  // then a shorter line
   const std::string drawn = read_back(out);

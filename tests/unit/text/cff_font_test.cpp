@@ -81,13 +81,13 @@ TEST(CffFont, DrawsLikeTheTrueTypeFaceItIsMadeFrom) {
   ASSERT_TRUE(expected);
   struct Case {
     const char* what;
-    bool cid_keyed;
-    int fdselect_format;
+    bool cidKeyed;
+    int fdselectFormat;
   };
   for (const Case& c : {Case{"name-keyed", false, 3}, Case{"CID-keyed, FDSelect format 3", true, 3},
                         Case{"CID-keyed, FDSelect format 0", true, 0}}) {
-    CffFont cff = cff_outlines(kFont, kGlyphs, c.cid_keyed);
-    cff.fdselect_format = c.fdselect_format;
+    CffFont cff = cff_outlines(kFont, kGlyphs, c.cidKeyed);
+    cff.fdselectFormat = c.fdselectFormat;
     const text::LoadedFont& font = parsed(cff);
     ASSERT_TRUE(font.loaded && font.cff) << c.what;
     // The check sees the points stb_truetype makes, one for one.
@@ -114,7 +114,7 @@ TEST(CffFont, InstalledOtfFileDrawsThroughTheCatalogue) {
   folder.write("outline.otf", font_file({face}));
   const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
   ASSERT_EQ(catalogue.size(), 10u);
-  EXPECT_EQ(catalogue[9].display_name, "Outline Test");
+  EXPECT_EQ(catalogue[9].displayName, "Outline Test");
   const auto line = text::render_truetype_line(catalogue[9], "ID42", 39);
   ASSERT_TRUE(line);
   EXPECT_GT(ink(*line), 300);
@@ -234,11 +234,11 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
   auto charstrings = [](Face& f, const CffTable& t) { return IndexOffsets{table(f, "CFF "), t.charstrings}; };
   struct Case {
     const char* what;
-    bool cid_keyed;
+    bool cidKeyed;
     std::function<void(CffFont&)> font = {};
     std::function<void(Face&, const CffTable&)> bytes = {};
   };
-  auto top = [](Bytes entry) { return [entry](CffFont& f) { f.top_dict_prefix = entry; }; };
+  auto top = [](Bytes entry) { return [entry](CffFont& f) { f.topDictPrefix = entry; }; };
   const Case cases[] = {
       {"table shorter than its header", false, {}, [](Face& f, const CffTable&) { table(f, "CFF ").resize(3); }},
       {"INDEX running past the table",
@@ -285,9 +285,9 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
          table(f, "CFF ").at(t.localSubrs - 1) = 139;
        }},
       {"FDSelect format 1", true, {}, [](Face& f, const CffTable& t) { table(f, "CFF ").at(t.fdselect) = 1; }},
-      {"FDSelect ranges starting after glyph 0", true, [](CffFont& f) { f.glyph_font_dict.assign(kGlyphs, 0); },
+      {"FDSelect ranges starting after glyph 0", true, [](CffFont& f) { f.glyphFontDict.assign(kGlyphs, 0); },
        [](Face& f, const CffTable& t) { set16(table(f, "CFF "), t.fdselect + 3, 1); }},
-      {"FDSelect ranges ending before the last glyph", true, [](CffFont& f) { f.glyph_font_dict.assign(kGlyphs, 0); },
+      {"FDSelect ranges ending before the last glyph", true, [](CffFont& f) { f.glyphFontDict.assign(kGlyphs, 0); },
        [](Face& f, const CffTable& t) {
          Bytes& cff = table(f, "CFF ");
          const size_t sentinel = t.fdselect + 3 + 3 * get16(cff, t.fdselect + 1);
@@ -295,22 +295,22 @@ TEST(DamagedCffFont, IsRefusedAtLoad) {
        }},
       {"FDSelect naming a font DICT FDArray lacks", true,
        [](CffFont& f) {
-         f.fdselect_format = 0;
-         f.glyph_font_dict[5] = 2;
+         f.fdselectFormat = 0;
+         f.glyphFontDict[5] = 2;
        }},
       {"FDArray without FDSelect", true, top(dict_entry({0}, 0x100 | 37))},
       {"FDArray past the table", true, top(dict_entry({0x7FFFFF00}, 0x100 | 36))},
   };
   TempFolder folder;
   for (const Case& c : cases) {
-    CffFont cff = cff_outlines(kFont, kGlyphs, c.cid_keyed);
+    CffFont cff = cff_outlines(kFont, kGlyphs, c.cidKeyed);
     if (c.font) c.font(cff);
     const CffTable t = cff_table(cff);
     Face face = cff_face(kFont, kGlyphs, t.bytes);
     if (c.bytes) c.bytes(face, t);
     EXPECT_FALSE(parsed(face).loaded) << c.what;
     text::FontEntry entry;
-    entry.display_name = entry.filePath = folder.write(std::string(c.what) + ".otf", font_file({face}));
+    entry.displayName = entry.filePath = folder.write(std::string(c.what) + ".otf", font_file({face}));
     EXPECT_FALSE(text::render_truetype_line(entry, "ID 42", 39)) << c.what;
   }
   // The undamaged faces load: the cases above fail for their damage alone.
@@ -393,7 +393,7 @@ TEST(DamagedCffGlyph, DrawsNothingAndKeepsItsAdvanceWhileTheRestOfTheLineDraws) 
       {"flex with twelve numbers", glyph({0, 0, kRmoveto, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, kFlex, kEndchar})},
       {"local subroutine in a font without a Private DICT",
        [](CffFont& f) {
-         f.has_private = false;
+         f.hasPrivate = false;
          f.charstrings[kDamaged] = charstring({subr_number(0, f.localSubrs.size()), kCallsubr, kEndchar});
        }},
   };

@@ -48,7 +48,7 @@ const text::LoadedFont& parsed(const Face& face) {
 
 text::FontEntry installed(const std::string& path) {
   text::FontEntry entry;
-  entry.display_name = path;
+  entry.displayName = path;
   entry.filePath = path;
   return entry;
 }
@@ -347,12 +347,12 @@ TEST(TrueTypeLine, HugeOrNegativeAdvancesKeepTheLineBounded) {
 TEST(LoadFont, EveryEmbeddedGlyphAndKerningTablePassesTheChecks) {
   for (const text::FontEntry& entry : text::embedded_fonts()) {
     const text::LoadedFont* font = text::load_font(entry);
-    ASSERT_TRUE(font && font->loaded) << entry.display_name;
-    for (uint32_t g = 0; g < font->tables.glyph_count; ++g) {
-      ASSERT_TRUE(text::check_glyph_outline(font->tables, g)) << entry.display_name << " glyph " << g;
+    ASSERT_TRUE(font && font->loaded) << entry.displayName;
+    for (uint32_t g = 0; g < font->tables.glyphCount; ++g) {
+      ASSERT_TRUE(text::check_glyph_outline(font->tables, g)) << entry.displayName << " glyph " << g;
     }
-    EXPECT_EQ(font->info.gpos != 0, !font->tables.gpos.empty()) << entry.display_name;
-    EXPECT_EQ(font->info.kern != 0, !font->tables.kern.empty()) << entry.display_name;
+    EXPECT_EQ(font->info.gpos != 0, !font->tables.gpos.empty()) << entry.displayName;
+    EXPECT_EQ(font->info.kern != 0, !font->tables.kern.empty()) << entry.displayName;
   }
 }
 

@@ -28,7 +28,7 @@ const std::vector<std::string> kFixedNames = {"Built-in Pixel",
 
 std::vector<std::string> names(const text::FontCatalogue& catalogue) {
   std::vector<std::string> out;
-  for (const auto& entry : catalogue) out.push_back(entry.display_name);
+  for (const auto& entry : catalogue) out.push_back(entry.displayName);
   return out;
 }
 
@@ -61,14 +61,14 @@ TEST(FontCatalogue, WithoutInstalledFontsHoldsThePixelFontAndTheEightEmbeddedOne
     ASSERT_EQ(names(catalogue), kFixedNames);
     EXPECT_TRUE(text::is_pixel_font(catalogue[0]));
     for (size_t i = 1; i < 9; ++i) {
-      EXPECT_GT(catalogue[i].embedded_size, 10000u) << i;
+      EXPECT_GT(catalogue[i].embeddedSize, 10000u) << i;
       EXPECT_TRUE(catalogue[i].filePath.empty());
-      EXPECT_EQ(catalogue[i].face_index, 0);
+      EXPECT_EQ(catalogue[i].faceIndex, 0);
       const text::LoadedFont* font = text::load_font(catalogue[i]);
       ASSERT_NE(font, nullptr);
-      EXPECT_TRUE(font->loaded) << catalogue[i].display_name;
+      EXPECT_TRUE(font->loaded) << catalogue[i].displayName;
       // Embedded bytes are used where they are, not copied.
-      EXPECT_EQ(font->data, catalogue[i].embedded_data);
+      EXPECT_EQ(font->data, catalogue[i].embeddedData);
     }
   }
 }
@@ -114,15 +114,15 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   EXPECT_EQ(fixed_names(catalogue), kFixedNames);
 
   for (const auto& entry : catalogue) {
-    if (entry.display_name == "Coll 03") {
+    if (entry.displayName == "Coll 03") {
       EXPECT_EQ(entry.filePath, system.path() + "/twelve.ttc");
-      EXPECT_EQ(entry.face_index, 2);
+      EXPECT_EQ(entry.faceIndex, 2);
     }
-    if (entry.display_name == "Three Deep") {
+    if (entry.displayName == "Three Deep") {
       EXPECT_EQ(entry.filePath, system.path() + "/a/b/c/three-deep.ttf");
     }
-    if (!text::is_pixel_font(entry) && entry.embedded_size == 0) {
-      EXPECT_EQ(entry.embedded_data, nullptr);
+    if (!text::is_pixel_font(entry) && entry.embeddedSize == 0) {
+      EXPECT_EQ(entry.embeddedData, nullptr);
     }
   }
 }

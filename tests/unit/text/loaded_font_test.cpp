@@ -15,9 +15,9 @@ using text_test::TempFolder;
 
 text::FontEntry installed(const std::string& path, int32_t face, const std::string& name = "Installed") {
   text::FontEntry entry;
-  entry.display_name = name;
+  entry.displayName = name;
   entry.filePath = path;
-  entry.face_index = face;
+  entry.faceIndex = face;
   return entry;
 }
 
@@ -32,7 +32,7 @@ std::string family_of(const text::LoadedFont& font) {
 
 TEST(LoadFont, PixelFontHasNoLoadedFontAndKeysFollowTheEntryKind) {
   text::FontEntry pixel;
-  pixel.display_name = "Built-in Pixel";
+  pixel.displayName = "Built-in Pixel";
   EXPECT_EQ(text::load_font(pixel), nullptr);
   EXPECT_EQ(text::font_cache_key(text::embedded_fonts()[0]), "Anton (Tarn)");
   EXPECT_EQ(text::font_cache_key(installed("/fonts/set.ttc", 2)), "/fonts/set.ttc#2");
@@ -70,8 +70,8 @@ TEST(LoadFont, EmbeddedFontAndInstalledCopyAreDistinctFonts) {
   const std::string path = folder.write("anton.ttf", text_test::embedded_file(1));
   const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
   ASSERT_EQ(catalogue.size(), 10u);
-  EXPECT_EQ(catalogue[1].display_name, "Anton (Tarn)");
-  EXPECT_EQ(catalogue[9].display_name, "Anton");
+  EXPECT_EQ(catalogue[1].displayName, "Anton (Tarn)");
+  EXPECT_EQ(catalogue[9].displayName, "Anton");
   const text::LoadedFont* embedded = text::load_font(catalogue[1]);
   const text::LoadedFont* copy = text::load_font(catalogue[9]);
   ASSERT_TRUE(embedded && copy);

@@ -44,12 +44,12 @@ TEST(PixelLine, LaysOutCellsOfSixDotsOnTenDotHighImages) {
   }
 
   const struct {
-    int row_height, width, height;
+    int rowHeight, width, height;
   } sizes[] = {{12, 13, 10}, {19, 13, 10}, {20, 26, 20}, {64, 78, 60}, {0, 13, 10}};
   for (const auto& s : sizes) {
-    const text::LineBitmap line = text::render_pixel_line("AB", s.row_height);
-    EXPECT_EQ(line.width, s.width) << s.row_height;
-    EXPECT_EQ(line.height, s.height) << s.row_height;
+    const text::LineBitmap line = text::render_pixel_line("AB", s.rowHeight);
+    EXPECT_EQ(line.width, s.width) << s.rowHeight;
+    EXPECT_EQ(line.height, s.height) << s.rowHeight;
   }
   const text::LineBitmap empty = text::render_pixel_line("", 48);
   EXPECT_EQ(empty.width, 8);
@@ -101,11 +101,11 @@ TEST(PixelLine, MapsCharactersWithoutGlyphsToLookalikes) {
 TEST(FoldingTable, HoldsTheGeneratedLettersInOrder) {
   ASSERT_EQ(text::kFoldingTableSize, 341u);
   for (size_t i = 1; i < text::kFoldingTableSize; ++i) {
-    EXPECT_LT(text::kFoldingTable[i - 1].code_point, text::kFoldingTable[i].code_point);
+    EXPECT_LT(text::kFoldingTable[i - 1].codePoint, text::kFoldingTable[i].codePoint);
   }
   auto folded = [](uint16_t cp) {
     for (size_t i = 0; i < text::kFoldingTableSize; ++i) {
-      if (text::kFoldingTable[i].code_point == cp) return text::kFoldingTable[i].letter;
+      if (text::kFoldingTable[i].codePoint == cp) return text::kFoldingTable[i].letter;
     }
     return '\0';
   };

@@ -9,7 +9,7 @@ namespace {
 
 text::FontEntry pixel_font() {
   text::FontEntry entry;
-  entry.display_name = "Built-in Pixel";
+  entry.displayName = "Built-in Pixel";
   return entry;
 }
 
@@ -111,7 +111,7 @@ TEST(RowImage, ShrinkAveragesSourceBoxes) {
 
 TEST(RowImage, EmptyTextAndUnloadableFontsGiveABlankRow) {
   text::FontEntry missing;
-  missing.display_name = "Missing";
+  missing.displayName = "Missing";
   missing.filePath = "/nonexistent/font.ttf";
   for (const auto& [font, text] : {std::pair{pixel_font(), std::string()},
                                    {text::embedded_fonts()[0], std::string()},

@@ -51,10 +51,10 @@ std::vector<unsigned char> with_glyph(int width, int height, const text::GlyphIm
 TEST(TrueTypeLine, EveryEmbeddedFontDrawsALabelWithAirAroundIt) {
   for (const text::FontEntry& entry : text::embedded_fonts()) {
     const auto line = text::render_truetype_line(entry, "ID 42 0.97", 39);
-    ASSERT_TRUE(line) << entry.display_name;
+    ASSERT_TRUE(line) << entry.displayName;
     const Metrics m = metrics(entry, 39);
-    EXPECT_EQ(line->height, static_cast<int>((m.ascent - m.descent) * m.scale) + 8) << entry.display_name;
-    EXPECT_LE(line->height, 48) << entry.display_name;
+    EXPECT_EQ(line->height, static_cast<int>((m.ascent - m.descent) * m.scale) + 8) << entry.displayName;
+    EXPECT_LE(line->height, 48) << entry.displayName;
     int left = line->width, right = -1;
     for (int y = 0; y < line->height; ++y) {
       for (int x = 0; x < line->width; ++x) {
@@ -64,9 +64,9 @@ TEST(TrueTypeLine, EveryEmbeddedFontDrawsALabelWithAirAroundIt) {
         }
       }
     }
-    ASSERT_GE(right, 0) << entry.display_name << " drew nothing";
-    EXPECT_GE(left, 2) << entry.display_name;
-    EXPECT_LE(right, line->width - 3) << entry.display_name;
+    ASSERT_GE(right, 0) << entry.displayName << " drew nothing";
+    EXPECT_GE(left, 2) << entry.displayName;
+    EXPECT_LE(right, line->width - 3) << entry.displayName;
 
     const auto empty = text::render_truetype_line(entry, "", 39);
     ASSERT_TRUE(empty);
@@ -117,7 +117,7 @@ TEST(TrueTypeLine, DrawsLettersTheFontLacksFromTheFallbackAtNinetyTwoPercent) {
 
 TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   text::FontEntry missing;
-  missing.display_name = "Missing";
+  missing.displayName = "Missing";
   missing.filePath = "/nonexistent/font.ttf";
   EXPECT_FALSE(text::render_truetype_line(missing, "text", 39));
   EXPECT_FALSE(text::render_truetype_line(text::embedded_fonts()[0], "text", -20));
@@ -130,7 +130,7 @@ TEST(TrueTypeLine, FailsForFontsThatCannotBeLoadedOrHaveNoHeight) {
   }
   text_test::TempFolder folder;
   text::FontEntry entry;
-  entry.display_name = "Flat";
+  entry.displayName = "Flat";
   entry.filePath = folder.write("flat.ttf", text_test::font_file({flat}));
   ASSERT_TRUE(text::load_font(entry)->loaded);
   EXPECT_FALSE(text::render_truetype_line(entry, "text", 39));

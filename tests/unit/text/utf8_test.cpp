@@ -7,7 +7,7 @@ namespace {
 struct Utf8Case {
   const char* what;
   std::string bytes;
-  std::vector<uint32_t> code_points;
+  std::vector<uint32_t> codePoints;
 };
 
 TEST(DecodeUtf8, DecodesWellFormedAndDamagedTextLeniently) {
@@ -35,7 +35,7 @@ TEST(DecodeUtf8, DecodesWellFormedAndDamagedTextLeniently) {
       {"two-byte lead, alone at end", "ab\xC3", {'a', 'b', 0xC3}},
   };
   for (const Utf8Case& c : cases) {
-    EXPECT_EQ(text::decode_utf8(c.bytes), c.code_points) << c.what;
+    EXPECT_EQ(text::decode_utf8(c.bytes), c.codePoints) << c.what;
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 struct Param {
   const char* name;
-  const char* display_name;
+  const char* displayName;
   const char* group;
   FFUInt32 type;
   float defaultValue;
@@ -141,7 +141,7 @@ extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code
       return pointer_answer(kExtensions[which->ExtensionNumber]);
     }
     case FF_GET_PARAMETER_GROUP: return copy_string(input, &Param::group);
-    case FF_GET_PARAMETER_DISPLAY_NAME: return copy_string(input, &Param::display_name);
+    case FF_GET_PARAMETER_DISPLAY_NAME: return copy_string(input, &Param::displayName);
     case FF_INSTANTIATE_GL: {
       const auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
       std::printf("call 18 viewport %ux%u\n", viewport->width, viewport->height);

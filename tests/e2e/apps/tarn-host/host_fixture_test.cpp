@@ -110,13 +110,13 @@ TEST(HostWithFixture, ParameterValuesReachThePluginByKind) {
 TEST(HostWithFixture, AnImageRoundTripsThroughAPluginThatCopiesItsInput) {
   struct Case {
     const char* what;
-    bool with_alpha;
+    bool withAlpha;
     const char* pad;
   };
   for (const Case& c : {Case{"opaque", false, "0"}, Case{"opaque, padded texture", false, "11"},
                         Case{"translucent, padded texture", true, "3"}}) {
     const std::string folder = scratch_folder();
-    const Image input = pattern_image(37, 23, c.with_alpha);
+    const Image input = pattern_image(37, 23, c.withAlpha);
     write_png(folder + "/in.png", input);
     const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", folder + "/in.png", "--output",
                                      folder + "/out.png", "--pad", c.pad, "--param", "Copy_Input=1"});
@@ -131,7 +131,7 @@ TEST(HostWithFixture, AnImageRoundTripsThroughAPluginThatCopiesItsInput) {
       int& worst = i % 4 == 3 ? worst_alpha : worst_colour;
       worst = std::max(worst, std::abs(output.rgba[i] - input.rgba[i]));
     }
-    EXPECT_EQ(worst_colour, c.with_alpha ? 1 : 0) << c.what;
+    EXPECT_EQ(worst_colour, c.withAlpha ? 1 : 0) << c.what;
     EXPECT_EQ(worst_alpha, 0) << c.what;
   }
 }

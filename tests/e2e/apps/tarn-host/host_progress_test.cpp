@@ -75,7 +75,7 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     const char* what;
     std::vector<std::string> args;
     int frames;
-    int progress_lines;
+    int progressLines;
   };
   const Case cases[] = {
       {"a line after every frame", {"--frames", "12", "--progress-every", "0"}, 12, 12},
@@ -92,7 +92,7 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     std::vector<std::string> lines = split(run.err, '\n');
     ASSERT_EQ(lines.back(), "");
     lines.pop_back();
-    ASSERT_EQ(static_cast<int>(lines.size()), c.progress_lines) << run.err;
+    ASSERT_EQ(static_cast<int>(lines.size()), c.progressLines) << run.err;
     for (size_t i = 0; i < lines.size(); ++i) {
       std::smatch match;
       ASSERT_TRUE(std::regex_match(lines[i], match, kProgressLine)) << lines[i];

@@ -11,7 +11,7 @@ namespace e2e {
 namespace {
 
 struct DeclaredParam {
-  std::string name, display_name, group;
+  std::string name, displayName, group;
 };
 
 ffgl::FFMixed uint_input(ffgl::FFUInt32 value) {
@@ -33,7 +33,7 @@ std::vector<DeclaredParam> declared_params() {
   for (ffgl::FFUInt32 i = 0; i < count; ++i) {
     DeclaredParam p;
     p.name = static_cast<const char*>(plug_main(ffgl::FF_GET_PARAMETER_NAME, uint_input(i), nullptr).PointerValue);
-    for (auto [code, text] : {std::pair{ffgl::FF_GET_PARAMETER_DISPLAY_NAME, &p.display_name},
+    for (auto [code, text] : {std::pair{ffgl::FF_GET_PARAMETER_DISPLAY_NAME, &p.displayName},
                               std::pair{ffgl::FF_GET_PARAMETER_GROUP, &p.group}}) {
       char buffer[256] = {};
       ffgl::GetStringStruct request{i, buffer, sizeof buffer - 1};
@@ -91,7 +91,7 @@ TEST(HostWithPlugin, ListParamsShowsEveryDeclaredParameterInOrder) {
     ASSERT_EQ(row.size(), 10u) << lines[i];
     EXPECT_EQ(row[0], std::to_string(i));
     EXPECT_EQ(row[1], declared[i].name);
-    EXPECT_EQ(row[2], declared[i].display_name);
+    EXPECT_EQ(row[2], declared[i].displayName);
     EXPECT_EQ(row[3], declared[i].group);
   }
 }

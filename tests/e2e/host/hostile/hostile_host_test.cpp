@@ -116,18 +116,18 @@ class HostileHost : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(kEnvironment);
     process_context().make_current();
-    plugin = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
-    host = std::make_unique<MessyHost>();
+    plugin_ = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
+    host_ = std::make_unique<MessyHost>();
   }
   void TearDown() override {
-    host.reset();
-    plugin.reset();
+    host_.reset();
+    plugin_.reset();
   }
 
   // Process-wide objects (per-context caches and queries) are made by the first instance on a
   // context and outlive it: one instance runs a frame and goes before objects are counted.
   void warm_up(const ffgl::FFGLTextureStruct& input, const Target& output) {
-    LiveInstance warm(*plugin, output.width, output.height);
+    LiveInstance warm(*plugin_, output.width, output.height);
     ASSERT_TRUE(warm.made());
     MessyHost::tidy(output);
     ASSERT_EQ(warm.process(input, output), FF_SUCCESS);
@@ -137,7 +137,7 @@ class HostileHost : public ::testing::Test {
   void messy_frame(const LiveInstance& instance, const ffgl::FFGLTextureStruct& input, const Target& output,
                    const std::string& what) {
     take_gl_error();
-    host->dirty(output);
+    host_->dirty(output);
     ASSERT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR)) << "the host's own calls";
     const GLStateValues before = capture_state();
     const FFUInt32 answer = instance.process(input, output);
@@ -148,8 +148,8 @@ class HostileHost : public ::testing::Test {
     EXPECT_EQ(premultiplied_fault(output.read()), "") << what;
   }
 
-  std::unique_ptr<hosting::Plugin> plugin;
-  std::unique_ptr<MessyHost> host;
+  std::unique_ptr<hosting::Plugin> plugin_;
+  std::unique_ptr<MessyHost> host_;
 };
 
 TEST_F(HostileHost, EveryStyleAndDebrisMaterialWithLogoAndLabelsLeavesTheHostAsItWas) {
@@ -163,13 +163,13 @@ TEST_F(HostileHost, EveryStyleAndDebrisMaterialWithLogoAndLabelsLeavesTheHostAsI
   warm_up(input, output);
   const std::map<std::string, int> objects = count_gl_objects();
   {
-    LiveInstance instance(*plugin, w, h);
+    LiveInstance instance(*plugin_, w, h);
     ASSERT_TRUE(instance.made());
     instance.set_text("Logo", logo);
     instance.set("Logo_Place", 2);  // top left
     instance.set("Labels", 1);
-    const FFUInt32 styles = element_count(*plugin, param_index(*plugin, "Style"));
-    const FFUInt32 materials = element_count(*plugin, param_index(*plugin, "Material"));
+    const FFUInt32 styles = element_count(*plugin_, param_index(*plugin_, "Style"));
+    const FFUInt32 materials = element_count(*plugin_, param_index(*plugin_, "Material"));
     ASSERT_GT(styles, 1u);
     ASSERT_GT(materials, 1u);
     double seconds = 1;
@@ -201,7 +201,7 @@ TEST_F(HostileHost, AHostsPixelTransferSettingsChangeNothingInThePicture) {
   std::vector<float> pictures[2];
   for (int messy = 0; messy < 2; ++messy) {
     Target output(64, 64);
-    LiveInstance instance(*plugin, 64, 64);
+    LiveInstance instance(*plugin_, 64, 64);
     ASSERT_TRUE(instance.made());
     instance.set_text("Logo", logo);
     instance.set("Logo_Place", 2);
@@ -212,7 +212,7 @@ TEST_F(HostileHost, AHostsPixelTransferSettingsChangeNothingInThePicture) {
       instance.set_time(2 + frame / 30.0);
       output.clear(0, 0, 0, 0);
       MessyHost::tidy(output);
-      if (messy) host->dirty_pixel_store();
+      if (messy) host_->dirty_pixel_store();
       ASSERT_EQ(instance.process(input, output), FF_SUCCESS) << (messy ? "messy" : "tidy") << " frame " << frame;
       EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR)) << (messy ? "messy" : "tidy") << " frame " << frame;
     }
@@ -244,7 +244,7 @@ TEST_F(HostileHost, HostTimeNeverSentNotFiniteNegativeGoingBackOrFrozen) {
   const ffgl::FFGLTextureStruct input{48, 32, 48, 32, ramp};
   Target output(48, 32);
   for (const auto& c : cases) {
-    LiveInstance instance(*plugin, 48, 32);
+    LiveInstance instance(*plugin_, 48, 32);
     ASSERT_TRUE(instance.made()) << c.what;
     instance.set("Material", 2);
     instance.set("Debris", 1);
@@ -262,27 +262,27 @@ TEST_F(HostileHost, ValuesOutsideEveryParametersRangeAreClampedOrIgnored) {
   const GLuint ramp = make_ramp(48, 32);
   const ffgl::FFGLTextureStruct input{48, 32, 48, 32, ramp};
   Target output(48, 32);
-  LiveInstance instance(*plugin, 48, 32);
+  LiveInstance instance(*plugin_, 48, 32);
   ASSERT_TRUE(instance.made());
-  const FFUInt32 count = param_count(*plugin);
+  const FFUInt32 count = param_count(*plugin_);
   for (float value : {kNaN, kInf, -kInf, -1e30f, 1e30f, -1.5f, 2.5f}) {
     const std::string what = "every parameter set to " + std::to_string(value);
     for (FFUInt32 i = 0; i < count; ++i) {
-      const FFUInt32 type = param_type(*plugin, i);
+      const FFUInt32 type = param_type(*plugin_, i);
       if (type != ffgl::FF_TYPE_TEXT && type != ffgl::FF_TYPE_FILE) {
         EXPECT_EQ(instance.set_index(i, value), FF_SUCCESS);
       }
     }
     for (int frame = 0; frame < 2; ++frame) messy_frame(instance, input, output, what);
     for (FFUInt32 i = 0; i < count; ++i) {
-      const FFUInt32 type = param_type(*plugin, i);
+      const FFUInt32 type = param_type(*plugin_, i);
       const float stored = instance.get_index(i);
-      const std::string name = hosting::text_of(plugin->call(ffgl::FF_GET_PARAMETER_NAME, hosting::mixed_uint(i)));
+      const std::string name = hosting::text_of(plugin_->call(ffgl::FF_GET_PARAMETER_NAME, hosting::mixed_uint(i)));
       if (type == ffgl::FF_TYPE_STANDARD) {
-        const ffgl::RangeStruct range = param_range(*plugin, i);
+        const ffgl::RangeStruct range = param_range(*plugin_, i);
         EXPECT_TRUE(stored >= range.min && stored <= range.max) << name << " holds " << stored << " after " << what;
       } else if (type == ffgl::FF_TYPE_OPTION) {
-        EXPECT_TRUE(stored >= 0 && stored < element_count(*plugin, i) && stored == std::floor(stored))
+        EXPECT_TRUE(stored >= 0 && stored < element_count(*plugin_, i) && stored == std::floor(stored))
             << name << " holds " << stored << " after " << what;
       }
     }
@@ -311,7 +311,7 @@ TEST_F(HostileHost, DegenerateAndOddSizes) {
     Target output(c.outputWidth, c.outputHeight);
     output.clear(0.25f, 0.125f, 0.0f, 0.5f);
     const std::vector<float> untouched = output.read();
-    LiveInstance instance(*plugin, c.outputWidth, c.outputHeight);
+    LiveInstance instance(*plugin_, c.outputWidth, c.outputHeight);
     ASSERT_TRUE(instance.made()) << what;
     for (int frame = 0; frame < 2; ++frame) {
       instance.set_time(1 + frame / 30.0);
@@ -320,7 +320,7 @@ TEST_F(HostileHost, DegenerateAndOddSizes) {
         continue;
       }
       take_gl_error();
-      host->dirty(output);
+      host_->dirty(output);
       const GLStateValues before = capture_state();
       EXPECT_EQ(instance.process(input, output), FF_FAIL) << what;
       EXPECT_EQ(state_differences(before, capture_state()), "") << what;
@@ -336,11 +336,11 @@ TEST_F(HostileHost, AnEightKFrame) {
   const GLuint texture = make_texture(w, h, nullptr);
   const ffgl::FFGLTextureStruct input{w, h, w, h, texture};
   Target output(w, h, GL_RGBA8);
-  LiveInstance instance(*plugin, w, h);
+  LiveInstance instance(*plugin_, w, h);
   ASSERT_TRUE(instance.made());
   instance.set_time(1);
   take_gl_error();
-  host->dirty(output);
+  host_->dirty(output);
   const GLStateValues before = capture_state();
   EXPECT_EQ(instance.process(input, output), FF_SUCCESS);
   EXPECT_EQ(state_differences(before, capture_state()), "");
@@ -368,7 +368,7 @@ TEST_F(HostileHost, InstancesOnSharedSeparateAndRecreatedContexts) {
     side.ramp = make_ramp(40, 24);
     warm_up({40, 24, 40, 24, side.ramp}, *side.output);
     side.objects = count_gl_objects();
-    side.instance = std::make_unique<LiveInstance>(*plugin, 40, 24);
+    side.instance = std::make_unique<LiveInstance>(*plugin_, 40, 24);
     ASSERT_TRUE(side.instance->made());
     side.instance->set("Material", 2);
     side.instance->set("Debris", 1);
@@ -388,12 +388,12 @@ TEST_F(HostileHost, InstancesOnSharedSeparateAndRecreatedContexts) {
   };
   auto frames = [&](Side& side, const char* what, int count) {
     side.context->make_current();
-    std::swap(host, side.host);
+    std::swap(host_, side.host);
     for (int frame = 0; frame < count; ++frame) {
       side.instance->set_time(1 + frame / 30.0);
       messy_frame(*side.instance, {40, 24, 40, 24, side.ramp}, *side.output, what);
     }
-    std::swap(host, side.host);
+    std::swap(host_, side.host);
   };
 
   Side a, b, c;
@@ -422,7 +422,7 @@ TEST_F(HostileHost, AFileDroppedInPlaceIsPickedUpWhenTheHostSendsNoTime) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn_hostile_dropped.tga";
   std::filesystem::remove(path);
   Target output(64, 64);
-  LiveInstance instance(*plugin, 64, 64);
+  LiveInstance instance(*plugin_, 64, 64);
   ASSERT_TRUE(instance.made());
   instance.set_text("Logo", path.string());
   instance.set("Logo_Place", 2);
@@ -444,16 +444,16 @@ TEST_F(HostileHost, UnloadingTheLibraryUnderLiveInstancesNeitherHangsNorTouchesT
   const ffgl::FFGLTextureStruct input{40, 24, 40, 24, ramp};
   Target output(40, 24);
   {
-    LiveInstance first(*plugin, 40, 24), second(*plugin, 40, 24);
+    LiveInstance first(*plugin_, 40, 24), second(*plugin_, 40, 24);
     ASSERT_TRUE(first.made() && second.made());
     messy_frame(first, input, output, "first instance");
     messy_frame(second, input, output, "second instance");
     first.abandon();
     second.abandon();
   }
-  host->dirty(output);
+  host_->dirty(output);
   const GLStateValues before = capture_state();
-  plugin.reset();
+  plugin_.reset();
   EXPECT_EQ(state_differences(before, capture_state()), "");
   EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
 #ifdef _WIN32
@@ -462,8 +462,8 @@ TEST_F(HostileHost, UnloadingTheLibraryUnderLiveInstancesNeitherHangsNorTouchesT
   EXPECT_NE(GetModuleHandleW(std::filesystem::path(TV_PLUGIN_PATH).filename().c_str()), nullptr);
 #endif
 
-  plugin = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
-  LiveInstance later(*plugin, 40, 24);
+  plugin_ = std::make_unique<hosting::Plugin>(TV_PLUGIN_PATH);
+  LiveInstance later(*plugin_, 40, 24);
   ASSERT_TRUE(later.made());
   messy_frame(later, input, output, "an instance of the library loaded again");
   glDeleteTextures(1, &ramp);

@@ -33,7 +33,7 @@ std::string font_elements() {
   std::string text;
   const text::FontCatalogue& catalogue = text::font_catalogue();
   for (size_t i = 0; i < catalogue.size(); ++i)
-    text += (i ? "; " : "") + catalogue[i].display_name + "=" + std::to_string(i);
+    text += (i ? "; " : "") + catalogue[i].displayName + "=" + std::to_string(i);
   return text;
 }
 

@@ -62,15 +62,15 @@ class StylePlacement : public tv_test::GLTest {
   void SetUp() override {
     tv_test::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    scene = std::make_unique<StyleScene>();
-    ASSERT_EQ(scene->error(), "");
-    scene->clone_table(1.5f, 3.2f);
+    scene_ = std::make_unique<StyleScene>();
+    ASSERT_EQ(scene_->error(), "");
+    scene_->clone_table(1.5f, 3.2f);
   }
   std::vector<Vec4> style(float s) {
-    scene->program().set("Style", s);
-    return scene->draw();
+    scene_->program().set("Style", s);
+    return scene_->draw();
   }
-  std::unique_ptr<StyleScene> scene;
+  std::unique_ptr<StyleScene> scene_;
 };
 
 std::vector<SceneFace> opaque_two_faces() {
@@ -83,10 +83,10 @@ std::vector<SceneFace> opaque_two_faces() {
 // outside the box corners and a hairline just inside its edge, the face lifted inside the box, the
 // picture untouched elsewhere.
 TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
-  auto& p = scene->program();
+  auto& p = scene_->program();
   for (const char* off : {"Tint", "Scanlines", "Scan", "Labels"}) p.param(off, 0);
   const std::vector<SceneFace> faces = opaque_two_faces();
-  scene->faces(faces);
+  scene_->faces(faces);
   const float lw = 2 * kPx;
   const std::array<float, 3> accent = {1.0f, 26 / 255.0f, 26 / 255.0f};
   const std::array<float, 3> light = {216 / 255.0f, 204 / 255.0f, 204 / 255.0f};
@@ -145,7 +145,7 @@ TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
 // digit tag above the box's left corner.
 TEST_F(StylePlacement, PanelsJoinEachPanelToItsFaceAndTagTheBox) {
   const std::vector<SceneFace> faces = opaque_two_faces();
-  scene->faces(faces);
+  scene_->faces(faces);
   const std::vector<Vec4> image = style(4);
   const float lw4 = 2 * kPx, slotW = kAspect / 2, lh = 11 * kPx;
   struct Layout {
@@ -265,8 +265,8 @@ std::vector<Crop> measure_layout(const SceneFace& f, int slot, float time, float
 // pale tag starts on its crop's upper-right corner, whichever way the crop is tilted.
 TEST_F(StylePlacement, MeasureTagsSitOnTheirCropsCornersAtEveryTilt) {
   const SceneFace face = turned_face({0.5f * kAspect, 0.5f}, 0.12f, 0, 1);
-  scene->faces({face});
-  auto& p = scene->program();
+  scene_->faces({face});
+  auto& p = scene_->program();
   const float clone_rate = 1.5f, label = 2;
   p.param("Clone_Rate", clone_rate);
   p.param("Label_Size", label);
@@ -377,15 +377,15 @@ TEST_F(StylePlacement, FlowerVeilCoversItsWholeBentBandAndCullsNothing) {
   for (float roll : {-0.5f, 0.0f, 0.5f}) {
     SCOPED_TRACE(roll);
     const SceneFace face = turned_face({0.5f * kAspect, 0.62f}, ed, roll, 3);
-    for (StyleScene* s : {scene.get(), &full}) {
+    for (StyleScene* s : {scene_.get(), &full}) {
       s->faces({face});
       s->program().set("Style", 9);
       s->program().set("time", 1.3f);
     }
-    const std::vector<Vec4> culled = scene->draw();
+    const std::vector<Vec4> culled = scene_->draw();
     EXPECT_EQ(mismatches(culled, full.draw(), 1e-5f), 0);
-    scene->faces({face}, 0);
-    const std::vector<Vec4> bare = scene->draw();
+    scene_->faces({face}, 0);
+    const std::vector<Vec4> bare = scene_->draw();
 
     const V2 ax = {std::cos(roll), std::sin(roll)}, ay = {-ax.y, ax.x};
     const V2 ec =
@@ -415,15 +415,15 @@ TEST_F(StylePlacement, FlowerVeilCoversItsWholeBentBandAndCullsNothing) {
 // about its centre and moved with the card, the frame lies on the card's edge, and outside the
 // card nothing is drawn (Background 0).
 TEST_F(StylePlacement, FaceCardPlacesItsCardFrameAndPicture) {
-  auto& p = scene->program();
+  auto& p = scene_->program();
   for (const char* off : {"Tint", "Face_Pop", "Scanlines", "Card_Tilt", "Background"}) p.param(off, 0);
   p.set("fontLabels", 0);
   const float zoom = 1.6f;
   p.param("Card_Zoom", zoom);
   const std::vector<SceneFace> faces = two_faces();
   const V2 offsets[2] = {{0.06f, -0.03f}, {-0.02f, 0.05f}};
-  scene->card_offsets({{offsets[0].x, offsets[0].y}, {offsets[1].x, offsets[1].y}});
-  scene->faces(faces);
+  scene_->card_offsets({{offsets[0].x, offsets[0].y}, {offsets[1].x, offsets[1].y}});
+  scene_->faces(faces);
   const std::vector<Vec4> image = style(10);
   struct Card {
     V2 fc, cc, hs;
@@ -497,7 +497,7 @@ TEST_F(StylePlacement, EyeCloneCullsNoCopy) {
   };
   for (const Setting& s : {Setting{34, 2, 1, 3.2f}, Setting{40, 8, 3, 11.0f}, Setting{7, 0.5f, 0.5f, 0.4f}}) {
     SCOPED_TRACE(testing::Message() << s.clones << " clones, line " << s.line << ", label " << s.label);
-    for (StyleScene* sc : {scene.get(), &full}) {
+    for (StyleScene* sc : {scene_.get(), &full}) {
       sc->faces(faces);
       sc->clone_table(1.5f, s.time);
       sc->program().set("Style", 2);
@@ -505,10 +505,10 @@ TEST_F(StylePlacement, EyeCloneCullsNoCopy) {
       sc->program().param("Line_Width", s.line);
       sc->program().param("Label_Size", s.label);
     }
-    const std::vector<Vec4> culled = scene->draw();
+    const std::vector<Vec4> culled = scene_->draw();
     EXPECT_EQ(mismatches(culled, full.draw(), 1e-6f), 0);
-    scene->faces(faces, 0);
-    EXPECT_GT(mismatches(culled, scene->draw(), 0.05f), 2000) << "copies drawn";
+    scene_->faces(faces, 0);
+    EXPECT_GT(mismatches(culled, scene_->draw(), 0.05f), 2000) << "copies drawn";
   }
 }
 

@@ -36,16 +36,16 @@ class FaceStyleRules : public tv_test::GLTest {
   void SetUp() override {
     tv_test::GLTest::SetUp();
     if (HasFatalFailure()) return;
-    scene = std::make_unique<StyleScene>();
-    ASSERT_EQ(scene->error(), "");
-    scene->faces(two_faces());
-    scene->clone_table(1.5f, 3.2f);
+    scene_ = std::make_unique<StyleScene>();
+    ASSERT_EQ(scene_->error(), "");
+    scene_->faces(two_faces());
+    scene_->clone_table(1.5f, 3.2f);
   }
   std::vector<Vec4> style(float s) {
-    scene->program().set("Style", s);
-    return scene->draw();
+    scene_->program().set("Style", s);
+    return scene_->draw();
   }
-  std::unique_ptr<StyleScene> scene;
+  std::unique_ptr<StyleScene> scene_;
 };
 
 TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
@@ -53,9 +53,9 @@ TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
   for (SceneFace& f : faint) f.info[0] = 0.03f;
   for (int s = 0; s <= 10; ++s) {
     SCOPED_TRACE(s);
-    scene->faces(faint);
+    scene_->faces(faint);
     const std::vector<Vec4> drawn = style(static_cast<float>(s));
-    scene->faces(faint, 0);
+    scene_->faces(faint, 0);
     const std::vector<Vec4> none = style(static_cast<float>(s));
     if (s <= 1) {
       EXPECT_GT(mismatches(drawn, none, 1e-4f), 0);
@@ -69,19 +69,19 @@ TEST_F(FaceStyleRules, StyleAndPaletteOutsideTheirRangesAreClamped) {
   const std::vector<Vec4> surveillance = style(0);
   EXPECT_EQ(mismatches(style(11), surveillance, 0), 0);
   EXPECT_EQ(mismatches(style(-3), surveillance, 0), 0);
-  scene->program().set("Palette", 3);
+  scene_->program().set("Palette", 3);
   const std::vector<Vec4> mono = style(0);
-  scene->program().set("Palette", 9);
+  scene_->program().set("Palette", 9);
   EXPECT_EQ(mismatches(style(0), mono, 0), 0);
-  scene->program().set("Palette", 0);
+  scene_->program().set("Palette", 0);
   const std::vector<Vec4> red = style(0);
-  scene->program().set("Palette", -4);
+  scene_->program().set("Palette", -4);
   EXPECT_EQ(mismatches(style(0), red, 0), 0);
 }
 
 TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
   namespace ref = shaderlib_test::ref;
-  auto& p = scene->program();
+  auto& p = scene_->program();
   p.set("fontLabels", 1);
   p.param("Scan", 0);
   for (const char* moving : {"Text_Zoom", "Text_Sway", "Text_Noise"}) p.param(moving, 1);
@@ -137,7 +137,7 @@ TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
 
 TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   auto clones = [this](float n) {
-    scene->program().set("Clones", n);
+    scene_->program().set("Clones", n);
     return style(2);
   };
   const std::vector<Vec4> forty = clones(40);
@@ -146,7 +146,7 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
 
   // Clones 0: only the green source boxes around the eyes differ from the plain grey frame.
   const std::vector<Vec4> boxes = clones(0);
-  scene->faces(two_faces(), 0);
+  scene_->faces(two_faces(), 0);
   const std::vector<Vec4> plain = clones(0);
   const float lw = 2.0f / kHeight;
   for (int y = 0; y < kHeight; ++y) {
@@ -168,9 +168,9 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   EXPECT_GT(mismatches(boxes, plain, 1e-4f), 20);
 
   // One face, one copy, no number: the copy's pixels are the eye's grey, magnified about its centre.
-  scene->faces(two_faces(), 1);
-  scene->program().param("Labels", 0);
-  const std::vector<Vec4> table = scene->clone_table(1.5f, 3.2f);
+  scene_->faces(two_faces(), 1);
+  scene_->program().param("Labels", 0);
+  const std::vector<Vec4> table = scene_->clone_table(1.5f, 3.2f);
   const std::vector<Vec4> one = clones(1);
   const Vec4 t = table[0];
   const SceneFace face = two_faces()[0];
@@ -219,8 +219,8 @@ TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
 
 TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
   const SceneFace face = centred_face();
-  scene->faces({face});
-  scene->program().set("Line_Width", 1.0f);
+  scene_->faces({face});
+  scene_->program().set("Line_Width", 1.0f);
   const std::vector<Vec4> image = style(3);
   // Bright core pixels (neon x 1.2, clamped) form a pattern symmetric about the face's middle.
   auto core = [&image](int x, int y) {
@@ -260,7 +260,7 @@ TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
 TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
   for (int count : {1, 2}) {
     SCOPED_TRACE(count);
-    scene->faces(two_faces(), count);
+    scene_->faces(two_faces(), count);
     const std::vector<Vec4> image = style(4);
     const float slotW = kAspect / count;
     for (int i = 0; i < count; ++i) {
@@ -286,10 +286,10 @@ TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
 }
 
 TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
-  scene->faces(two_faces(), 1);  // face A, eyes level
-  scene->program().param("Tint", 0.5f);
-  scene->program().param("Band_Length", 0.4f);
-  scene->program().set("time", 0.3f);
+  scene_->faces(two_faces(), 1);  // face A, eyes level
+  scene_->program().param("Tint", 0.5f);
+  scene_->program().param("Band_Length", 0.4f);
+  scene_->program().set("time", 0.3f);
   const std::vector<Vec4> image = style(5);
   const float EBC[6][3] = {{1.000f, 0.257f, 0.317f}, {0.419f, 0.383f, 0.962f}, {0.999f, 0.449f, 0.933f},
                            {0.397f, 0.775f, 1.000f}, {0.135f, 1.000f, 1.000f}, {1.000f, 0.121f, 1.000f}};
@@ -332,16 +332,16 @@ TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
 
 TEST_F(FaceStyleRules, MeasureDrawsItsCropsAndTagsWithLabelsOff) {
   const std::vector<Vec4> on = style(6);
-  scene->program().param("Labels", 0);
+  scene_->program().param("Labels", 0);
   const std::vector<Vec4> off = style(6);
   EXPECT_EQ(mismatches(on, off, 0), 0);
-  scene->faces(two_faces(), 0);
+  scene_->faces(two_faces(), 0);
   EXPECT_GT(mismatches(style(6), off, 1e-3f), 1000);
 }
 
 TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
-  scene->faces(two_faces(), 1);
-  scene->program().param("Tint", 0);
+  scene_->faces(two_faces(), 1);
+  scene_->program().param("Tint", 0);
   const std::vector<Vec4> image = style(7);
   const SceneFace f = two_faces()[0];
   const float fcx = (f.box[0] + f.box[2]) * 0.5f * kAspect, fcy = (f.box[1] + f.box[3]) * 0.5f;
@@ -379,8 +379,8 @@ TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
 }
 
 TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
-  scene->faces(two_faces(), 1);
-  auto& p = scene->program();
+  scene_->faces(two_faces(), 1);
+  auto& p = scene_->program();
   for (const char* off : {"Jaw", "Slices", "Zoom", "Offset", "Labels"}) p.param(off, 0);
   // Without labels, jaw or slices, and with the cut-outs unmagnified and in place, only the
   // cut-outs' opaque alpha shows.
@@ -437,30 +437,30 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
 }
 
 TEST_F(FaceStyleRules, FlowerVeilWithoutDensityLeavesThePicture) {
-  scene->program().param("Density", 0);
+  scene_->program().param("Density", 0);
   std::vector<Vec4> bare;
   // Several moments of the sway, so stray blossoms have their chances.
   for (float t : {0.0f, 0.7f, 3.2f, 11.1f, 86.4f}) {
-    scene->program().set("time", t);
-    scene->faces(two_faces());
+    scene_->program().set("time", t);
+    scene_->faces(two_faces());
     bare = style(9);
-    scene->faces(two_faces(), 0);
+    scene_->faces(two_faces(), 0);
     EXPECT_EQ(mismatches(bare, style(9), 1e-6f), 0) << "time " << t;
   }
-  scene->faces(two_faces());
-  scene->program().param("Density", 1);
+  scene_->faces(two_faces());
+  scene_->program().param("Density", 1);
   EXPECT_GT(mismatches(bare, style(9), 0.05f), 500);
 }
 
 TEST_F(FaceStyleRules, FaceCardTiltsAlikeForEitherEyeOrderAndHasAHeaderOnlyWithFontLabels) {
-  auto& p = scene->program();
+  auto& p = scene_->program();
   p.param("Card_Tilt", 1);
   const std::vector<Vec4> card = style(10);
   std::vector<SceneFace> swapped = two_faces();
   for (SceneFace& f : swapped) f.eyes = {f.eyes[2], f.eyes[3], f.eyes[0], f.eyes[1]};
-  scene->faces(swapped);
+  scene_->faces(swapped);
   EXPECT_EQ(mismatches(style(10), card, 1e-6f), 0);
-  scene->faces(two_faces());
+  scene_->faces(two_faces());
 
   // Digit labels or Labels off: no header, no rule. Font labels: a header.
   p.set("fontLabels", 0);

@@ -98,7 +98,7 @@ StyleScene::StyleScene(const std::string& text) : program_(text) {
 }
 
 StyleScene::~StyleScene() {
-  if (pre_texture_) glDeleteTextures(1, &pre_texture_);
+  if (preTexture_) glDeleteTextures(1, &preTexture_);
 }
 
 void StyleScene::faces(const std::vector<SceneFace>& faces, int count) {
@@ -127,9 +127,9 @@ std::vector<Vec4> StyleScene::clone_table(float clone_rate, float time) {
   pre.param("Clone_Rate", clone_rate);
   pre.set("time", time);
   const std::vector<Vec4> table = pre.draw(40, 24);
-  if (!pre_texture_) glGenTextures(1, &pre_texture_);
+  if (!preTexture_) glGenTextures(1, &preTexture_);
   glActiveTexture(GL_TEXTURE0 + kPreUnit);
-  glBindTexture(GL_TEXTURE_2D, pre_texture_);
+  glBindTexture(GL_TEXTURE_2D, preTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 40, 24, 0, GL_RGBA, GL_FLOAT, table.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

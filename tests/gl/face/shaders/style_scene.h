@@ -67,7 +67,7 @@ class StyleScene {
 
  private:
   face_test::FaceProgram program_;
-  GLuint pre_texture_ = 0;
+  GLuint preTexture_ = 0;
 };
 
 inline const Vec4& at(const std::vector<Vec4>& image, int x, int y) {

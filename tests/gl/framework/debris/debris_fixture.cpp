@@ -14,18 +14,18 @@ Piece seeded(float x, float y, float vx, float vy, float gravity, float size, fl
 
 void DebrisTest::SetUp() {
   GLTest::SetUp();
-  ASSERT_TRUE(quad.initialise());
-  ASSERT_TRUE(debris::debris_prepare(state, kW, kH));
-  ASSERT_TRUE(pipeline::create_target(out, kW, kH, pipeline::kTable));
+  ASSERT_TRUE(quad_.initialise());
+  ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+  ASSERT_TRUE(pipeline::create_target(out_, kW, kH, pipeline::kTable));
   nobody();
 }
 
 void DebrisTest::TearDown() {
-  debris::release_debris(state);
-  pipeline::free_target(out);
-  glDeleteTextures(1, &field);
-  glDeleteTextures(1, &phys);
-  quad.release();
+  debris::release_debris(state_);
+  pipeline::free_target(out_);
+  glDeleteTextures(1, &field_);
+  glDeleteTextures(1, &phys_);
+  quad_.release();
 }
 
 void DebrisTest::person(float cx, float cy, float r, float vx, float vy) {
@@ -42,24 +42,24 @@ void DebrisTest::person(float cx, float cy, float r, float vx, float vy) {
       if (d < r + 0.03f) picture.at(x, y) = {0.6f, 0.5f, 0.4f, 1};
     }
   }
-  glDeleteTextures(1, &field);
-  glDeleteTextures(1, &phys);
-  field = pipeline_test::make_texture(mask);
-  phys = pipeline_test::make_texture(motion);
-  pipeline_test::upload(state.outputTarget(), picture);
+  glDeleteTextures(1, &field_);
+  glDeleteTextures(1, &phys_);
+  field_ = pipeline_test::make_texture(mask);
+  phys_ = pipeline_test::make_texture(motion);
+  pipeline_test::upload(state_.outputTarget(), picture);
 }
 
 void DebrisTest::nobody() {
-  glDeleteTextures(1, &field);
-  glDeleteTextures(1, &phys);
-  field = pipeline_test::make_texture(Grid(kW, kH));
-  phys = pipeline_test::make_texture(Grid(kW, kH));
-  pipeline_test::upload(state.outputTarget(), Grid(kW, kH));
+  glDeleteTextures(1, &field_);
+  glDeleteTextures(1, &phys_);
+  field_ = pipeline_test::make_texture(Grid(kW, kH));
+  phys_ = pipeline_test::make_texture(Grid(kW, kH));
+  pipeline_test::upload(state_.outputTarget(), Grid(kW, kH));
 }
 
 void DebrisTest::put(int i, const Piece& p) {
   for (int s = 0; s < 4; ++s) {
-    const pipeline::RenderTarget& stage = state.stages[state.current][s];
+    const pipeline::RenderTarget& stage = state_.stages[state_.current][s];
     ffglex::ScopedTextureBinding bound(0, stage.texture);
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
@@ -70,10 +70,10 @@ void DebrisTest::put(int i, const Piece& p) {
 }
 
 std::array<Grid, 4> DebrisTest::stages() {
-  return {pipeline_test::read_back(state.stages[state.current][0]),
-          pipeline_test::read_back(state.stages[state.current][1]),
-          pipeline_test::read_back(state.stages[state.current][2]),
-          pipeline_test::read_back(state.stages[state.current][3])};
+  return {pipeline_test::read_back(state_.stages[state_.current][0]),
+          pipeline_test::read_back(state_.stages[state_.current][1]),
+          pipeline_test::read_back(state_.stages[state_.current][2]),
+          pipeline_test::read_back(state_.stages[state_.current][3])};
 }
 
 Piece DebrisTest::piece(int i) {
@@ -82,12 +82,12 @@ Piece DebrisTest::piece(int i) {
 }
 
 void DebrisTest::step(debris::StepInputs in) {
-  in.fieldTex = field;
-  in.physTex = phys;
-  in.motionTex = field;
-  ffglex::ScopedFBOBinding bound(out.framebuffer);
-  ffglex::ScopedViewport view(0, 0, out.width, out.height);
-  debris::debris_step(state, in, quad);
+  in.fieldTex = field_;
+  in.physTex = phys_;
+  in.motionTex = field_;
+  ffglex::ScopedFBOBinding bound(out_.framebuffer);
+  ffglex::ScopedViewport view(0, 0, out_.width, out_.height);
+  debris::debris_step(state_, in, quad_);
 }
 
 debris::StepInputs inputs_for(int row, float dt, float amount) {

@@ -43,10 +43,10 @@ class DebrisTest : public tv_test::GLTest {
   // One step drawing into `out` (the output size unless given).
   void step(debris::StepInputs in);
 
-  debris::DebrisState state;
-  ffglex::FFGLScreenQuad quad;
-  pipeline::RenderTarget out;
-  GLuint field = 0, phys = 0;
+  debris::DebrisState state_;
+  ffglex::FFGLScreenQuad quad_;
+  pipeline::RenderTarget out_;
+  GLuint field_ = 0, phys_ = 0;
 };
 
 // Inputs with the textures of the fixture and a material row; no births unless amount is set.

@@ -29,7 +29,7 @@ struct Drawing : DebrisTest {
 
   // Every tile of the atlas one colour.
   void paint_atlas(Vec4 colour) {
-    pipeline_test::upload(state.atlases[state.current], Grid(debris::kAtlasWidth, debris::kAtlasHeight, colour));
+    pipeline_test::upload(state_.atlases[state_.current], Grid(debris::kAtlasWidth, debris::kAtlasHeight, colour));
   }
 
   // Pixels where the output's alpha exceeds half of its largest value within r pixels of (px, py).
@@ -47,12 +47,12 @@ struct Drawing : DebrisTest {
 };
 
 TEST_F(Drawing, WithoutLivingPiecesTheOutputIsThePictureClampedToItsAlpha) {
-  pipeline_test::upload(state.outputTarget(), picture());
-  const Grid fx = pipeline_test::read_back(state.outputTarget());
+  pipeline_test::upload(state_.outputTarget(), picture());
+  const Grid fx = pipeline_test::read_back(state_.outputTarget());
   // A dead piece in the middle of the picture draws nothing.
   put(4, seeded(0.3f, 0.5f, 0, 0, 1, 0.05f, 0, 0));
   step(inputs_for(kSandDust));
-  const Grid got = pipeline_test::read_back(out);
+  const Grid got = pipeline_test::read_back(out_);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       const Vec4 f = fx.at(x, y);
@@ -74,7 +74,7 @@ TEST_F(Drawing, DepthScalesAndDimsPieces) {
     debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
     in.collide = 0;
     step(in);
-    const Grid got = pipeline_test::read_back(out);
+    const Grid got = pipeline_test::read_back(out_);
     area[d] = half_coverage(got, kW / 2, kH / 2, 25);
     centre[d] = got.at(kW / 2, kH / 2);
     paint_atlas({0.5f, 0.4f, 0.3f, 1});  // the step swapped atlases
@@ -89,18 +89,18 @@ TEST_F(Drawing, NearPiecesPassInFrontOfTheFigureAndFarOnesBehind) {
   const Grid fx = picture();
   for (float z : {-1.0f, 3.0f}) {
     SCOPED_TRACE(z);
-    pipeline_test::upload(state.outputTarget(), fx);
+    pipeline_test::upload(state_.outputTarget(), fx);
     paint_atlas({0.9f, 0.1f, 0.1f, 1});
     put(9, seeded(0.35f, 0.5f, 0, 0, 1, 0.06f, z));
     debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
     in.collide = 0;
     step(in);
-    const Grid got = pipeline_test::read_back(out);
+    const Grid got = pipeline_test::read_back(out_);
     // The piece's projected centre: perspective pulls it towards the frame centre.
     const float persp = 2.0f / (2.0f + z);
     const int px = static_cast<int>((0.5f + (0.35f - 0.5f) * persp) * kW), py = kH / 2;
     const Vec4 p = got.at(px, py);
-    const Vec4 f = pipeline_test::read_back(state.outputTarget()).at(px, py);
+    const Vec4 f = pipeline_test::read_back(state_.outputTarget()).at(px, py);
     if (z < 0) {
       EXPECT_GT(p[0] - f[0], 0.2f) << "red piece over the blue-grey figure";
     } else {
@@ -116,7 +116,7 @@ TEST_F(Drawing, EveryMaterialDrawsValidPremultipliedColour) {
   std::uniform_real_distribution<float> u(0, 1);
   for (int row = 0; row < debris::kMaterialCount; ++row) {
     SCOPED_TRACE(row);
-    pipeline_test::upload(state.outputTarget(), picture());
+    pipeline_test::upload(state_.outputTarget(), picture());
     paint_atlas({0.9f, 0.8f, 0.7f, 0.8f});
     for (int i = 0; i < debris::kPieces; ++i) {
       Piece p = seeded(u(random), u(random), 2 * u(random) - 1, 2 * u(random) - 1, 1, 0.01f + 0.08f * u(random),
@@ -129,7 +129,7 @@ TEST_F(Drawing, EveryMaterialDrawsValidPremultipliedColour) {
     debris::StepInputs in = inputs_for(row, 1.0f / 15);
     in.collide = 0;
     step(in);
-    const Grid got = pipeline_test::read_back(out);
+    const Grid got = pipeline_test::read_back(out_);
     int drawn = 0;
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {

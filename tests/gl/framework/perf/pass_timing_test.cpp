@@ -40,35 +40,35 @@ GLint running_elapsed_query() {
 class PassTimes : public tv_test::GLTest {
  protected:
   void TearDown() override {
-    glDeleteQueries(perf::kPassMarks, timing.queries.data());
-    if (out) std::fclose(out);
+    glDeleteQueries(perf::kPassMarks, timing_.queries.data());
+    if (out_) std::fclose(out_);
   }
 
-  perf::PassTiming timing{true};
-  FILE* out = std::tmpfile();
+  perf::PassTiming timing_{true};
+  FILE* out_ = std::tmpfile();
 };
 
 TEST_F(PassTimes, SixtyFramesGiveTwoLinesOfEightAverages) {
   perf_test::GpuWork work;
   for (int frame = 0; frame < 60; ++frame) {
     for (int mark = 0; mark < perf::kPassMarks; ++mark) {
-      perf::begin_mark(timing, static_cast<perf::PassMark>(mark));
+      perf::begin_mark(timing_, static_cast<perf::PassMark>(mark));
       if (mark == perf::kMarkMain) work.run();
     }
-    perf::end_pass_frame(timing, out);
+    perf::end_pass_frame(timing_, out_);
     ASSERT_EQ(running_elapsed_query(), 0) << "frame " << frame;
-    ASSERT_EQ(timing.pending, (std::array<bool, perf::kPassMarks>{})) << "frame " << frame;
+    ASSERT_EQ(timing_.pending, (std::array<bool, perf::kPassMarks>{})) << "frame " << frame;
     if (frame == 29) {
-      EXPECT_EQ(lines_of(out).size(), 1u);
+      EXPECT_EQ(lines_of(out_).size(), 1u);
     }
   }
-  const std::vector<std::string> lines = lines_of(out);
+  const std::vector<std::string> lines = lines_of(out_);
   ASSERT_EQ(lines.size(), 2u);
   for (const std::string& line : lines) {
     std::smatch m;
     EXPECT_TRUE(std::regex_match(line, m, kPassLine)) << line;
   }
-  EXPECT_EQ(timing.sums, (std::array<double, perf::kPassMarks>{})) << "the sums start again after a line";
+  EXPECT_EQ(timing_.sums, (std::array<double, perf::kPassMarks>{})) << "the sums start again after a line";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -23,19 +23,19 @@ class Timestamps : public tv_test::GLTest {
   // The work needs the context GLTest makes.
   void SetUp() override {
     GLTest::SetUp();
-    work.emplace();
+    work_.emplace();
   }
-  void TearDown() override { perf::release_timestamps(ring); }
+  void TearDown() override { perf::release_timestamps(ring_); }
 
   void timed_frame() {
-    perf::stamp_frame_begin(ring, window);
-    work->run();
-    perf::stamp_frame_end(ring);
+    perf::stamp_frame_begin(ring_, window_);
+    work_->run();
+    perf::stamp_frame_end(ring_);
   }
 
-  perf::TimestampRing ring;
-  perf::PerfWindow window;
-  std::optional<GpuWork> work;
+  perf::TimestampRing ring_;
+  perf::PerfWindow window_;
+  std::optional<GpuWork> work_;
 };
 
 TEST_F(Timestamps, FinishedPairsAreReadAtTheNextBegin) {
@@ -43,12 +43,12 @@ TEST_F(Timestamps, FinishedPairsAreReadAtTheNextBegin) {
     timed_frame();
     glFinish();
   }
-  perf::stamp_frame_begin(ring, window);
-  EXPECT_EQ(ring.pending, (std::array<bool, 4>{})) << "every finished pair is read";
-  EXPECT_GE(window.gpuSamples, 1);
-  EXPECT_LE(window.gpuSamples, 6);
-  EXPECT_GT(window.gpuSum, 0.0);
-  EXPECT_GE(window.gpuMax * window.gpuSamples, window.gpuSum);
+  perf::stamp_frame_begin(ring_, window_);
+  EXPECT_EQ(ring_.pending, (std::array<bool, 4>{})) << "every finished pair is read";
+  EXPECT_GE(window_.gpuSamples, 1);
+  EXPECT_LE(window_.gpuSamples, 6);
+  EXPECT_GT(window_.gpuSum, 0.0);
+  EXPECT_GE(window_.gpuMax * window_.gpuSamples, window_.gpuSum);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -56,28 +56,28 @@ TEST_F(Timestamps, PairStillInFlightSkipsItsTurn) {
   timed_frame();
   glFinish();
   // Pairs whose queries never ran stand for results that are late: they must not be waited for.
-  ring.pending[1] = ring.pending[2] = ring.pending[3] = true;
-  perf::stamp_frame_begin(ring, window);
-  perf::stamp_frame_end(ring);
+  ring_.pending[1] = ring_.pending[2] = ring_.pending[3] = true;
+  perf::stamp_frame_begin(ring_, window_);
+  perf::stamp_frame_end(ring_);
   while (glGetError() != GL_NO_ERROR) {
   }
-  EXPECT_EQ(ring.current, 1) << "the frame went untimed instead of reusing the busy pair";
-  EXPECT_EQ(ring.pending, (std::array<bool, 4>{false, true, true, true}));
-  EXPECT_LE(window.gpuSamples, 1);
+  EXPECT_EQ(ring_.current, 1) << "the frame went untimed instead of reusing the busy pair";
+  EXPECT_EQ(ring_.pending, (std::array<bool, 4>{false, true, true, true}));
+  EXPECT_LE(window_.gpuSamples, 1);
 }
 
 TEST_F(Timestamps, ReleaseDeletesTheQueriesAndTheNextFrameMakesThem) {
   timed_frame();
-  const std::array<GLuint, 8> old = ring.queries;
+  const std::array<GLuint, 8> old = ring_.queries;
   ASSERT_TRUE(glIsQuery(old[0]));
-  perf::release_timestamps(ring);
+  perf::release_timestamps(ring_);
   for (GLuint query : old) EXPECT_FALSE(glIsQuery(query));
-  EXPECT_EQ(ring.pending, (std::array<bool, 4>{}));
+  EXPECT_EQ(ring_.pending, (std::array<bool, 4>{}));
 
   timed_frame();
   glFinish();
-  perf::stamp_frame_begin(ring, window);
-  EXPECT_NE(ring.queries[0], 0u);
+  perf::stamp_frame_begin(ring_, window_);
+  EXPECT_NE(ring_.queries[0], 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -85,30 +85,30 @@ class FrameLog : public tv_test::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    work.emplace();
+    work_.emplace();
   }
-  void TearDown() override { perf::release_frame_perf(perf); }
+  void TearDown() override { perf::release_frame_perf(perf_); }
 
   // A frame of 60 fps on the test's clock; glFinish lets every timestamp come back in time.
   void frame(const perf::PerfSources& sources) {
-    perf::frame_perf_begin(perf, now, switches, sources);
-    work->run();
-    perf::frame_perf_end(perf, now + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
+    perf::frame_perf_begin(perf_, now_, switches_, sources);
+    work_->run();
+    perf::frame_perf_end(perf_, now_ + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
     glFinish();
-    now += 1.0 / 60.0;
+    now_ += 1.0 / 60.0;
   }
 
-  perf::FramePerf perf;
-  perf::PerfSwitches switches;
-  double now = 500.0;
-  std::optional<GpuWork> work;
+  perf::FramePerf perf_;
+  perf::PerfSwitches switches_;
+  double now_ = 500.0;
+  std::optional<GpuWork> work_;
 };
 
 TEST_F(FrameLog, WritesMeasuredGpuTimeIntoTheLine) {
   perf_test::DocsFolders docs;
   const bool variable = true;
   const perf::PerfSources sources = docs.sources(&variable);
-  while (docs.log_lines(0).empty() && now < 510.0) frame(sources);
+  while (docs.log_lines(0).empty() && now_ < 510.0) frame(sources);
   const std::vector<std::string> lines = docs.log_lines(0);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("  Tarn Vistara        640x360   scale  50%   "), std::string::npos) << lines[0];
@@ -120,11 +120,11 @@ TEST_F(FrameLog, ReleaseKeepsTheWindowCounting) {
   const bool variable = true;
   const perf::PerfSources sources = docs.sources(&variable);
   for (int i = 0; i < 10; ++i) frame(sources);
-  perf::release_frame_perf(perf);
-  EXPECT_EQ(perf.log.window.frames, 10);
+  perf::release_frame_perf(perf_);
+  EXPECT_EQ(perf_.log.window.frames, 10);
   frame(sources);
-  EXPECT_EQ(perf.log.window.frames, 11);
-  EXPECT_NE(perf.ring.queries[0], 0u);
+  EXPECT_EQ(perf_.log.window.frames, 11);
+  EXPECT_NE(perf_.ring.queries[0], 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -55,8 +55,8 @@ struct FieldPass : PassTest {
     glDeleteTextures(1, &input);
     input = make_texture(picture);
     EXPECT_TRUE(create_target(field, picture.width / 2, picture.height / 2, kField));
-    pipeline::mask_pass(field, programs.mask, input, 1, 1, {field.width, field.height}, static_cast<float>(mode), key,
-                        quad);
+    pipeline::mask_pass(field, programs_.mask, input, 1, 1, {field.width, field.height}, static_cast<float>(mode), key,
+                        quad_);
     return read_back(field);
   }
 };
@@ -88,7 +88,7 @@ TEST_F(FieldPass, BothBlurKernelsAndTheUntouchedChannels) {
   const Grid mask = run_mask(picture, 0, 0.12f);
   RenderTarget scratch;
   ASSERT_TRUE(create_target(scratch, field.width, field.height, kField));
-  pipeline::blur_passes(field, scratch, programs.blur, quad);
+  pipeline::blur_passes(field, scratch, programs_.blur, quad_);
   EXPECT_TRUE(grids_near(read_back(field), blur_reference(mask), kHalf));
   pipeline::free_target(scratch);
 }
@@ -97,7 +97,7 @@ TEST_F(FieldPass, FullFrameIsOneEverywhereBlursIncluded) {
   run_mask(blocks(8, 4, key_pattern), 2, 0.12f);
   RenderTarget scratch;
   ASSERT_TRUE(create_target(scratch, field.width, field.height, kField));
-  pipeline::blur_passes(field, scratch, programs.blur, quad);
+  pipeline::blur_passes(field, scratch, programs_.blur, quad_);
   const Grid got = read_back(field);
   for (const Vec4& t : got.texels) {
     EXPECT_EQ(t[0], 1.0f);
@@ -131,7 +131,7 @@ TEST_F(FieldPass, SmoothingBlendsSmallChangesTakesLargeOnesAndRunsColdTwiceAfter
   for (int frame = 0; frame < 3; ++frame) {
     upload(smoothed.targets[smoothed.index], previous);
     const bool warm = frame >= 2;
-    pipeline::smoothing_pass(smoothed, field, programs.smoothing, amin, quad);
+    pipeline::smoothing_pass(smoothed, field, programs_.smoothing, amin, quad_);
     const Grid got = read_back(smoothed.newest());
     EXPECT_TRUE(grids_near(got, smoothing_reference(current, previous, amin, warm), kHalf)) << "frame " << frame;
     if (warm) {
@@ -154,7 +154,7 @@ TEST_F(FieldPass, MotionThresholdsTrailsAndColdFrames) {
       ASSERT_TRUE(create_pair(motion, 4, 2, kField, true));
       motion.warmup = 2 - frame;
       upload(motion.newest(), previous);
-      pipeline::motion_pass(motion, programs.motion, input, 1, 1, sens, 0.9f, quad);
+      pipeline::motion_pass(motion, programs_.motion, input, 1, 1, sens, 0.9f, quad_);
       const bool warm = frame >= 2;
       EXPECT_TRUE(grids_near(read_back(motion.newest()), motion_reference(picture, previous, sens, 0.9f, warm), kHalf))
           << "sens " << sens << " frame " << frame;
@@ -182,7 +182,7 @@ TEST_F(FieldPass, StabiliserSmoothsAlphaAfterTwoColdFramesAndRevealFindsTheMovin
     const Grid picture = disc(32, 24, 0.3f + 0.08f * frame, 0.5f, 0.25f, colour);
     in.hostTexture = make_texture(picture, GL_RGBA8);
     const bool warm = frame >= 2;
-    const GLuint source = pipeline::run_stabiliser(stab, programs, in, quad);
+    const GLuint source = pipeline::run_stabiliser(stab, programs_, in, quad_);
     EXPECT_EQ(source, stab.input.newest().texture);
     const Grid stabilised = read_back(stab.input.newest());
     EXPECT_TRUE(grids_near(stabilised, stabiliser_reference(picture, previous, in.amin, warm), kByte))

@@ -34,10 +34,10 @@ class Frames : public tv_test::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    input = tv_test::make_input_texture(4, 4, std::vector<std::array<unsigned char, 4>>(16, {200, 100, 50, 255}));
+    input_ = tv_test::make_input_texture(4, 4, std::vector<std::array<unsigned char, 4>>(16, {200, 100, 50, 255}));
   }
   void TearDown() override {
-    glDeleteTextures(1, &input);
+    glDeleteTextures(1, &input_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -49,11 +49,11 @@ class Frames : public tv_test::GLTest {
   }
   TestHost host_for(Dispatcher& d) {
     TestHost host{d};
-    host.input = {4, 4, 4, 4, input};
+    host.input = {4, 4, 4, 4, input_};
     return host;
   }
 
-  GLuint input = 0;
+  GLuint input_ = 0;
 };
 
 TEST_F(Frames, RenderScaleSetsTheOffscreenResolutionAndScalesUp) {
@@ -208,7 +208,7 @@ TEST_F(Frames, HistoryKeepsFramesNewestFirstWithTheirAgesAndRefillsAfterAPause) 
   options.historyFrames = 2;
   options.text = "void main() { fragColor = vec4(echoAge.xy, float(echoCount), echoAt(0, fxUV0).r); }\n";
   // Captures every 0.1 s: at 1.0 both slots fill (a reset), 1.2 writes slot 0, 3.0 is a pause.
-  const std::vector<std::array<float, 4>> drawn = frames_at(options, input, {1.0, 1.05, 1.2, 1.25, 3.0});
+  const std::vector<std::array<float, 4>> drawn = frames_at(options, input_, {1.0, 1.05, 1.2, 1.25, 3.0});
   const float ages[5][2] = {{0, 0}, {0.05f, 0.05f}, {0, 0.2f}, {0.05f, 0.25f}, {0, 0}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_NEAR(drawn[i][0], ages[i][0], 1e-5) << "frame " << i;
@@ -226,7 +226,7 @@ vec4 fxState(vec2 uv) { return stateCell(uv) + vec4(stateDt, 1.0, 0.0, 0.0); }
 void main() { fragColor = stateAt(fxUV0); }
 )";
   // 1.0 starts empty at 1/60 s; 1.02 steps 0.02; 1.021 is held to 1/240; 2.5 follows a pause.
-  const std::vector<std::array<float, 4>> drawn = frames_at(options, input, {1.0, 1.02, 1.021, 2.5});
+  const std::vector<std::array<float, 4>> drawn = frames_at(options, input_, {1.0, 1.02, 1.021, 2.5});
   const float sums[4] = {1.0f / 60, 1.0f / 60 + 0.02f, 1.0f / 60 + 0.02f + 1.0f / 240, 1.0f / 60};
   const float counts[4] = {1, 2, 3, 1};
   for (int i = 0; i < 4; ++i) {

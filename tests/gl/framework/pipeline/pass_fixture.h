@@ -16,18 +16,18 @@ class PassTest : public tv_test::GLTest {
     all.motionFields = true;
     all.genericInertia = true;
     all.historyFrames = 1;
-    ASSERT_TRUE(pipeline::compile_programs(programs, all, "", ""));
-    ASSERT_TRUE(pipeline::ensure_reveal_program(programs));
-    ASSERT_TRUE(pipeline::ensure_copy_program(programs));
-    ASSERT_TRUE(quad.initialise());
+    ASSERT_TRUE(pipeline::compile_programs(programs_, all, "", ""));
+    ASSERT_TRUE(pipeline::ensure_reveal_program(programs_));
+    ASSERT_TRUE(pipeline::ensure_copy_program(programs_));
+    ASSERT_TRUE(quad_.initialise());
   }
   void TearDown() override {
-    pipeline::release_programs(programs);
-    quad.release();
+    pipeline::release_programs(programs_);
+    quad_.release();
   }
 
-  pipeline::Programs programs;
-  ffglex::FFGLScreenQuad quad;
+  pipeline::Programs programs_;
+  ffglex::FFGLScreenQuad quad_;
 };
 
 // Every texel of got within tolerance of want, all four channels; reports the first miss.

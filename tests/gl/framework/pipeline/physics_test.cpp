@@ -48,7 +48,7 @@ struct Physics : PassTest {
     in.inertia = 1;
     in.hostTime = now;
     now += 1.0 / 60;
-    pipeline::run_field_passes(fields, programs, switches, in, quad);
+    pipeline::run_field_passes(fields, programs_, switches, in, quad_);
     glDeleteTextures(1, &input);
   }
 
@@ -120,7 +120,7 @@ TEST_F(Physics, InertiaPreFilterAveragesTheDisplacementOverASpiral) {
   }
   upload(fields.physics.newest(), phys);
   const float aspYX = 1080.0f / 1920.0f;
-  pipeline::inertia_pass(fields.inertia, fields.physics.newest(), programs.inertia, aspYX, quad);
+  pipeline::inertia_pass(fields.inertia, fields.physics.newest(), programs_.inertia, aspYX, quad_);
   const Grid got = read_back(fields.inertia);
   Grid want(kW, kH);
   for (int y = 0; y < kH; ++y) {

@@ -27,7 +27,7 @@ TEST_F(Targets, MadeWithTheirFormatFilteringAndWrapKeepingTheCallersBindings) {
     EXPECT_EQ(value, GL_LINEAR);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
     EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(before.texture_2d[before.active_texture - GL_TEXTURE0]));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(before.texture2d[before.activeTexture - GL_TEXTURE0]));
     free_target(t);
     EXPECT_FALSE(t.made());
   }

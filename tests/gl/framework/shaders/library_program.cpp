@@ -95,8 +95,8 @@ LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
 
   // The host layer's quad: uv then position per vertex, uv (0, 0) at clip (-1, -1).
   const float quad[] = {0, 0, -1, -1, 0, 1, 0, 1, -1, 0, 1, 1, 1, 1, 0, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 0, 1, -1, 1, 0};
-  glGenVertexArrays(1, &vertex_array_);
-  glBindVertexArray(vertex_array_);
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
   glGenBuffers(1, &quad_);
   glBindBuffer(GL_ARRAY_BUFFER, quad_);
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
@@ -111,7 +111,7 @@ LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
 LibraryProgram::~LibraryProgram() {
   if (program_) glDeleteProgram(program_);
   if (quad_) glDeleteBuffers(1, &quad_);
-  if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
 }
 
 void LibraryProgram::set(const char* uniform, float x) {
@@ -165,7 +165,7 @@ std::vector<Vec4> LibraryProgram::run(const std::vector<Inputs>& cases) {
 
   glViewport(0, 0, n, 1);
   glUseProgram(program_);
-  glBindVertexArray(vertex_array_);
+  glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
 

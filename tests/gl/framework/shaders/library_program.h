@@ -55,7 +55,7 @@ class LibraryProgram {
 
  private:
   GLuint program_ = 0;
-  GLuint vertex_array_ = 0;
+  GLuint vertexArray_ = 0;
   GLuint quad_ = 0;
   std::string error_;
 };

@@ -22,9 +22,9 @@ TEST_F(WrapperTest, InertiaSwaysFxUVButNotFxUV0) {
   struct Row {
     const char* what;
     float inertia, pre;
-    float spring_x, spring_y;      // physField.ba, averaged over nine taps
-    float filtered_x, filtered_y;  // inertiaField.rg, used as is
-    float shift_x, shift_y;        // expected displacement in uv, before maxUV and Inertia
+    float springX, springY;      // physField.ba, averaged over nine taps
+    float filteredX, filteredY;  // inertiaField.rg, used as is
+    float shiftX, shiftY;        // expected displacement in uv, before maxUV and Inertia
   };
   const float soft = shaderlib_test::ref::smoothstep(0.0015f, 0.005f, 0.003f);
   const Row rows[] = {
@@ -37,8 +37,8 @@ TEST_F(WrapperTest, InertiaSwaysFxUVButNotFxUV0) {
   };
   const std::vector<Inputs> pixels(2);
   for (const Row& row : rows) {
-    Texture spring(1, 1, {{0, 0, row.spring_x, row.spring_y}}, true);
-    Texture filtered(1, 1, {{row.filtered_x, row.filtered_y, 0, 0}}, true);
+    Texture spring(1, 1, {{0, 0, row.springX, row.springY}}, true);
+    Texture filtered(1, 1, {{row.filteredX, row.filteredY, 0, 0}}, true);
     program.bind("physField", spring);
     program.bind("inertiaField", filtered);
     program.set("Inertia", row.inertia);
@@ -46,7 +46,7 @@ TEST_F(WrapperTest, InertiaSwaysFxUVButNotFxUV0) {
     std::vector<Vec4> want;
     for (int k = 0; k < 2; ++k) {
       const float iu = (k + 0.5f) / 2 * kMaxU, iv = 0.5f;
-      want.push_back({iu - row.shift_x * row.inertia * kMaxU, iv - row.shift_y * row.inertia, iu, iv});
+      want.push_back({iu - row.shiftX * row.inertia * kMaxU, iv - row.shiftY * row.inertia, iu, iv});
     }
     expect_near(program.run(pixels), want, kTolerance, row.what);
   }

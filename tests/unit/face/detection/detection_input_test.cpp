@@ -6,7 +6,7 @@ namespace face {
 namespace {
 
 struct SizeCase {
-  int32_t viewport_w, viewport_h;
+  int32_t viewportW, viewportH;
   float detection;
   int32_t w, h;
 };
@@ -21,9 +21,9 @@ TEST(DetectionSize, FollowsTheBudgetNeverEnlargesAndKeepsTheMinimumSides) {
       {1920, 1080, -3, 368, 207}, {1920, 1080, 9, 1920, 1080},  {3840, 2160, 4, 1920, 1080},
   };
   for (const SizeCase& c : cases) {
-    const DetectionSize s = detection_size(c.viewport_w, c.viewport_h, c.detection);
-    EXPECT_EQ(s.width, c.w) << c.viewport_w << "x" << c.viewport_h << " detection " << c.detection;
-    EXPECT_EQ(s.height, c.h) << c.viewport_w << "x" << c.viewport_h << " detection " << c.detection;
+    const DetectionSize s = detection_size(c.viewportW, c.viewportH, c.detection);
+    EXPECT_EQ(s.width, c.w) << c.viewportW << "x" << c.viewportH << " detection " << c.detection;
+    EXPECT_EQ(s.height, c.h) << c.viewportW << "x" << c.viewportH << " detection " << c.detection;
     EXPECT_EQ(s.width % 4, 0);
   }
 }

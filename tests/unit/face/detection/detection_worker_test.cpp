@@ -28,7 +28,7 @@ struct FakeDetector {
   std::mutex m;
   std::condition_variable cv;
   bool hold = false;
-  bool null_result = false;
+  bool nullResult = false;
   int entered = 0;
   std::vector<DetectorRecord> records;
   std::vector<uint8_t> image;
@@ -42,7 +42,7 @@ struct FakeDetector {
       width = w, height = h, step = row_step;
       cv.notify_all();
       cv.wait(g, [&] { return !hold; });
-      return null_result ? nullptr : write_result(buffer, records);
+      return nullResult ? nullptr : write_result(buffer, records);
     };
   }
   void wait_entered(int n) {
@@ -86,7 +86,7 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
   EXPECT_FLOAT_EQ(list[0].x0, 0.25f);
   EXPECT_FALSE(worker.take_new(consumed, list));
 
-  fake.null_result = true;
+  fake.nullResult = true;
   ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
   ASSERT_TRUE(worker.wait_published(kLongWait));
   ASSERT_TRUE(worker.take_new(consumed, list));
@@ -210,13 +210,13 @@ TEST(DetectionWorker, LetGoWaitsForTheThreadToLeaveAndNeverJoinsIt) {
 struct FullGate {
   FullGate() {
     std::lock_guard<std::mutex> g(detection_gate().mutex);
-    saved = detection_gate().in_progress;
-    detection_gate().in_progress = kMaxConcurrentDetections;
+    saved = detection_gate().inProgress;
+    detection_gate().inProgress = kMaxConcurrentDetections;
   }
   ~FullGate() {
     {
       std::lock_guard<std::mutex> g(detection_gate().mutex);
-      detection_gate().in_progress = saved;
+      detection_gate().inProgress = saved;
     }
     detection_gate().condition.notify_all();
   }
@@ -260,7 +260,7 @@ TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFl
   ASSERT_TRUE(worker.wait_published(kLongWait));
   tracker_step(tracker, worker, lenient);
   ASSERT_EQ(tracker.tracks.size(), 2u);
-  EXPECT_EQ(tracker.consumed_generation, 1u);
+  EXPECT_EQ(tracker.consumedGeneration, 1u);
   for (int i = 0; i < 6; ++i) tracker_step(tracker, worker, lenient);
   EXPECT_EQ(tracker.tracks[0].misses, 0);  // no new result: no misses
 
@@ -274,7 +274,7 @@ TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFl
 
 int32_t detections_in_progress() {
   std::lock_guard<std::mutex> g(detection_gate().mutex);
-  return detection_gate().in_progress;
+  return detection_gate().inProgress;
 }
 
 std::vector<std::string> logged;
@@ -434,7 +434,7 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
   for (auto& t : background) t.join();
   EXPECT_LE(c.most.load(), 2);
   std::lock_guard<std::mutex> g(detection_gate().mutex);
-  EXPECT_EQ(detection_gate().in_progress, 0);
+  EXPECT_EQ(detection_gate().inProgress, 0);
 }
 
 TEST(DetectionWorker, RealDetectorRunsOnSeveralWorkersAtOnce) {

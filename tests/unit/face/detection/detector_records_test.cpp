@@ -59,14 +59,14 @@ TEST(Observations, ConvertPixelsWithYDownToUvWithYUp) {
   EXPECT_FLOAT_EQ(o.x1, 0.3f);
   EXPECT_FLOAT_EQ(o.y1, 0.9f);
   EXPECT_FLOAT_EQ(o.confidence, 0.87f);
-  EXPECT_FLOAT_EQ(o.eye1_x, 0.15f);
-  EXPECT_FLOAT_EQ(o.eye1_y, 0.8f);
-  EXPECT_FLOAT_EQ(o.eye2_x, 0.25f);
-  EXPECT_FLOAT_EQ(o.eye2_y, 0.78f);
-  EXPECT_FLOAT_EQ(o.nose_x, 0.2f);
-  EXPECT_FLOAT_EQ(o.nose_y, 0.65f);
-  EXPECT_FLOAT_EQ(o.mouth_x, 0.1975f);
-  EXPECT_FLOAT_EQ(o.mouth_y, 0.495f);
+  EXPECT_FLOAT_EQ(o.eye1X, 0.15f);
+  EXPECT_FLOAT_EQ(o.eye1Y, 0.8f);
+  EXPECT_FLOAT_EQ(o.eye2X, 0.25f);
+  EXPECT_FLOAT_EQ(o.eye2Y, 0.78f);
+  EXPECT_FLOAT_EQ(o.noseX, 0.2f);
+  EXPECT_FLOAT_EQ(o.noseY, 0.65f);
+  EXPECT_FLOAT_EQ(o.mouthX, 0.1975f);
+  EXPECT_FLOAT_EQ(o.mouthY, 0.495f);
 }
 
 TEST(Observations, BoxesPastTheEdgeAreKept) {

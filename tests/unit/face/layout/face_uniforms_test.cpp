@@ -42,7 +42,7 @@ FaceFrame frame_of(std::vector<FaceTrack>& tracks, LabelState& state, const Face
 TEST(FaceUniforms, NoTracksLeavesEveryArrayZeroAndClearsTheCardMap) {
   std::vector<FaceTrack> tracks;
   LabelState state;
-  state.card_offsets[3] = 0.2f;
+  state.cardOffsets[3] = 0.2f;
   const FaceFrame f = frame_of(tracks, state, face_card());
   const FaceUniforms& u = f.uniforms;
   EXPECT_EQ(u.faceCount, 0);
@@ -52,7 +52,7 @@ TEST(FaceUniforms, NoTracksLeavesEveryArrayZeroAndClearsTheCardMap) {
   EXPECT_TRUE(all_zero(&u.cardOff[0][0], 2 * kMaxFaces));
   EXPECT_EQ(u.fontLabels, 0.0f);
   EXPECT_TRUE(f.labels.empty());
-  EXPECT_TRUE(state.card_offsets.empty());
+  EXPECT_TRUE(state.cardOffsets.empty());
 }
 
 TEST(FaceUniforms, ElementsCarryThePaddedBoxInfoAndLandmarks) {
@@ -83,7 +83,7 @@ TEST(FaceUniforms, AtMostTwentyFourElements) {
   const FaceFrame f = frame_of(tracks, state, FaceParams{});
   EXPECT_EQ(f.uniforms.faceCount, 24);
   EXPECT_EQ(f.labels.size(), 24u);
-  EXPECT_EQ(state.name_slots.size(), 24u);
+  EXPECT_EQ(state.nameSlots.size(), 24u);
 }
 
 TEST(FaceUniforms, LabelsFollowTheModeAndNamesShowFromTheNextFrame) {
@@ -110,9 +110,9 @@ TEST(FaceUniforms, LabelFontOnlyWhenTheAtlasIsNeeded) {
   LabelState state;
   FaceParams p;
   p.Style = 0;
-  EXPECT_EQ(frame_of(tracks, state, p).label_font, std::nullopt);
+  EXPECT_EQ(frame_of(tracks, state, p).labelFont, std::nullopt);
   p.Label_Mode = 1;
-  EXPECT_EQ(frame_of(tracks, state, p).label_font, 6);
+  EXPECT_EQ(frame_of(tracks, state, p).labelFont, 6);
 }
 
 TEST(FaceUniforms, PlaceLabelGivesTheRowAndAtLeastEightTexels) {
@@ -147,7 +147,7 @@ TEST(CardLayout, IdenticalBoxesPushApartEquallyAndSettleByQuarters) {
     previous = u.cardOff[1][0];
   }
   EXPECT_NEAR(previous, settled, 1e-4);
-  EXPECT_EQ(state.card_offsets.size(), 2u);
+  EXPECT_EQ(state.cardOffsets.size(), 2u);
 }
 
 TEST(CardLayout, SpacingScalesTheSettledOffsets) {
@@ -193,9 +193,9 @@ TEST(CardLayout, TurningTheLayoutOffForgetsTheOffsets) {
   std::vector<FaceTrack> tracks = {track(1, 0.4f, 0.4f, 0.5f, 0.6f), track(2, 0.4f, 0.4f, 0.5f, 0.6f)};
   LabelState state;
   frame_of(tracks, state, face_card());
-  ASSERT_EQ(state.card_offsets.size(), 2u);
+  ASSERT_EQ(state.cardOffsets.size(), 2u);
   frame_of(tracks, state, face_card(0.001f));
-  EXPECT_TRUE(state.card_offsets.empty());
+  EXPECT_TRUE(state.cardOffsets.empty());
   // Back on, the cards start again from 0: a quarter of the way on the first frame.
   const FaceUniforms again = frame_of(tracks, state, face_card()).uniforms;
   const FaceUniforms fresh = [&] {
@@ -213,7 +213,7 @@ TEST(CardLayout, MapIsClearedBeyondSixtyFourIds) {
     const FaceUniforms u = frame_of(tracks, state, face_card()).uniforms;
     EXPECT_NE(u.cardOff[0][0], 0.0f);  // uploaded even in the frame that clears the map
   }
-  EXPECT_TRUE(state.card_offsets.empty());
+  EXPECT_TRUE(state.cardOffsets.empty());
 }
 
 TEST(CardLayout, ViewportWithoutHeightCountsAsSixteenByNine) {

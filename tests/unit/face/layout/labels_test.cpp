@@ -39,9 +39,9 @@ TEST(LabelNumbers, FromTheUnpaddedBoxClampedAndTruncated) {
   for (const Case& c : cases) {
     FaceTrack t = centred_at(c.cx, c.cy, c.confidence);
     refresh_label_numbers(t, 5.0);
-    EXPECT_EQ(t.label_x, c.x) << c.cx << "," << c.cy;
-    EXPECT_EQ(t.label_y, c.y) << c.cx << "," << c.cy;
-    EXPECT_EQ(t.label_score, c.score) << c.confidence;
+    EXPECT_EQ(t.labelX, c.x) << c.cx << "," << c.cy;
+    EXPECT_EQ(t.labelY, c.y) << c.cx << "," << c.cy;
+    EXPECT_EQ(t.labelScore, c.score) << c.confidence;
     EXPECT_EQ(t.labelTime, 5.0);
   }
 }
@@ -51,10 +51,10 @@ TEST(LabelNumbers, RefreshAtMostTenTimesASecond) {
   refresh_label_numbers(t, 1.0);
   t.confidence = 0.5f;
   refresh_label_numbers(t, 1.09375);
-  EXPECT_EQ(t.label_score, 87);
+  EXPECT_EQ(t.labelScore, 87);
   EXPECT_EQ(t.labelTime, 1.0);
   refresh_label_numbers(t, 1.125);
-  EXPECT_EQ(t.label_score, 50);
+  EXPECT_EQ(t.labelScore, 50);
   EXPECT_EQ(t.labelTime, 1.125);
 }
 
@@ -86,7 +86,7 @@ TEST(Names, SlotsCycleThroughTheListAndSurviveChanges) {
   update_names(state, "Dan|Eve");
   EXPECT_EQ(name_for(state, 8, "ID8"), "Eve");
   EXPECT_EQ(name_for(state, 9, "ID9"), "Dan");
-  EXPECT_EQ(state.next_name_slot, 4);
+  EXPECT_EQ(state.nextNameSlot, 4);
 
   update_names(state, "");
   EXPECT_TRUE(state.names.empty());

@@ -9,9 +9,9 @@ FaceObservation obs(float x0, float y0, float x1, float y1, float confidence = 0
   FaceObservation o;
   o.x0 = x0, o.y0 = y0, o.x1 = x1, o.y1 = y1;
   o.confidence = confidence;
-  o.eye1_x = x0, o.eye1_y = y1, o.eye2_x = x1, o.eye2_y = y1;
-  o.nose_x = (x0 + x1) * 0.5f, o.nose_y = (y0 + y1) * 0.5f;
-  o.mouth_x = o.nose_x, o.mouth_y = y0;
+  o.eye1X = x0, o.eye1Y = y1, o.eye2X = x1, o.eye2Y = y1;
+  o.noseX = (x0 + x1) * 0.5f, o.noseY = (y0 + y1) * 0.5f;
+  o.mouthX = o.noseX, o.mouthY = y0;
   return o;
 }
 
