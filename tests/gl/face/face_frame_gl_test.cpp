@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "face/detection/detection_gate.h"
@@ -19,29 +20,13 @@ namespace {
 
 using namespace ffgl;
 
-struct Session {
-  face_wiring::FaceFactory factory;
-  Dispatcher dispatcher{factory.description()};
-  face_wiring::Picture picture;
-  GLuint texture = 0;
-  tv_test::TestHost host{dispatcher, {}};
-  std::unique_ptr<tv_test::FloatTarget> target;
+// Face in the host with one instance of it.
+struct Session : face_wiring::FaceHost {
   FFInstanceID id = nullptr;
 
-  explicit Session(face_wiring::Picture p) : picture(std::move(p)) {
-    dispatcher.call(FF_INITIALISE_V2, mixed_uint(0), nullptr);
-    texture = face_wiring::picture_texture(picture);
-    const auto w = static_cast<FFUInt32>(picture.width), h = static_cast<FFUInt32>(picture.height);
-    host.input = {w, h, w, h, texture};
-    target = std::make_unique<tv_test::FloatTarget>(picture.width, picture.height);
-    id = host.instantiate(w, h);
-  }
+  explicit Session(face_wiring::Picture p) : FaceHost(std::move(p)), id(instantiate()) {}
   ~Session() {
     if (id) host.deinstantiate(id);
-    target.reset();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteTextures(1, &texture);
-    dispatcher.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
   }
   Face& face() { return *factory.last; }
 };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "face/detection/detection_gate.h"
@@ -57,39 +58,22 @@ class FaceInstances : public tv_test::GLTest {
   void SetUp() override {
     tv_test::GLTest::SetUp();
     std::string error;
-    picture_ = face_wiring::astronaut_picture(error);
+    face_wiring::Picture picture = face_wiring::astronaut_picture(error);
     ASSERT_EQ(error, "");
-    texture_ = face_wiring::picture_texture(picture_);
-    dispatcher_.call(FF_INITIALISE_V2, mixed_uint(0), nullptr);
-    const auto w = static_cast<FFUInt32>(picture_.width), h = static_cast<FFUInt32>(picture_.height);
-    host_.input = {w, h, w, h, texture_};
-    target_ = std::make_unique<tv_test::FloatTarget>(picture_.width, picture_.height);
+    face_ = std::make_unique<face_wiring::FaceHost>(std::move(picture));
   }
-  void TearDown() override {
-    target_.reset();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (texture_) glDeleteTextures(1, &texture_);
-    dispatcher_.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
-  }
-  FFInstanceID instantiate() {
-    return host_.instantiate(static_cast<FFUInt32>(picture_.width), static_cast<FFUInt32>(picture_.height));
-  }
+  void TearDown() override { face_.reset(); }
 
-  face_wiring::FaceFactory factory_;
-  Dispatcher dispatcher_{factory_.description()};
-  face_wiring::Picture picture_;
-  GLuint texture_ = 0;
-  tv_test::TestHost host_{dispatcher_, {}};
-  std::unique_ptr<tv_test::FloatTarget> target_;
+  std::unique_ptr<face_wiring::FaceHost> face_;
 };
 
 TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
   std::vector<FFInstanceID> ids;
   std::vector<Face*> faces;
   for (int i = 0; i < 3; ++i) {
-    ids.push_back(instantiate());
+    ids.push_back(face_->instantiate());
     ASSERT_NE(ids.back(), nullptr);
-    faces.push_back(factory_.last);
+    faces.push_back(face_->factory.last);
   }
   {
     GateWatch watch;
@@ -101,7 +85,7 @@ TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
       return true;
     };
     for (int round = 0; round < 3000 && !enough(); ++round) {
-      for (FFInstanceID id : ids) ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+      for (FFInstanceID id : ids) ASSERT_EQ(face_->host.process(id, *face_->target), FF_SUCCESS);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(enough());
@@ -109,29 +93,29 @@ TEST_F(FaceInstances, ThreeInstancesNeverHaveMoreThanTwoDetectionsInProgress) {
     EXPECT_GE(watch.most(), 1);
     for (Face* f : faces) EXPECT_FALSE(f->tracker().tracks.empty()) << "each instance found the faces";
   }
-  for (FFInstanceID id : ids) EXPECT_EQ(host_.deinstantiate(id), FF_SUCCESS);
+  for (FFInstanceID id : ids) EXPECT_EQ(face_->host.deinstantiate(id), FF_SUCCESS);
   EXPECT_EQ(detections_in_progress(), 0);
 }
 
 TEST_F(FaceInstances, MakingAndDestroyingInstancesWhileDetectionsRunNeitherHangsNorLeavesACount) {
   // One long-lived instance keeps the gate busy while others come and go around it.
-  const FFInstanceID steady = instantiate();
+  const FFInstanceID steady = face_->instantiate();
   ASSERT_NE(steady, nullptr);
   GateWatch watch;
   for (int cycle = 0; cycle < 12; ++cycle) {
     SCOPED_TRACE(cycle);
-    const FFInstanceID id = instantiate();
+    const FFInstanceID id = face_->instantiate();
     ASSERT_NE(id, nullptr);
     // Destroyed after 1 to 4 frames: with a read in flight, a detection pending or one running.
     for (int frame = 0; frame <= cycle % 4; ++frame) {
-      ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
-      ASSERT_EQ(host_.process(steady, *target_), FF_SUCCESS);
+      ASSERT_EQ(face_->host.process(id, *face_->target), FF_SUCCESS);
+      ASSERT_EQ(face_->host.process(steady, *face_->target), FF_SUCCESS);
       if (cycle % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
-    ASSERT_EQ(host_.deinstantiate(id), FF_SUCCESS);
+    ASSERT_EQ(face_->host.deinstantiate(id), FF_SUCCESS);
   }
   EXPECT_LE(watch.most(), 2);
-  EXPECT_EQ(host_.deinstantiate(steady), FF_SUCCESS);
+  EXPECT_EQ(face_->host.deinstantiate(steady), FF_SUCCESS);
   EXPECT_EQ(detections_in_progress(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/gl/face/picture.h"
 
 #include <cstring>
+#include <utility>
 
 #include "tests/fixtures/astronaut_scene.h"
 
@@ -52,9 +53,24 @@ ffgl::PluginDescription FaceFactory::description() {
   return d;
 }
 
-}  // namespace face_wiring
+FaceHost::FaceHost(Picture input) : picture(std::move(input)) {
+  dispatcher.call(ffgl::FF_INITIALISE_V2, ffgl::mixed_uint(0), nullptr);
+  texture = picture_texture(picture);
+  const auto w = static_cast<ffgl::FFUInt32>(picture.width), h = static_cast<ffgl::FFUInt32>(picture.height);
+  host.input = {w, h, w, h, texture};
+  target = std::make_unique<tv_test::FloatTarget>(picture.width, picture.height);
+}
 
-namespace face_wiring {
+FaceHost::~FaceHost() {
+  target.reset();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteTextures(1, &texture);
+  dispatcher.call(ffgl::FF_DEINITIALISE, ffgl::mixed_uint(0), nullptr);
+}
+
+ffgl::FFInstanceID FaceHost::instantiate() {
+  return host.instantiate(static_cast<ffgl::FFUInt32>(picture.width), static_cast<ffgl::FFUInt32>(picture.height));
+}
 
 bool set_param(Face& face, const std::string& name, float value) {
   for (ffgl::FFUInt32 i = 0; i < face.paramCount(); ++i) {

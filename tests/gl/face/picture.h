@@ -2,12 +2,14 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "gl/gl.h"
+#include "tests/support/host_harness.h"
 
 namespace face_wiring {
 
@@ -36,9 +38,24 @@ struct FaceFactory {
   ffgl::PluginDescription description();
 };
 
-}  // namespace face_wiring
+// Face's library initialised in an in-process host for this object's lifetime, fed `picture` as its
+// input texture and drawing into a float target of the same size.
+struct FaceHost {
+  explicit FaceHost(Picture input);
+  ~FaceHost();
+  FaceHost(const FaceHost&) = delete;
+  FaceHost& operator=(const FaceHost&) = delete;
 
-namespace face_wiring {
+  // A new instance at the picture's size.
+  ffgl::FFInstanceID instantiate();
+
+  FaceFactory factory;
+  ffgl::Dispatcher dispatcher{factory.description()};
+  Picture picture;
+  GLuint texture = 0;
+  tv_test::TestHost host{dispatcher, {}};
+  std::unique_ptr<tv_test::FloatTarget> target;
+};
 
 // Sets a parameter of the instance by name; false when it has none of that name.
 bool set_param(Face& face, const std::string& name, float value);
