@@ -45,8 +45,13 @@ def split_faces(rows):
     return boxes.astype(np.float32), lms.astype(np.float32), lm_valid, positive
 
 
-def choose_crop(shape, boxes, positive, size, rng):
-    """Scale k and upper-left corner (x0, y0) in source pixels of a square crop of side size / k."""
+def choose_crop(shape, boxes, positive, size, rng, crop_sides=None):
+    """Scale k and upper-left corner (x0, y0) in source pixels of a square crop of side size / k.
+
+    crop_sides (lo, hi): sides of the crops not anchored on a face, log-uniform in multiples of the long
+    side; above 1 the whole picture sits small on a filled square, objects shrunk to the size of small
+    faces. Without it, uniform in 0.3-1.1.
+    """
     h, w = shape[:2]
     pos = np.nonzero(positive)[0]
     if len(pos) and rng.random() < 0.75:
@@ -61,7 +66,10 @@ def choose_crop(shape, boxes, positive, size, rng):
         x0 = cx - side + mx + rng.random() * max(side - 2 * mx, 0.0)
         y0 = cy - side + my + rng.random() * max(side - 2 * my, 0.0)
         return k, x0, y0
-    side = rng.uniform(0.3, 1.1) * max(h, w)
+    if crop_sides is None:
+        side = rng.uniform(0.3, 1.1) * max(h, w)
+    else:
+        side = math.exp(rng.uniform(math.log(crop_sides[0]), math.log(crop_sides[1]))) * max(h, w)
     x0 = rng.uniform(min(0.0, w - side), max(0.0, w - side))
     y0 = rng.uniform(min(0.0, h - side), max(0.0, h - side))
     return size / side, x0, y0
@@ -131,14 +139,15 @@ def plugin_shrink(img, size):
     return cv2.resize(img, (size, size), interpolation=cv2.INTER_LINEAR)
 
 
-def augment(img, rows, size, rng, shrink_chance=0.0, shrink_ratios=()):
+def augment(img, rows, size, rng, shrink_chance=0.0, shrink_ratios=(), crop_sides=None):
     """A size x size training image and its faces (boxes, landmarks, lm flags, positive flags, ignore flags).
 
     With shrink_chance the crop is first made shrink-ratio times larger, as an HD frame would show it, and
-    brought to size by the plugin's readback filter instead of the area resize.
+    brought to size by the plugin's readback filter instead of the area resize. crop_sides as for
+    choose_crop.
     """
     boxes, lms, lm_valid, positive = split_faces(rows)
-    k, x0, y0 = choose_crop(img.shape, boxes, positive, size, rng)
+    k, x0, y0 = choose_crop(img.shape, boxes, positive, size, rng, crop_sides)
     fill = tuple(float(v) for v in (img.reshape(-1, 3).mean(0) if rng.random() < 0.5 else (0, 0, 0)))
     if len(shrink_ratios) and rng.random() < shrink_chance:
         big = int(round(size * float(rng.choice(shrink_ratios))))
@@ -224,9 +233,10 @@ def assign(size, boxes, ignore_boxes):
 class FaceSet(torch.utils.data.Dataset):
     """Items are (index, size, seed) triples from `SizeBatches`; decoding happens per item."""
 
-    def __init__(self, items, shrink_chance=0.0, shrink_ratios=()):
+    def __init__(self, items, shrink_chance=0.0, shrink_ratios=(), crop_sides=None):
         self.items = items
         self.shrink_chance, self.shrink_ratios = shrink_chance, tuple(shrink_ratios)
+        self.crop_sides = crop_sides
 
     def __len__(self):
         return len(self.items)
@@ -236,7 +246,8 @@ class FaceSet(torch.utils.data.Dataset):
         rng = np.random.default_rng(seed)
         path, rows = self.items[index]
         img = cv2.imread(path, cv2.IMREAD_COLOR)
-        out, boxes, lms, lm_valid, ignore = augment(img, rows, size, rng, self.shrink_chance, self.shrink_ratios)
+        out, boxes, lms, lm_valid, ignore = augment(img, rows, size, rng, self.shrink_chance, self.shrink_ratios,
+                                                   self.crop_sides)
         owner, negative = assign(size, boxes, ignore)
         n = len(owner)
         tbox = np.zeros((n, 4), np.float32)

@@ -23,6 +23,11 @@ import weightfile
 
 BANDS = {">=64": (64, np.inf), "32-64": (32, 64), "16-32": (16, 32), ">=32": (32, np.inf)}
 MIN_CONFIDENCE = 0.45
+# With Strict_Faces on, the plugin takes faces narrower than this share of the frame from a lower score,
+# and drops faces wider than MAX_BOX_SIZE of it.
+SMALL_FACE_WIDTH = 0.04
+SMALL_FACE_CONFIDENCE = max(MIN_CONFIDENCE - 0.25, 0.3)
+MAX_BOX_SIZE = 0.6
 DEFAULT_BUDGET = 230400  # pixels of "Crowd (640)"
 
 
@@ -137,9 +142,13 @@ def landmark_errors(results, landmarks):
     return errs
 
 
-def shown(faces):
-    """The faces the plugin shows at its defaults: confidence 0.45 on the two-decimal score, Strict_Faces on."""
-    return [f for f in faces if int(f["score"] * 100) / 100 >= MIN_CONFIDENCE and plausible(f)]
+def shown(faces, width):
+    """The faces the plugin shows at its defaults in a picture `width` pixels wide: Strict_Faces on, so a
+    plausible face at 0.45 on the two-decimal score, or at 0.3 when narrower than 0.04 of the picture."""
+    def threshold(f):
+        return SMALL_FACE_CONFIDENCE if f["box"][2] - f["box"][0] < SMALL_FACE_WIDTH * width else MIN_CONFIDENCE
+    return [f for f in faces if f["box"][2] - f["box"][0] <= MAX_BOX_SIZE * width
+            and int(f["score"] * 100) / 100 >= threshold(f) and plausible(f)]
 
 
 def false_faces(net, items):
@@ -147,11 +156,12 @@ def false_faces(net, items):
     net.eval()
     scored, plugin, fired = 0, 0, 0
     for path, _ in items:
-        faces = detect_image(net, cv2.imread(path, cv2.IMREAD_COLOR))
+        img = cv2.imread(path, cv2.IMREAD_COLOR)
+        faces = detect_image(net, img)
         above = [f for f in faces if f["score"] >= MIN_CONFIDENCE]
         scored += len(above)
         fired += int(bool(above))
-        plugin += len(shown(faces))
+        plugin += len(shown(faces, img.shape[1]))
     n = max(len(items), 1)
     return {"false_faces_per_image": scored / n, "false_faces_plugin_defaults": plugin / n,
             "share_fired": fired / n}
@@ -169,7 +179,7 @@ def evaluate(net, items, landmark_source=lambda path: True):
         results.append((boxes, faces))
         big = (lm_valid & (boxes[:, 3] - boxes[:, 1] >= 32)) & landmark_source(path)
         landmarks.append((lms, big))
-        shown_faces = shown(faces)
+        shown_faces = shown(faces, img.shape[1])
         if shown_faces:
             ious = (box_iou(np.array([f["box"] for f in shown_faces]), boxes) if len(boxes)
                     else np.zeros((len(shown_faces), 0)))

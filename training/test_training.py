@@ -300,6 +300,71 @@ class RecipeTest(unittest.TestCase):
             inside = out[max(y1 + 2, 0):y2 - 2, max(x1 + 2, 0):x2 - 2].astype(float).mean()
             self.assertGreater(inside, 120)
 
+    def test_crops_beyond_the_picture_hold_all_of_it(self):
+        # Crops not anchored on a face, drawn 2-4 times the long side: the whole face-free picture sits
+        # inside, shrunk to a quarter to a half of the crop.
+        for seed in range(20):
+            rng = np.random.default_rng(seed)
+            k, x0, y0 = data.choose_crop((120, 200, 3), np.zeros((0, 4), np.float32), np.zeros(0, bool), 256,
+                                         rng, (2.0, 4.0))
+            side = 256 / k
+            self.assertTrue(2.0 * 200 <= side <= 4.0 * 200)
+            self.assertTrue(x0 <= 0 and x0 + side >= 200 and y0 <= 0 and y0 + side >= 120)
+
+    def test_a_second_recipe_starts_from_the_best_state_of_its_base(self):
+        # With the base run finished, the second recipe's run starts from the base's best state, not its
+        # last one, and a finished run is left as it is.
+        import train
+        with tempfile.TemporaryDirectory() as folder:
+            recipes = os.path.join(folder, "recipes")
+            os.makedirs(recipes)
+            with open(os.path.join(os.path.dirname(__file__), "recipe.json")) as f:
+                recipe = json.load(f)
+            base = dict(recipe, base=None, steps=10)
+            second = dict(recipe, base="base.json", steps=0)
+            for name, r in (("base.json", base), ("second.json", second)):
+                with open(os.path.join(recipes, name), "w") as f:
+                    json.dump(r, f)
+            out = os.path.join(folder, "run")
+            os.makedirs(os.path.join(out, "base"))
+            best_net = random_trained_net(1)
+            torch.save({"recipe": base, "step": 10}, os.path.join(out, "base", "last.pt"))
+            torch.save({"ema": best_net.state_dict(), "step": 8}, os.path.join(out, "base", "best.pt"))
+            loaded = {}
+            real_ema = train.Ema
+
+            def keep_start(net, decay):
+                loaded.update({k: v.clone() for k, v in net.state_dict().items()})
+                return real_ema(net, decay)
+            with unittest.mock.patch.object(train, "Ema", keep_start):
+                train.train(os.path.join(recipes, "second.json"), out, None, 1)
+            for name, value in best_net.state_dict().items():
+                self.assertTrue(torch.equal(loaded[name], value), name)
+            with open(os.path.join(out, "train.log")) as f:
+                self.assertIn("base run's best state (step 8)", f.read())
+
+
+class PluginDefaultsTest(unittest.TestCase):
+    def test_faces_the_plugin_shows(self):
+        # Strict_Faces: 0.45, or 0.3 below 0.04 of the picture's width; wider than 0.6 of it, never;
+        # scores compare on two decimals; implausible landmarks, never.
+        import evaluate
+
+        def face(x, w, score, landmarks=True):
+            h = w * 1.25
+            points = [0.3 * w, 0.4 * h, 0.7 * w, 0.4 * h, 0.5 * w, 0.6 * h, 0.35 * w, 0.8 * h, 0.65 * w, 0.8 * h]
+            if not landmarks:
+                points[5] = 0.1 * h  # nose above the eyes
+            return {"box": np.array([x, 0, x + w, h]), "w": w, "h": h, "score": score,
+                    "landmarks": [p + (x if i % 2 == 0 else 0) for i, p in enumerate(points)]}
+        cases = [  # box width (of 1000), score, shown
+            (30, 0.30, True), (30, 0.299, False), (39, 0.31, True), (40, 0.31, False), (40, 0.45, True),
+            (40, 0.4499, False), (600, 0.9, True), (601, 0.9, False)]
+        for width, score, expected in cases:
+            with self.subTest(width=width, score=score):
+                self.assertEqual(len(evaluate.shown([face(10, width, score)], 1000)), int(expected))
+        self.assertEqual(evaluate.shown([face(10, 100, 0.9, landmarks=False)], 1000), [])
+
 
 if __name__ == "__main__":
     unittest.main()

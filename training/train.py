@@ -3,11 +3,12 @@
     nohup /usr/bin/python3 training/train.py --threads 2 > training/run/stdout.log 2>&1 &
 
 Checkpoints (last.pt, best.pt) and the log (train.log) go to --out, by default training/run/, which git
-ignores. Running the command again resumes from --out/last.pt, or from the folder --resume names (such as
-training/state, where the state of an unfinished run is committed); a checkpoint made by another recipe
-is refused. Every checkpoint holds its recipe; batches depend only on the seed and the
-step, so a resumed run draws the same batches as an uninterrupted one. The dev split, never faces-val,
-chooses best.pt.
+ignores. A recipe that names a `base` recipe first trains that one in --out/base and starts from its best
+state. Running the command again resumes from --out/last.pt (--out/base/last.pt while the base run is
+unfinished), or from the folder --resume names with the same layout (such as training/state, where the
+state of an unfinished run is committed); a checkpoint made by another recipe is refused. Every
+checkpoint holds its recipe; batches depend only on the seed and the step, so a resumed run draws the
+same batches as an uninterrupted one. The dev split, never faces-val, chooses best.pt.
 """
 import argparse
 import copy
@@ -99,11 +100,14 @@ def calibrate_batchnorm(net, images):
     net.train()
 
 
-def dev_key(report):
-    """Higher is better: AP of faces from 16 px, less false faces on face-free pictures and landmark error."""
+def dev_key(report, recipe):
+    """Higher is better: AP of faces from 16 px, less false faces on face-free pictures and landmark error.
+
+    The false faces are those at a 0.45 score, or those the plugin shows at its defaults when the recipe's
+    `key_false_faces` names that figure."""
     lm = report["landmark_nme_median"]
-    return (report[">=32"] + report["16-32"] - report["false_faces_per_image"]
-            - (lm if math.isfinite(lm) else 1.0))
+    false = report[recipe.get("key_false_faces", "false_faces_per_image")]
+    return report[">=32"] + report["16-32"] - false - (lm if math.isfinite(lm) else 1.0)
 
 
 class Run:
@@ -135,24 +139,35 @@ def training_items(recipe):
     return faces + negatives, weights, neg_weights
 
 
-def main():
-    args = parse_args()
-    recipe = load_recipe(args.recipe)
-    torch.set_num_threads(args.threads)
-    os.makedirs(args.out, exist_ok=True)
-    run = Run(args.out)
-    torch.manual_seed(recipe["seed"])
-    np.random.seed(recipe["seed"])
+def train(recipe_path, out, resume, threads):
+    """Trains one recipe into `out`. A recipe naming a `base` recipe starts from the best state of that
+    recipe's run, trained (or resumed) first in out/base; once this recipe's own run has begun, the base
+    run is finished and is not looked at again."""
+    recipe = load_recipe(recipe_path)
+    torch.set_num_threads(threads)
+    os.makedirs(out, exist_ok=True)
 
-    last = os.path.join(args.out, "last.pt")
-    source = last if os.path.exists(last) else (os.path.join(args.resume, "last.pt") if args.resume else None)
+    last = os.path.join(out, "last.pt")
+    source = last if os.path.exists(last) else (os.path.join(resume, "last.pt") if resume else None)
+    source = source if source and os.path.exists(source) else None
     state = torch.load(source) if source else None
     if state is not None:
         check_recipe(state.get("recipe", {}), recipe, source)
-        kept_best = os.path.join(args.resume or "", "best.pt")
-        if source != last and os.path.exists(kept_best) and not os.path.exists(os.path.join(args.out, "best.pt")):
-            shutil.copyfile(kept_best, os.path.join(args.out, "best.pt"))
+        if state["step"] >= recipe["steps"]:
+            return
+        kept_best = os.path.join(resume or "", "best.pt")
+        if source != last and os.path.exists(kept_best) and not os.path.exists(os.path.join(out, "best.pt")):
+            shutil.copyfile(kept_best, os.path.join(out, "best.pt"))
+    base_state = None
+    if state is None and recipe.get("base"):
+        base_out = os.path.join(out, "base")
+        train(os.path.join(os.path.dirname(recipe_path), recipe["base"]), base_out,
+              os.path.join(resume, "base") if resume else None, threads)
+        base_state = torch.load(os.path.join(base_out, "best.pt"))
 
+    run = Run(out)
+    torch.manual_seed(recipe["seed"])
+    np.random.seed(recipe["seed"])
     items, weights, neg_weights = training_items(recipe)
     net = TarnNet()
     opt = torch.optim.AdamW(net.parameters(), lr=recipe["lr"], weight_decay=recipe["weight_decay"])
@@ -165,20 +180,27 @@ def main():
         step, best, cpu_seconds = state["step"], state["best"], state["cpu_seconds"]
         run.log(f"resumed from {source} at step {step} (best {best:.4f})")
     else:
-        if recipe["init_from"]:
+        if base_state is not None:
+            net.load_state_dict(base_state["ema"])
+            start = f"the base run's best state (step {base_state['step']})"
+        elif recipe["init_from"]:
             load_layers(net, weightfile.read(paths.repo(recipe["init_from"])))
             probe = FaceSet(items)
             batch = torch.stack([probe[(i, 256, i)][0] for i in range(0, len(items), len(items) // 32)][:32])
             calibrate_batchnorm(net, batch.contiguous(memory_format=torch.channels_last))
+            start = "the weights in " + recipe["init_from"]
+        else:
+            start = "random weights"
         ema = Ema(net, recipe["ema_decay"])
-        run.log(f"started from {'the weights in ' + recipe['init_from'] if recipe['init_from'] else 'random weights'}")
+        run.log(f"started from {start}")
     net = net.to(memory_format=torch.channels_last)
     ema.net = ema.net.to(memory_format=torch.channels_last)
 
     sampler = SizeBatches(weights, recipe["batch"], recipe["sizes"], recipe["seed"], start=step,
                           negative_weights=neg_weights, negative_share=recipe["negative_share"])
     loader = torch.utils.data.DataLoader(
-        FaceSet(items, recipe["plugin_shrink_chance"], recipe["plugin_shrink_ratios"]), batch_sampler=sampler,
+        FaceSet(items, recipe["plugin_shrink_chance"], recipe["plugin_shrink_ratios"], recipe.get("crop_sides")),
+        batch_sampler=sampler,
         num_workers=1, prefetch_factor=4, persistent_workers=True)
 
     def checkpoint():
@@ -215,7 +237,7 @@ def main():
         if step % recipe["val_every"] == 0 or step == recipe["steps"]:
             report = dev_report(ema.net, recipe)
             ema.net.eval()
-            key = dev_key(report)
+            key = dev_key(report, recipe)
             run.log(f"dev step {step} key {key:.4f} " + json.dumps(report))
             if key > best:
                 best = key
@@ -226,6 +248,11 @@ def main():
             checkpoint()
             last_save = time.time()
     run.log(f"finished at step {step}, {cpu_seconds / 3600:.2f} CPU hours")
+
+
+def main():
+    args = parse_args()
+    train(args.recipe, args.out, args.resume, args.threads)
 
 
 if __name__ == "__main__":
