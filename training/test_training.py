@@ -313,7 +313,7 @@ class RecipeTest(unittest.TestCase):
 
     def test_a_second_recipe_starts_from_the_best_state_of_its_base(self):
         # With the base run finished, the second recipe's run starts from the base's best state, not its
-        # last one, and a finished run is left as it is.
+        # last one, and validates it first: that state is the run's best until a later one scores higher.
         import train
         with tempfile.TemporaryDirectory() as folder:
             recipes = os.path.join(folder, "recipes")
@@ -330,16 +330,14 @@ class RecipeTest(unittest.TestCase):
             best_net = random_trained_net(1)
             torch.save({"recipe": base, "step": 10}, os.path.join(out, "base", "last.pt"))
             torch.save({"ema": best_net.state_dict(), "step": 8}, os.path.join(out, "base", "best.pt"))
-            loaded = {}
-            real_ema = train.Ema
-
-            def keep_start(net, decay):
-                loaded.update({k: v.clone() for k, v in net.state_dict().items()})
-                return real_ema(net, decay)
-            with unittest.mock.patch.object(train, "Ema", keep_start):
+            report = {">=32": 0.9, "16-32": 0.7, "landmark_nme_median": 0.1, "false_faces_per_image": 0.1,
+                      "false_faces_plugin_defaults": 0.1}
+            with unittest.mock.patch.object(train, "dev_report", lambda net, recipe: report):
                 train.train(os.path.join(recipes, "second.json"), out, None, 1)
+            kept = torch.load(os.path.join(out, "best.pt"))
+            self.assertEqual(kept["step"], 0)
             for name, value in best_net.state_dict().items():
-                self.assertTrue(torch.equal(loaded[name], value), name)
+                self.assertTrue(torch.equal(kept["ema"][name], value), name)
             with open(os.path.join(out, "train.log")) as f:
                 self.assertIn("base run's best state (step 8)", f.read())
 

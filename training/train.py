@@ -207,6 +207,21 @@ def train(recipe_path, out, resume, threads):
         run.save("last.pt", net=net.state_dict(), opt=opt.state_dict(), ema=ema.net.state_dict(), step=step,
                  best=best, cpu_seconds=cpu_seconds, recipe=recipe)
 
+    def validate():
+        nonlocal best
+        report = dev_report(ema.net, recipe)
+        ema.net.eval()
+        key = dev_key(report, recipe)
+        run.log(f"dev step {step} key {key:.4f} " + json.dumps(report))
+        if key > best:
+            best = key
+            run.save("best.pt", ema=ema.net.state_dict(), step=step, report=report, recipe=recipe)
+            run.log(f"new best {best:.4f}")
+
+    # A run that starts from its base's best state competes with that state under its own key, so it
+    # can never adopt a state the dev split ranks below where it began.
+    if base_state is not None:
+        validate()
     net.train()
     last_save = time.time()
     sums, count = {}, 0
@@ -235,14 +250,7 @@ def train(recipe_path, out, resume, threads):
                     + " ".join(f"{k} {v / count:.4f}" for k, v in sums.items()))
             sums, count = {}, 0
         if step % recipe["val_every"] == 0 or step == recipe["steps"]:
-            report = dev_report(ema.net, recipe)
-            ema.net.eval()
-            key = dev_key(report, recipe)
-            run.log(f"dev step {step} key {key:.4f} " + json.dumps(report))
-            if key > best:
-                best = key
-                run.save("best.pt", ema=ema.net.state_dict(), step=step, report=report, recipe=recipe)
-                run.log(f"new best {best:.4f}")
+            validate()
             t0 = time.process_time()
         if time.time() - last_save > recipe["ckpt_minutes"] * 60 or step == recipe["steps"]:
             checkpoint()
