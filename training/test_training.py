@@ -272,6 +272,21 @@ class RecipeTest(unittest.TestCase):
             with unittest.mock.patch("sys.argv", argv), self.assertRaises(SystemExit):
                 train.main()
 
+    def test_a_finished_run_resumed_from_a_state_folder_brings_its_best_state(self):
+        # A committed finished run trains nothing more, yet leaves its best state in the run folder to
+        # export.
+        import train
+        with open(os.path.join(os.path.dirname(__file__), "recipe.json")) as f:
+            recipe = json.load(f)
+        with tempfile.TemporaryDirectory() as folder:
+            state, out = os.path.join(folder, "state"), os.path.join(folder, "run")
+            os.makedirs(state)
+            torch.save({"recipe": recipe, "step": recipe["steps"]}, os.path.join(state, "last.pt"))
+            torch.save({"step": 7}, os.path.join(state, "best.pt"))
+            train.train(os.path.join(os.path.dirname(__file__), "recipe.json"), out, state, 1)
+            self.assertEqual(torch.load(os.path.join(out, "best.pt"))["step"], 7)
+            self.assertFalse(os.path.exists(os.path.join(out, "last.pt")))
+
     def test_batches_depend_only_on_seed_and_step(self):
         # Resuming at step n draws the batches the uninterrupted run drew from step n on; negatives come
         # from their own pool at about the recipe's share.

@@ -153,11 +153,11 @@ def train(recipe_path, out, resume, threads):
     state = torch.load(source) if source else None
     if state is not None:
         check_recipe(state.get("recipe", {}), recipe, source)
-        if state["step"] >= recipe["steps"]:
-            return
         kept_best = os.path.join(resume or "", "best.pt")
         if source != last and os.path.exists(kept_best) and not os.path.exists(os.path.join(out, "best.pt")):
             shutil.copyfile(kept_best, os.path.join(out, "best.pt"))
+        if state["step"] >= recipe["steps"]:
+            return
     base_state = None
     if state is None and recipe.get("base"):
         base_out = os.path.join(out, "base")
