@@ -29,6 +29,11 @@ SMALL_FACE_WIDTH = 0.04
 SMALL_FACE_CONFIDENCE = max(MIN_CONFIDENCE - 0.25, 0.3)
 MAX_BOX_SIZE = 0.6
 DEFAULT_BUDGET = 230400  # pixels of "Crowd (640)"
+# Pictures mixed in small over a video (picture in picture): their long side in pixels of the 640 x 360
+# frame an HD frame becomes under the default budget. Shrunk this far, parts of objects are the size of
+# the small faces Strict_Faces takes from a lower score.
+SMALL_PICTURE_SIDES = (64, 96, 160, 256)
+SMALL_PICTURE_FRAME = (640, 360)
 
 
 def box_iou(a, b):
@@ -167,6 +172,29 @@ def false_faces(net, items):
             "share_fired": fired / n}
 
 
+def small_picture_frame(img, side):
+    """The picture shrunk to a long side of `side` pixels, centred on a plain dark-grey frame."""
+    fw, fh = SMALL_PICTURE_FRAME
+    h, w = img.shape[:2]
+    k = side / max(h, w)
+    pic = cv2.resize(img, (max(round(w * k), 1), max(round(h * k), 1)), interpolation=cv2.INTER_AREA)
+    frame = np.full((fh, fw, 3), 96, np.uint8)
+    y0, x0 = (fh - pic.shape[0]) // 2, (fw - pic.shape[1]) // 2
+    frame[y0:y0 + pic.shape[0], x0:x0 + pic.shape[1]] = pic
+    return frame
+
+
+def false_faces_small(net, items):
+    """Faces the plugin would show at its defaults per face-free picture mixed in small, over the sizes."""
+    net.eval()
+    shown_faces = 0
+    for path, _ in items:
+        img = cv2.imread(path, cv2.IMREAD_COLOR)
+        for side in SMALL_PICTURE_SIDES:
+            shown_faces += len(shown(detect_image(net, small_picture_frame(img, side)), SMALL_PICTURE_FRAME[0]))
+    return {"false_faces_small": shown_faces / max(len(items) * len(SMALL_PICTURE_SIDES), 1)}
+
+
 def evaluate(net, items, landmark_source=lambda path: True):
     """Report of a labelled set; landmark error only over pictures for which landmark_source(path) holds."""
     net.eval()
@@ -223,6 +251,7 @@ def dev_report(net, recipe):
     dev, neg_dev = dev_sets(recipe)
     report = evaluate(net, dev, teacher_labelled)
     report.update(false_faces(net, neg_dev))
+    report.update(false_faces_small(net, neg_dev))
     return report
 
 

@@ -346,7 +346,7 @@ class RecipeTest(unittest.TestCase):
             torch.save({"recipe": base, "step": 10}, os.path.join(out, "base", "last.pt"))
             torch.save({"ema": best_net.state_dict(), "step": 8}, os.path.join(out, "base", "best.pt"))
             report = {">=32": 0.9, "16-32": 0.7, "landmark_nme_median": 0.1, "false_faces_per_image": 0.1,
-                      "false_faces_plugin_defaults": 0.1}
+                      "false_faces_plugin_defaults": 0.1, "false_faces_small": 0.1}
             with unittest.mock.patch.object(train, "dev_report", lambda net, recipe: report):
                 train.train(os.path.join(recipes, "second.json"), out, None, 1)
             kept = torch.load(os.path.join(out, "best.pt"))
@@ -377,6 +377,20 @@ class PluginDefaultsTest(unittest.TestCase):
             with self.subTest(width=width, score=score):
                 self.assertEqual(len(evaluate.shown([face(10, width, score)], 1000)), int(expected))
         self.assertEqual(evaluate.shown([face(10, 100, 0.9, landmarks=False)], 1000), [])
+
+    def test_small_picture_frame(self):
+        # The whole picture, shrunk to the long side asked for and centred; the rest of the frame plain
+        # (shapes are rows x columns, expected sizes width x height).
+        import evaluate
+        for shape, side, expected in (((300, 200), 64, (43, 64)), ((200, 300), 96, (96, 64))):
+            with self.subTest(shape=shape, side=side):
+                frame = evaluate.small_picture_frame(np.full(shape + (3,), 250, np.uint8), side)
+                self.assertEqual(frame.shape, (360, 640, 3))
+                ys, xs = np.nonzero(frame[..., 0] == 250)
+                self.assertEqual((xs.max() - xs.min() + 1, ys.max() - ys.min() + 1), expected)
+                self.assertLessEqual(abs(xs.min() + xs.max() + 1 - 640), 1)
+                self.assertLessEqual(abs(ys.min() + ys.max() + 1 - 360), 1)
+                self.assertEqual(int((frame[..., 0] != 250).sum()), 640 * 360 - expected[0] * expected[1])
 
 
 if __name__ == "__main__":

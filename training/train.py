@@ -103,10 +103,10 @@ def calibrate_batchnorm(net, images):
 def dev_key(report, recipe):
     """Higher is better: AP of faces from 16 px, less false faces on face-free pictures and landmark error.
 
-    The false faces are those at a 0.45 score, or those the plugin shows at its defaults when the recipe's
-    `key_false_faces` names that figure."""
+    The false faces are the sum of the figures the recipe's `key_false_faces` names (by default those at
+    a 0.45 score)."""
     lm = report["landmark_nme_median"]
-    false = report[recipe.get("key_false_faces", "false_faces_per_image")]
+    false = sum(report[name] for name in recipe.get("key_false_faces", ["false_faces_per_image"]))
     return report[">=32"] + report["16-32"] - false - (lm if math.isfinite(lm) else 1.0)
 
 
