@@ -156,22 +156,6 @@ def shown(faces, width):
             and int(f["score"] * 100) / 100 >= threshold(f) and plausible(f)]
 
 
-def false_faces(net, items):
-    """Detections per face-free picture at a 0.45 score, and those the plugin would show at its defaults."""
-    net.eval()
-    scored, plugin, fired = 0, 0, 0
-    for path, _ in items:
-        img = cv2.imread(path, cv2.IMREAD_COLOR)
-        faces = detect_image(net, img)
-        above = [f for f in faces if f["score"] >= MIN_CONFIDENCE]
-        scored += len(above)
-        fired += int(bool(above))
-        plugin += len(shown(faces, img.shape[1]))
-    n = max(len(items), 1)
-    return {"false_faces_per_image": scored / n, "false_faces_plugin_defaults": plugin / n,
-            "share_fired": fired / n}
-
-
 def small_picture_frame(img, side):
     """The picture shrunk to a long side of `side` pixels, centred on a plain dark-grey frame."""
     fw, fh = SMALL_PICTURE_FRAME
@@ -184,15 +168,24 @@ def small_picture_frame(img, side):
     return frame
 
 
-def false_faces_small(net, items):
-    """Faces the plugin would show at its defaults per face-free picture mixed in small, over the sizes."""
+def false_faces(net, items):
+    """Per face-free picture: detections at a 0.45 score, those the plugin would show at its defaults, the
+    share of pictures with any at 0.45, and the faces the plugin would show at its defaults with the
+    picture mixed in small (per picture and size)."""
     net.eval()
-    shown_faces = 0
+    scored, plugin, fired, small = 0, 0, 0, 0
     for path, _ in items:
         img = cv2.imread(path, cv2.IMREAD_COLOR)
+        faces = detect_image(net, img)
+        above = [f for f in faces if f["score"] >= MIN_CONFIDENCE]
+        scored += len(above)
+        fired += int(bool(above))
+        plugin += len(shown(faces, img.shape[1]))
         for side in SMALL_PICTURE_SIDES:
-            shown_faces += len(shown(detect_image(net, small_picture_frame(img, side)), SMALL_PICTURE_FRAME[0]))
-    return {"false_faces_small": shown_faces / max(len(items) * len(SMALL_PICTURE_SIDES), 1)}
+            small += len(shown(detect_image(net, small_picture_frame(img, side)), SMALL_PICTURE_FRAME[0]))
+    n = max(len(items), 1)
+    return {"false_faces_per_image": scored / n, "false_faces_plugin_defaults": plugin / n,
+            "share_fired": fired / n, "false_faces_small": small / (n * len(SMALL_PICTURE_SIDES))}
 
 
 def evaluate(net, items, landmark_source=lambda path: True):
@@ -251,7 +244,6 @@ def dev_report(net, recipe):
     dev, neg_dev = dev_sets(recipe)
     report = evaluate(net, dev, teacher_labelled)
     report.update(false_faces(net, neg_dev))
-    report.update(false_faces_small(net, neg_dev))
     return report
 
 
