@@ -168,6 +168,16 @@ def small_picture_frame(img, side):
     return frame
 
 
+def picture_false_faces(net, img):
+    """(detections at a 0.45 score, those the plugin shows at its defaults, those it shows with the picture
+    mixed in small, summed over the sizes) on one face-free picture."""
+    faces = detect_image(net, img)
+    scored = sum(f["score"] >= MIN_CONFIDENCE for f in faces)
+    small = sum(len(shown(detect_image(net, small_picture_frame(img, side)), SMALL_PICTURE_FRAME[0]))
+                for side in SMALL_PICTURE_SIDES)
+    return scored, len(shown(faces, img.shape[1])), small
+
+
 def false_faces(net, items):
     """Per face-free picture: detections at a 0.45 score, those the plugin would show at its defaults, the
     share of pictures with any at 0.45, and the faces the plugin would show at its defaults with the
@@ -175,17 +185,18 @@ def false_faces(net, items):
     net.eval()
     scored, plugin, fired, small = 0, 0, 0, 0
     for path, _ in items:
-        img = cv2.imread(path, cv2.IMREAD_COLOR)
-        faces = detect_image(net, img)
-        above = [f for f in faces if f["score"] >= MIN_CONFIDENCE]
-        scored += len(above)
-        fired += int(bool(above))
-        plugin += len(shown(faces, img.shape[1]))
-        for side in SMALL_PICTURE_SIDES:
-            small += len(shown(detect_image(net, small_picture_frame(img, side)), SMALL_PICTURE_FRAME[0]))
+        a, b, c = picture_false_faces(net, cv2.imread(path, cv2.IMREAD_COLOR))
+        scored, plugin, fired, small = scored + a, plugin + b, fired + int(a > 0), small + c
     n = max(len(items), 1)
     return {"false_faces_per_image": scored / n, "false_faces_plugin_defaults": plugin / n,
             "share_fired": fired / n, "false_faces_small": small / (n * len(SMALL_PICTURE_SIDES))}
+
+
+def pictures_with_false_faces(net, items):
+    """The face-free pictures on which the plugin at its defaults would show a face, as they are or mixed
+    in small."""
+    net.eval()
+    return [path for path, _ in items if sum(picture_false_faces(net, cv2.imread(path, cv2.IMREAD_COLOR))[1:])]
 
 
 def evaluate(net, items, landmark_source=lambda path: True):

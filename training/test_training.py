@@ -9,6 +9,7 @@ import tempfile
 import unittest
 import unittest.mock
 
+import cv2
 import numpy as np
 import torch
 
@@ -335,8 +336,8 @@ class RecipeTest(unittest.TestCase):
             os.makedirs(recipes)
             with open(os.path.join(os.path.dirname(__file__), "recipe.json")) as f:
                 recipe = json.load(f)
-            base = dict(recipe, base=None, steps=10)
-            second = dict(recipe, base="base.json", steps=0)
+            base = dict(recipe, base=None, steps=10, mine_hard=False)
+            second = dict(recipe, base="base.json", steps=0, mine_hard=False)
             for name, r in (("base.json", base), ("second.json", second)):
                 with open(os.path.join(recipes, name), "w") as f:
                     json.dump(r, f)
@@ -355,6 +356,43 @@ class RecipeTest(unittest.TestCase):
                 self.assertTrue(torch.equal(kept["ema"][name], value), name)
             with open(os.path.join(out, "train.log")) as f:
                 self.assertIn("base run's best state (step 8)", f.read())
+
+    def test_mined_hard_negatives_are_found_once_and_kept_with_the_run(self):
+        # The pictures the base state shows faces on become the hard ones; a run resumed elsewhere takes
+        # the kept list instead of mining again.
+        import evaluate
+        import train
+        with open(os.path.join(os.path.dirname(__file__), "recipe.json")) as f:
+            recipe = json.load(f)
+        with tempfile.TemporaryDirectory() as folder:
+            neg_root = os.path.join(folder, "negatives")
+            os.makedirs(neg_root)
+            names = ["a.png", "b.png", "c.png"]
+            for i, name in enumerate(names):
+                cv2.imwrite(os.path.join(neg_root, name), np.full((40, 60, 3), 10 * i, np.uint8))
+            with open(os.path.join(neg_root, "list.txt"), "w") as f:
+                f.write("\n".join(names) + "\n")
+            with open(os.path.join(folder, "held.txt"), "w") as f:
+                f.write("c.png\n")
+            recipe = dict(recipe, negatives="negatives", negatives_dev_split=os.path.join(folder, "held.txt"))
+            first, second = os.path.join(folder, "first"), os.path.join(folder, "second")
+            os.makedirs(os.path.join(first, "base"))
+            os.makedirs(second)
+            torch.save({"ema": random_trained_net().state_dict()}, os.path.join(first, "base", "best.pt"))
+            seen = []
+
+            def fires_on_b(net, img):
+                seen.append(1)
+                return (0, 0, 2) if img[0, 0, 0] == 10 else (0, 0, 0)
+            log = unittest.mock.Mock()
+            with unittest.mock.patch.object(train.paths, "data", lambda name: os.path.join(folder, name)), \
+                    unittest.mock.patch.object(evaluate, "picture_false_faces", fires_on_b):
+                hard = train.mined_hard_negatives(recipe, first, None, log)
+                self.assertEqual(hard, {os.path.join(neg_root, "b.png")})
+                self.assertEqual(len(seen), 2)  # the dev picture is not mined
+                self.assertEqual(train.mined_hard_negatives(recipe, second, first, log), hard)
+                self.assertEqual(len(seen), 2)
+                self.assertTrue(os.path.exists(os.path.join(second, "mined-hard.txt")))
 
 
 class PluginDefaultsTest(unittest.TestCase):

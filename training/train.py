@@ -24,7 +24,7 @@ import torch
 import paths
 import weightfile
 from data import FaceSet, SizeBatches, read_labels, read_list, split_items
-from evaluate import dev_report
+from evaluate import dev_report, pictures_with_false_faces
 from loss import detector_loss
 from model import TarnNet, load_layers
 
@@ -126,17 +126,50 @@ class Run:
         os.replace(path + ".tmp", path)
 
 
-def training_items(recipe):
-    """(items, weights, first negative index, negative weights): dev pictures are left out."""
+def training_items(recipe, hard=None):
+    """(items, weights, negative weights): dev pictures are left out. `hard` (paths) are the face-free
+    pictures drawn more often; by default those the data set's hard.txt names."""
     faces_root, neg_root = paths.data(recipe["faces"]), paths.data(recipe["negatives"])
     faces, _ = split_items(read_labels(faces_root), faces_root, os.path.join(paths.TRAINING, recipe["dev_split"]))
-    negatives, _ = split_items(read_list(neg_root, os.path.join(neg_root, "list.txt")), neg_root,
-                               os.path.join(paths.TRAINING, recipe["negatives_dev_split"]))
-    with open(os.path.join(neg_root, "hard.txt")) as f:
-        hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
+    negatives = training_negatives(recipe)
+    if hard is None:
+        with open(os.path.join(neg_root, "hard.txt")) as f:
+            hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
     weights = [recipe["source_weights"].get(os.path.relpath(p, faces_root).split(os.sep)[1], 1.0) for p, _ in faces]
     neg_weights = [recipe["hard_negative_weight"] if p in hard else 1.0 for p, _ in negatives]
     return faces + negatives, weights, neg_weights
+
+
+def training_negatives(recipe):
+    """The face-free pictures training draws from: all but the dev split's."""
+    neg_root = paths.data(recipe["negatives"])
+    negatives, _ = split_items(read_list(neg_root, os.path.join(neg_root, "list.txt")), neg_root,
+                               os.path.join(paths.TRAINING, recipe["negatives_dev_split"]))
+    return negatives
+
+
+def mined_hard_negatives(recipe, out, resume, run):
+    """With `mine_hard`, the hard face-free pictures are those on which the base run's best state shows a
+    face at the plugin's defaults, as they are or mixed in small: what the run starts out getting wrong.
+    Found once and kept in mined-hard.txt beside the run's checkpoints."""
+    neg_root = paths.data(recipe["negatives"])
+    kept = [os.path.join(d, "mined-hard.txt") for d in (out, resume) if d]
+    found = next((p for p in kept if os.path.exists(p)), None)
+    if found is None:
+        base = next(p for p in (os.path.join(d, "base", "best.pt") for d in (out, resume) if d) if os.path.exists(p))
+        net = TarnNet()
+        net.load_state_dict(torch.load(base)["ema"])
+        names = [os.path.relpath(p, neg_root) for p in pictures_with_false_faces(net, training_negatives(recipe))]
+        found = kept[0]
+        with open(found + ".tmp", "w") as f:
+            f.write("".join(n + "\n" for n in names))
+        os.replace(found + ".tmp", found)
+    elif found != kept[0]:
+        shutil.copyfile(found, kept[0])
+    with open(found) as f:
+        hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
+    run.log(f"{len(hard)} hard face-free pictures, mined with the base run's best state")
+    return hard
 
 
 def train(recipe_path, out, resume, threads):
@@ -168,7 +201,8 @@ def train(recipe_path, out, resume, threads):
     run = Run(out)
     torch.manual_seed(recipe["seed"])
     np.random.seed(recipe["seed"])
-    items, weights, neg_weights = training_items(recipe)
+    hard = mined_hard_negatives(recipe, out, resume, run) if recipe.get("mine_hard") else None
+    items, weights, neg_weights = training_items(recipe, hard)
     net = TarnNet()
     opt = torch.optim.AdamW(net.parameters(), lr=recipe["lr"], weight_decay=recipe["weight_decay"])
     step, best, cpu_seconds = 0, -math.inf, 0.0
