@@ -39,7 +39,9 @@ if [ "$status" -ne 0 ]; then
   [ -n "$failed" ] && [ "$failed" = "$symptom" ] || exit "$status"
   echo "Only LeakSanitizer's tracer crashed; running these once more:"
   echo "$symptom"
-  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --rerun-failed
+  # The same exclusions as the first run: CTest numbers the tests it selects, and --rerun-failed
+  # picks them again by those numbers.
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "$asan" --output-on-failure --rerun-failed -E "$skip"
 fi
 fi
 
