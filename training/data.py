@@ -83,8 +83,7 @@ def read_list(root, list_file):
 
 def split_items(items, root, list_file):
     """(items not in the list, items in it): the list names pictures relative to root."""
-    with open(list_file) as f:
-        held = {os.path.join(root, line.strip()) for line in f if line.strip()}
+    held = {p for p, _ in read_list(root, list_file)}
     return [it for it in items if it[0] not in held], [it for it in items if it[0] in held]
 
 

@@ -133,8 +133,7 @@ def training_items(recipe, hard=None):
     faces, _ = split_items(read_labels(faces_root), faces_root, os.path.join(paths.TRAINING, recipe["dev_split"]))
     negatives = training_negatives(recipe)
     if hard is None:
-        with open(os.path.join(neg_root, "hard.txt")) as f:
-            hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
+        hard = {p for p, _ in read_list(neg_root, os.path.join(neg_root, "hard.txt"))}
     weights = [recipe["source_weights"].get(os.path.relpath(p, faces_root).split(os.sep)[1], 1.0) for p, _ in faces]
     neg_weights = [recipe["hard_negative_weight"] if p in hard else 1.0 for p, _ in negatives]
     return faces + negatives, weights, neg_weights
@@ -166,8 +165,7 @@ def mined_hard_negatives(recipe, out, resume, run):
         os.replace(found + ".tmp", found)
     elif found != kept[0]:
         shutil.copyfile(found, kept[0])
-    with open(found) as f:
-        hard = {os.path.join(neg_root, line.strip()) for line in f if line.strip()}
+    hard = {p for p, _ in read_list(neg_root, found)}
     run.log(f"{len(hard)} hard face-free pictures, mined with the base run's best state")
     return hard
 
