@@ -64,8 +64,10 @@ ffgl::FFUInt32 Face::renderFrame(const ffgl::ProcessOpenGLStruct& frame) {
     settings.viewportHeight = static_cast<int32_t>(viewport().height);
     settings.detection = paramValue("Detection", settings.detection);
     settings.sync = face::face_sync_enabled();
-    readback_.step(worker_, input, settings, quad());
-    face::tracker_step(tracker_, worker_, trackerSettings());
+    const double now = face::advance_clock(tracker_.clock, hostTime());
+    readback_.step(worker_, input, settings, quad(), now);
+    face::tracker_step(tracker_, worker_, trackerSettings(), now);
+    tracksLog_.write(this->frame() - 1, now, tracker_.tracks);
   }
   return Branded<FXBase>::renderFrame(frame);
 }

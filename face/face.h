@@ -9,6 +9,7 @@
 #include "face/layout/labels.h"
 #include "face/readback.h"
 #include "face/tracking/face_tracker.h"
+#include "face/tracking/tracks_log.h"
 #include "framework/fx_base.h"
 #include "text/text_atlas.h"
 
@@ -50,6 +51,7 @@ class Face : public Branded<FXBase> {
   face::TrackerSettings trackerSettings() const;
 
   face::Readback readback_;
+  face::TracksLog tracksLog_;
   face::LabelState labels_;
   text::TextAtlas labelAtlas_;
   // What the host had on the label unit during the main draw.

@@ -45,7 +45,7 @@ void Readback::release() {
 }
 
 void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
-                    const ffglex::FFGLScreenQuad& quad) {
+                    const ffglex::FFGLScreenQuad& quad, double frameTime) {
   const bool busy = worker.busy();
   const int64_t now = platform::steady_clock_ns();
   if (fence_) {
@@ -57,6 +57,7 @@ void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const R
   if (!settings.sync && now - lastStartNs_ < kReadbackSpacingNs) return;
   if (!start(input, settings, quad)) return;
   lastStartNs_ = now;
+  inFlightTime_ = frameTime;
   if (settings.sync && collect(worker, kSyncFenceTimeoutNs)) worker.wait_published(kSyncPublishTimeoutNs);
 }
 
@@ -112,7 +113,7 @@ bool Readback::collect(DetectionWorker& worker, uint64_t timeout_ns) {
   pixels_.resize(bytes);
   std::memcpy(pixels_.data(), mapped, bytes);
   glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-  return worker.submit(std::move(pixels_), inFlightWidth_, inFlightHeight_);
+  return worker.submit(std::move(pixels_), inFlightWidth_, inFlightHeight_, inFlightTime_);
 }
 
 }  // namespace face

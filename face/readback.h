@@ -33,8 +33,9 @@ class Readback {
   bool compile();
   // One frame: collects a read that has completed, or starts a new one when the worker is idle
   // and 40 ms have passed since the last start. Render thread, GL context current.
+  // `frameTime` is the tracker time of this frame, handed on with its bytes.
   void step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
-            const ffglex::FFGLScreenQuad& quad);
+            const ffglex::FFGLScreenQuad& quad, double frameTime);
   // Frees the program, target, fence and buffer; a later compile and frame rebuild them.
   void release();
 
@@ -52,6 +53,7 @@ class Readback {
   int64_t packSize_ = 0;
   GLsync fence_ = nullptr;
   int32_t inFlightWidth_ = 0, inFlightHeight_ = 0;
+  double inFlightTime_ = 0;
   // The bytes handed to the worker; swapped with the worker's previous buffer so each read reuses one.
   std::vector<uint8_t> pixels_;
   int64_t lastStartNs_ = 0;

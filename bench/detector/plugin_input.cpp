@@ -188,10 +188,10 @@ int main(int argc, char** argv) {
       const int before = detections;
       const face::ReadbackInput input{texture, kWidth, kHeight, kWidth, kHeight};
       const face::ReadbackSettings settings{kWidth, kHeight, float(detection), true};
-      readback.step(worker, input, settings, quad);
+      readback.step(worker, input, settings, quad, 0.0);
       while (detections == before || worker.busy()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (detections == before) readback.step(worker, input, settings, quad);
+        if (detections == before) readback.step(worker, input, settings, quad, 0.0);
       }
       glDeleteTextures(1, &texture);
       a.add(f.labels, reference);

@@ -86,7 +86,7 @@ bool DetectionWorker::busy() const {
   return pending_;
 }
 
-bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height) {
+bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height, double frameTime) {
   if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) return false;
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -94,6 +94,7 @@ bool DetectionWorker::submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t
     pendingPixels_.swap(rgba);
     pendingWidth_ = width;
     pendingHeight_ = height;
+    pendingTime_ = frameTime;
     pending_ = true;
   }
   wake_.notify_one();
@@ -108,10 +109,11 @@ bool DetectionWorker::wait_published(int64_t timeout_ns) {
   return !pending_;
 }
 
-bool DetectionWorker::take_new(uint32_t& consumed, std::vector<FaceObservation>& out) const {
+bool DetectionWorker::take_new(uint32_t& consumed, std::vector<FaceObservation>& out, double& frameTime) const {
   std::lock_guard<std::mutex> g(lock_);
   if (generation_ == consumed) return false;
   out = detections_;
+  frameTime = detectionsTime_;
   consumed = generation_;
   return true;
 }
@@ -150,13 +152,15 @@ struct GateSlot {
 
 }  // namespace
 
-DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vector<FaceObservation>& list) {
+DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vector<FaceObservation>& list,
+                                                      double& frameTime) {
   int32_t width = 0, height = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     scratch.pixels = pendingPixels_;
     width = pendingWidth_;
     height = pendingHeight_;
+    frameTime = pendingTime_;
   }
   if (scratch.result.empty()) scratch.result.assign(tv::kDetectionBufferBytes, 0);
   rgba_bottom_up_to_bgr(scratch.pixels.data(), width, height, scratch.bgr);
@@ -184,9 +188,10 @@ void DetectionWorker::run() {
     }
     // Nothing may leave this thread: an escaping exception would end the host's process.
     std::vector<FaceObservation> list;
+    double frameTime = 0;
     Step step = Step::failed;
     try {
-      step = detect_pending(scratch, list);
+      step = detect_pending(scratch, list, frameTime);
     } catch (const std::exception& e) {
       platform::log_once(std::string("Tarn Vistara: face detection failed on a frame (") + e.what() +
                          "); later frames are tried again");
@@ -200,6 +205,7 @@ void DetectionWorker::run() {
       // pending lets the render thread read back a new frame.
       if (step == Step::detected) {
         detections_.swap(list);
+        detectionsTime_ = frameTime;
         ++generation_;
       }
       pending_ = false;

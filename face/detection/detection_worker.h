@@ -45,13 +45,15 @@ class DetectionWorker {
   // flight: false (nothing changes) while one is pending or when the size does not match the bytes.
   // The bytes are taken by swapping: on success `rgba` holds an earlier frame's buffer, which the
   // caller refills next time instead of allocating and faulting in a new one on the render thread.
-  bool submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height);
+  // `frameTime` is the tracker time of the frame the bytes show; its list is published with it.
+  bool submit(std::vector<uint8_t>&& rgba, int32_t width, int32_t height, double frameTime);
   // Waits until the handed-over frame is published, the worker is not running, or timeout_ns pass;
   // true when nothing is pending any more.
   bool wait_published(int64_t timeout_ns);
 
-  // Copies the newest list into `out` when its generation differs from `consumed` and takes it over.
-  bool take_new(uint32_t& consumed, std::vector<FaceObservation>& out) const;
+  // Copies the newest list into `out`, and the time of the frame it was found in into `frameTime`,
+  // when its generation differs from `consumed`, and takes it over.
+  bool take_new(uint32_t& consumed, std::vector<FaceObservation>& out, double& frameTime) const;
   // `Strict_Faces` as the tracker last read it; used for the next conversion.
   void set_strict(bool strict) { strict_.store(strict); }
 
@@ -70,7 +72,7 @@ class DetectionWorker {
   enum class Step { detected, stopped, failed };
   // Copies the pending frame, converts it and runs the detector (behind the gate unless in sync
   // mode); stopped when stop was seen at the gate. May throw: run() catches.
-  Step detect_pending(Scratch& scratch, std::vector<FaceObservation>& list);
+  Step detect_pending(Scratch& scratch, std::vector<FaceObservation>& list, double& frameTime);
 
   DetectFunction detect_;
   bool sync_;
@@ -83,10 +85,12 @@ class DetectionWorker {
   std::vector<uint8_t> pendingPixels_;
   int32_t pendingWidth_ = 0;
   int32_t pendingHeight_ = 0;
+  double pendingTime_ = 0;
   bool pending_ = false;
   bool stop_ = false;
   bool running_ = false;
   std::vector<FaceObservation> detections_;
+  double detectionsTime_ = 0;
   uint32_t generation_ = 0;
 };
 

@@ -20,8 +20,7 @@ struct Card {
 
 }  // namespace
 
-void layout_cards(FaceUniforms& u, const std::vector<FaceTrack>& tracks, const FaceParams& params, float aspect,
-                  std::map<int32_t, float>& card_offsets) {
+void layout_cards(FaceUniforms& u, const FaceParams& params, float aspect, std::map<int32_t, float>& card_offsets) {
   const int32_t n = u.faceCount;
   if (rnd(params.Style) != kFaceCardStyle || n <= 1 || !(params.Card_Spacing > 0.001f)) {
     card_offsets.clear();
@@ -65,7 +64,7 @@ void layout_cards(FaceUniforms& u, const std::vector<FaceTrack>& tracks, const F
   }
 
   for (int32_t j = 0; j < n; ++j) {
-    float& v = card_offsets[tracks[size_t(j)].id];
+    float& v = card_offsets[static_cast<int32_t>(u.faceInfo[j][1])];
     v = (offset[j] * params.Card_Spacing - v) * 0.25f + v;
     u.cardOff[j][0] = v;
   }

@@ -12,9 +12,12 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
   FaceFrame frame;
   FaceUniforms& u = frame.uniforms;
   const int32_t mode = rnd(params.Label_Mode);
-  const int32_t n = std::min<int32_t>(int32_t(tracks.size()), kMaxFaces);
-  for (int32_t j = 0; j < n; ++j) {
-    FaceTrack& t = tracks[size_t(j)];
+  int32_t n = 0;
+  for (FaceTrack& t : tracks) {
+    // A track not yet confirmed may be a false face: nothing of it reaches the picture.
+    if (!t.confirmed) continue;
+    if (n == kMaxFaces) break;
+    const int32_t j = n++;
     const float dx = (t.box[2] - t.box[0]) * params.Box_Pad * 0.5f;
     const float dy = (t.box[3] - t.box[1]) * params.Box_Pad * 0.5f;
     const float box[4] = {t.box[0] - dx, t.box[1] - dy, t.box[2] + dx, t.box[3] + dy};
@@ -35,7 +38,7 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
   update_names(state, params.Names);
 
   const float aspect = viewport_height == 0 ? 1.7778f : float(viewport_width) / float(viewport_height);
-  layout_cards(u, tracks, params, aspect, state.cardOffsets);
+  layout_cards(u, params, aspect, state.cardOffsets);
   return frame;
 }
 

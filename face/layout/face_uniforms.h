@@ -16,7 +16,7 @@ constexpr int32_t kMaxFaces = 24;  // MAXF of the shader
 constexpr int32_t kLabelAtlasWidth = 1024;
 constexpr int32_t kLabelRowHeight = 48;
 
-// Element j describes tracks[j]; elements from faceCount on stay zero. Uploaded whole, 24 at a time.
+// Element j describes the j-th confirmed track; elements from faceCount on stay zero. Uploaded whole, 24 at a time.
 struct FaceUniforms {
   float faceBox[kMaxFaces][4] = {};   // smoothed box widened by `Box_Pad`
   float faceInfo[kMaxFaces][4] = {};  // alpha, id, confidence, age

@@ -1,10 +1,19 @@
 // Folds published observation lists into at most 24 stable, smoothed, fading face tracks.
+//
+// A track is drawn only once confirmed: at once when its first score is high, otherwise when later
+// results find it again. It keeps a velocity from its matched observations, so matching compares an
+// observation with the box predicted to the time of the frame it was found in, and the drawn box
+// follows the prediction for the current frame instead of trailing the detection. A confirmed track
+// that loses its face fades, but coasts on its prediction for about a second, so the same face
+// coming back near there keeps its id.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "face/detection/face_observation.h"
+#include "face/tracking/track_motion.h"
 
 namespace face {
 
@@ -13,7 +22,7 @@ class DetectionWorker;
 constexpr int32_t kMaxTracks = 24;
 
 struct FaceTrack {
-  float box[4] = {};        // smoothed x0, y0, x1, y1 in uv space
+  float box[4] = {};        // drawn x0, y0, x1, y1 in uv space
   float targetBox[4] = {};  // box of the observation last matched
   float alpha = 0;
   float confidence = 0;
@@ -24,15 +33,41 @@ struct FaceTrack {
   float targetEyes[4] = {};
   float noseMouth[4] = {};  // nose x, y, mouth centre x, y
   float targetNoseMouth[4] = {};
+  // The tracker time of the frame the observation last matched was found in, and the motion
+  // fitted to the last sightings.
+  double foundTime = 0;
+  TrackMotion motion;
+  // Drawn only once confirmed; until then `evidence` sums what the results said for it (1 confirms).
+  bool confirmed = true;
+  float evidence = 0;
   // Label numbers cached by the label code; -1 until first set.
   int32_t labelX = -1, labelY = -1, labelScore = -1;
   double labelTime = -1.0;  // steady-clock seconds of the last refresh
+};
+
+// The tracker's own time: the host's time while it advances, 1/60 s per step when it does not.
+struct TrackerClock {
+  double now = 0;
+  double lastHostTime = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct Tracker {
   std::vector<FaceTrack> tracks;  // creation order, oldest first
   int32_t nextId = 1;
   uint32_t consumedGeneration = 0;
+  TrackerClock clock;
+  double lastStepTime = 0;  // tracker time of the previous step
+};
+
+// How much a new track must be seen before it is drawn. The plugin uses the defaults; the tracking
+// benchmark weighs other levels against them.
+struct Confirmation {
+  // A first score at least this high confirms a track at once.
+  float instant = 0.7f;
+  // Results in a row that confirm a track: with scores at or above `Min_Confidence`, or with
+  // scores accepted only through the tiny-face relaxation (mixed, each counts its share).
+  int32_t results = 2;
+  int32_t weakResults = 8;
 };
 
 // The parameters as read this frame.
@@ -41,6 +76,7 @@ struct TrackerSettings {
   float minConfidence = 0.45f;  // `Min_Confidence`
   float maxBox = 0.6f;          // `Max_Box_Size`
   float smooth = 0.6f;          // `Smooth`
+  Confirmation confirmation;
 };
 
 // Intersection over union of two x0, y0, x1, y1 boxes; 0 when the union is empty.
@@ -49,12 +85,22 @@ float overlap(const float a[4], const float b[4]);
 // Confidence at least `Min_Confidence`, relaxed by 0.25 (not below 0.3) for tiny faces in strict mode.
 bool acceptable(const FaceObservation& o, const TrackerSettings& s);
 
-// One step: with a fresh result (`fresh` not null) match, miss and create tracks; then, every frame,
-// smooth, fade, age and remove.
-void advance_tracks(Tracker& tracker, const TrackerSettings& s, const std::vector<FaceObservation>* fresh);
+// The tracker time of this frame, from the host's time in seconds: the first time the host gives,
+// then its step since the last frame, or 1/60 s when that step is not a number, not forward or
+// longer than half a second.
+double advance_clock(TrackerClock& clock, double host_time);
+
+// The box a track is expected at, at tracker time `t`.
+void predicted_box(const FaceTrack& track, double t, float out[4]);
+
+// One step at tracker time `now`: with a fresh result (`fresh` not null, found in the frame of
+// tracker time `found_time`) match, miss, confirm and create tracks; then, every frame, move the
+// drawn boxes, fade, age and remove.
+void advance_tracks(Tracker& tracker, const TrackerSettings& s, const std::vector<FaceObservation>* fresh,
+                    double found_time, double now);
 
 // The step the render thread runs each frame: hands the strict flag to the worker, takes its newest
-// list if one was published since the last step, and advances the tracks.
-void tracker_step(Tracker& tracker, DetectionWorker& worker, const TrackerSettings& s);
+// list if one was published since the last step, and advances the tracks to `now`.
+void tracker_step(Tracker& tracker, DetectionWorker& worker, const TrackerSettings& s, double now);
 
 }  // namespace face

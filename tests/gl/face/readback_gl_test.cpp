@@ -109,7 +109,7 @@ TEST_F(Readback, HandsTheVisiblePictureToTheDetectorAtTheDetectionSize) {
     ASSERT_TRUE(worker.start());
     face::ReadbackSettings settings{c.viewportW, c.viewportH, c.detection, true};
     const tv_test::GLState before = tv_test::capture_gl_state();
-    readback_.step(worker, {texture, 200, 100, 256, 128}, settings, quad_);
+    readback_.step(worker, {texture, 200, 100, 256, 128}, settings, quad_, 0.0);
     EXPECT_EQ(tv_test::capture_gl_state(), before);
     EXPECT_FALSE(readback_.in_flight());
     EXPECT_FALSE(worker.busy()) << "sync mode waits for the publication";
@@ -174,7 +174,7 @@ TEST_F(Readback, ResizesAsTarnDetectDoes) {
     face::DetectionWorker worker(detector.function(), true);
     ASSERT_TRUE(worker.start());
     readback_.step(worker, {texture, c.pictureW, c.pictureH, c.textureW, c.textureH},
-                   face::ReadbackSettings{1920, 1080, c.detection, true}, quad_);
+                   face::ReadbackSettings{1920, 1080, c.detection, true}, quad_, 0.0);
     ASSERT_EQ(detector.call_count(), 1);
     const tv::BgrImage expected = tv::resize_bgr(picture, detector.width, detector.height);
     ASSERT_EQ(detector.bgr.size(), expected.pixels.size());
@@ -195,11 +195,11 @@ TEST_F(Readback, StartsNoNewReadWhileADetectionIsPending) {
   const face::ReadbackSettings settings{64, 64, 1, false};
   const face::ReadbackInput input{texture, 64, 64, 64, 64};
 
-  readback_.step(worker, input, settings, quad_);
+  readback_.step(worker, input, settings, quad_, 0.0);
   EXPECT_TRUE(readback_.in_flight());
   // The fence is only polled: frames go on until the read has landed and been handed over.
   for (int frame = 0; frame < 2000 && readback_.in_flight(); ++frame) {
-    readback_.step(worker, input, settings, quad_);
+    readback_.step(worker, input, settings, quad_, 0.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(readback_.in_flight());
@@ -209,7 +209,7 @@ TEST_F(Readback, StartsNoNewReadWhileADetectionIsPending) {
   for (int frame = 0; frame < 10; ++frame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const tv_test::GLState before = tv_test::capture_gl_state();
-    readback_.step(worker, input, settings, quad_);
+    readback_.step(worker, input, settings, quad_, 0.0);
     EXPECT_EQ(tv_test::capture_gl_state(), before);
     EXPECT_FALSE(readback_.in_flight());
   }
@@ -218,7 +218,7 @@ TEST_F(Readback, StartsNoNewReadWhileADetectionIsPending) {
   ASSERT_TRUE(worker.wait_published(5000000000ll));
   EXPECT_EQ(detector.call_count(), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  readback_.step(worker, input, settings, quad_);
+  readback_.step(worker, input, settings, quad_, 0.0);
   EXPECT_TRUE(readback_.in_flight()) << "a new read starts once the detection is published";
   worker.stop();
   glDeleteTextures(1, &texture);
@@ -230,7 +230,7 @@ TEST_F(Readback, ReleaseDropsTheReadInFlightAndTheNextFrameStartsAfresh) {
   face::DetectionWorker worker(detector.function(), false);
   ASSERT_TRUE(worker.start());
   const face::ReadbackSettings settings{64, 64, 1, false};
-  readback_.step(worker, {texture, 64, 64, 64, 64}, settings, quad_);
+  readback_.step(worker, {texture, 64, 64, 64, 64}, settings, quad_, 0.0);
   ASSERT_TRUE(readback_.in_flight());
   readback_.release();
   EXPECT_FALSE(readback_.in_flight());
@@ -238,7 +238,7 @@ TEST_F(Readback, ReleaseDropsTheReadInFlightAndTheNextFrameStartsAfresh) {
 
   ASSERT_TRUE(readback_.compile());
   const face::ReadbackSettings sync{64, 64, 1, true};
-  readback_.step(worker, {texture, 64, 64, 64, 64}, sync, quad_);
+  readback_.step(worker, {texture, 64, 64, 64, 64}, sync, quad_, 0.0);
   EXPECT_EQ(detector.call_count(), 1);
   worker.stop();
   glDeleteTextures(1, &texture);

@@ -66,7 +66,7 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
 
   std::vector<uint8_t> rgba = frame(400, 300);
   rgba[0] = 1, rgba[1] = 2, rgba[2] = 3;  // first pixel read: the bottom-left corner
-  ASSERT_TRUE(worker.submit(std::move(rgba), 400, 300));
+  ASSERT_TRUE(worker.submit(std::move(rgba), 400, 300, 2.5));
   ASSERT_TRUE(worker.wait_published(kLongWait));
   EXPECT_FALSE(worker.busy());
   EXPECT_EQ(fake.width, 400);
@@ -78,18 +78,20 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
   EXPECT_EQ(fake.image[bottom_left + 2], 1);
 
   uint32_t consumed = 0;
+  double foundTime = 0;
   std::vector<FaceObservation> list;
-  ASSERT_TRUE(worker.take_new(consumed, list));
+  ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_EQ(consumed, 1u);
+  EXPECT_EQ(foundTime, 2.5);  // the time of the frame the list was found in
   ASSERT_EQ(list.size(), 1u);
   EXPECT_FLOAT_EQ(list[0].confidence, 0.91f);
   EXPECT_FLOAT_EQ(list[0].x0, 0.25f);
-  EXPECT_FALSE(worker.take_new(consumed, list));
+  EXPECT_FALSE(worker.take_new(consumed, list, foundTime));
 
   fake.nullResult = true;
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  ASSERT_TRUE(worker.take_new(consumed, list));
+  ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_EQ(consumed, 2u);
   EXPECT_TRUE(list.empty());
 }
@@ -102,17 +104,18 @@ TEST(DetectionWorker, TheStrictFlagDecidesAtConversion) {
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
   uint32_t consumed = 0;
+  double foundTime = 0;
   std::vector<FaceObservation> list;
 
-  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400));
+  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  ASSERT_TRUE(worker.take_new(consumed, list));
+  ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_TRUE(list.empty());
 
   worker.set_strict(false);
-  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400));
+  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  ASSERT_TRUE(worker.take_new(consumed, list));
+  ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_EQ(list.size(), 1u);
 }
 
@@ -120,9 +123,9 @@ TEST(DetectionWorker, RefusesFramesWhoseBytesDoNotMatchTheirSize) {
   FakeDetector fake;
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
-  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(15), 2, 2));
-  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(), 0, 0));
-  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(16), -2, -2));
+  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(15), 2, 2, 0.0));
+  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(), 0, 0, 0.0));
+  EXPECT_FALSE(worker.submit(std::vector<uint8_t>(16), -2, -2, 0.0));
   EXPECT_FALSE(worker.busy());
 }
 
@@ -131,10 +134,10 @@ TEST(DetectionWorker, BusyUntilPublishedAndTheWaitIsBounded) {
   fake.hold = true;
   DetectionWorker worker(fake.function(), true);
   ASSERT_TRUE(worker.start());
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   fake.wait_entered(1);
   EXPECT_TRUE(worker.busy());
-  EXPECT_FALSE(worker.submit(frame(32, 32), 32, 32));  // one frame in flight at a time
+  EXPECT_FALSE(worker.submit(frame(32, 32), 32, 32, 0.0));  // one frame in flight at a time
   EXPECT_FALSE(worker.wait_published(1000000));
   fake.set_hold(false);
   EXPECT_TRUE(worker.wait_published(kLongWait));
@@ -145,21 +148,21 @@ TEST(DetectionWorker, BusyUntilPublishedAndTheWaitIsBounded) {
 TEST(DetectionWorker, WaitingNeverHangsWithoutARunningWorker) {
   FakeDetector fake;
   DetectionWorker never_started(fake.function(), true);
-  ASSERT_TRUE(never_started.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(never_started.submit(frame(64, 64), 64, 64, 0.0));
   EXPECT_FALSE(never_started.wait_published(kLongWait * 1000));
   EXPECT_TRUE(never_started.busy());
 
   DetectionWorker stopped(fake.function(), true);
   ASSERT_TRUE(stopped.start());
   stopped.stop();
-  ASSERT_TRUE(stopped.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(stopped.submit(frame(64, 64), 64, 64, 0.0));
   EXPECT_FALSE(stopped.wait_published(kLongWait * 1000));
 }
 
 TEST(DetectionWorker, AFramePendingBeforeStartIsPickedUp) {
   FakeDetector fake;
   DetectionWorker worker(fake.function(), false);
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   ASSERT_TRUE(worker.start());
   EXPECT_TRUE(worker.wait_published(kLongWait));
   EXPECT_EQ(fake.entered, 1);
@@ -170,18 +173,19 @@ TEST(DetectionWorker, StopLetsARunningDetectionPublishAndALaterStartRunsAgain) {
   fake.hold = true;
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   fake.wait_entered(1);
   std::thread stopper([&] { worker.stop(); });
   fake.set_hold(false);
   stopper.join();
   uint32_t consumed = 0;
+  double foundTime = 0;
   std::vector<FaceObservation> list;
-  EXPECT_TRUE(worker.take_new(consumed, list));
+  EXPECT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_FALSE(worker.busy());
 
   ASSERT_TRUE(worker.start());
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   EXPECT_TRUE(worker.wait_published(kLongWait));
   EXPECT_EQ(fake.entered, 2);
 }
@@ -191,7 +195,7 @@ TEST(DetectionWorker, LetGoWaitsForTheThreadToLeaveAndNeverJoinsIt) {
   fake.hold = true;
   auto worker = std::make_unique<DetectionWorker>(fake.function(), false);
   ASSERT_TRUE(worker->start());
-  ASSERT_TRUE(worker->submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker->submit(frame(64, 64), 64, 64, 0.0));
   fake.wait_entered(1);
   // Still inside the detector: the thread uses the worker, which must then stay.
   EXPECT_FALSE(worker->let_go(20 * 1000000));
@@ -228,7 +232,7 @@ TEST(DetectionWorker, StopReachesAWorkerWaitingAtTheGate) {
   FullGate full;
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   worker.stop();
   EXPECT_EQ(fake.entered, 0);
   EXPECT_TRUE(worker.busy());  // the frame stays pending for the next start
@@ -239,35 +243,37 @@ TEST(DetectionWorker, SyncModeBypassesTheGate) {
   FullGate full;
   DetectionWorker worker(fake.function(), true);
   ASSERT_TRUE(worker.start());
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   EXPECT_TRUE(worker.wait_published(kLongWait));
 }
 
 TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFlag) {
   FakeDetector fake;
   DetectorRecord wide = upright_face();
+  wide.v[1] = 250;  // beside the upright face
   wide.v[4] = 50;
   fake.records = {upright_face(), wide};
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
   Tracker tracker;
+  double now = 0;
   TrackerSettings lenient;
   lenient.strict = false;
-  tracker_step(tracker, worker, lenient);  // nothing published yet
+  tracker_step(tracker, worker, lenient, now += 1.0 / 30);  // nothing published yet
   EXPECT_TRUE(tracker.tracks.empty());
 
-  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400));
+  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  tracker_step(tracker, worker, lenient);
+  tracker_step(tracker, worker, lenient, now += 1.0 / 30);
   ASSERT_EQ(tracker.tracks.size(), 2u);
   EXPECT_EQ(tracker.consumedGeneration, 1u);
-  for (int i = 0; i < 6; ++i) tracker_step(tracker, worker, lenient);
+  for (int i = 0; i < 6; ++i) tracker_step(tracker, worker, lenient, now += 1.0 / 30);
   EXPECT_EQ(tracker.tracks[0].misses, 0);  // no new result: no misses
 
-  tracker_step(tracker, worker, TrackerSettings{});  // strict again from here on
-  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400));
+  tracker_step(tracker, worker, TrackerSettings{}, now += 1.0 / 30);  // strict again from here on
+  ASSERT_TRUE(worker.submit(frame(400, 400), 400, 400, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  tracker_step(tracker, worker, TrackerSettings{});
+  tracker_step(tracker, worker, TrackerSettings{}, now += 1.0 / 30);
   EXPECT_EQ(tracker.tracks[0].misses, 0);
   EXPECT_EQ(tracker.tracks[1].misses, 1);
 }
@@ -297,22 +303,23 @@ TEST(DetectionWorker, AThrowingDetectionFreesItsGateSlotPublishesNothingAndLater
   ASSERT_TRUE(worker.start());
   platform::set_log_callback(keep_line);
   uint32_t consumed = 0;
+  double foundTime = 0;
   std::vector<FaceObservation> list;
   // Twice through: more failures than the gate has slots, and each cause logged once.
   for (int round = 0; round < 2; ++round) {
     for (Failure failure : {no_memory, error, not_an_exception}) {
       SCOPED_TRACE(testing::Message() << "round " << round << " failure " << failure);
       next = failure;
-      ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+      ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
       ASSERT_TRUE(worker.wait_published(kLongWait));
       EXPECT_FALSE(worker.busy()) << "a new frame may be handed over";
-      EXPECT_FALSE(worker.take_new(consumed, list)) << "nothing published for the failed frame";
+      EXPECT_FALSE(worker.take_new(consumed, list, foundTime)) << "nothing published for the failed frame";
       EXPECT_EQ(detections_in_progress(), 0);
     }
   }
-  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64));
+  ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
-  ASSERT_TRUE(worker.take_new(consumed, list));
+  ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
   EXPECT_EQ(consumed, 1u);
   EXPECT_EQ(list.size(), 1u);
 
@@ -356,7 +363,7 @@ TEST(DetectionStress, ThreeWorkersNeverRunMoreThanTwoDetections) {
   for (auto& w : workers) {
     hosts.emplace_back([&, worker = w.get()] {
       for (int f = 0; f < kFrames; ++f) {
-        if (!worker->submit(frame(64, 64), 64, 64)) return;
+        if (!worker->submit(frame(64, 64), 64, 64, 0.0)) return;
         if (worker->wait_published(kLongWait)) ++published;
       }
     });
@@ -375,7 +382,7 @@ TEST(DetectionStress, AThirdDetectionWaitsWhileTwoAreHeld) {
   for (int i = 0; i < 3; ++i) {
     workers.push_back(std::make_unique<DetectionWorker>(fake.function(), false));
     ASSERT_TRUE(workers.back()->start());
-    ASSERT_TRUE(workers.back()->submit(frame(64, 64), 64, 64));
+    ASSERT_TRUE(workers.back()->submit(frame(64, 64), 64, 64, 0.0));
   }
   fake.wait_entered(2);
   // Long enough for a third worker to get in if the gate let it: it must not.
@@ -399,7 +406,7 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
       DetectionWorker worker(c.slow_detector(std::chrono::milliseconds(1)), false);
       if (!worker.start()) return;
       while (!done) {
-        worker.submit(frame(64, 64), 64, 64);
+        worker.submit(frame(64, 64), 64, 64, 0.0);
         worker.wait_published(kLongWait);
       }
     });
@@ -408,7 +415,7 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
     auto worker = std::make_unique<DetectionWorker>(c.slow_detector(std::chrono::microseconds(500)), false);
     switch (i % 4) {
       case 0:  // never started
-        worker->submit(frame(64, 64), 64, 64);
+        worker->submit(frame(64, 64), 64, 64, 0.0);
         break;
       case 1:  // started, nothing handed over
         ASSERT_TRUE(worker->start());
@@ -416,13 +423,13 @@ TEST(DetectionStress, CreatingAndDestroyingWorkersNeverHangsOrLeaksAGateSlot) {
       case 2: {  // destroyed while its detection waits at the gate or runs
         ASSERT_TRUE(worker->start());
         const int before = c.calls.load() + c.now.load();
-        worker->submit(frame(64, 64), 64, 64);
+        worker->submit(frame(64, 64), 64, 64, 0.0);
         while (c.calls.load() + c.now.load() == before && worker->busy()) std::this_thread::yield();
         break;
       }
       default:  // released and set up again before destruction
         ASSERT_TRUE(worker->start());
-        worker->submit(frame(64, 64), 64, 64);
+        worker->submit(frame(64, 64), 64, 64, 0.0);
         worker->stop();
         ASSERT_TRUE(worker->start());
         worker->wait_published(kLongWait);
@@ -446,13 +453,14 @@ TEST(DetectionWorker, RealDetectorRunsOnSeveralWorkersAtOnce) {
   for (size_t i = 0; i < workers.size(); ++i) {
     std::vector<uint8_t> rgba(size_t(128) * 96 * 4);
     for (size_t p = 0; p < rgba.size(); ++p) rgba[p] = uint8_t(p * (i + 3) % 251);
-    ASSERT_TRUE(workers[i]->submit(std::move(rgba), 128, 96));
+    ASSERT_TRUE(workers[i]->submit(std::move(rgba), 128, 96, 0.0));
   }
   for (auto& w : workers) {
     ASSERT_TRUE(w->wait_published(kLongWait));
     uint32_t consumed = 0;
+    double foundTime = 0;
     std::vector<FaceObservation> list;
-    EXPECT_TRUE(w->take_new(consumed, list));
+    EXPECT_TRUE(w->take_new(consumed, list, foundTime));
     EXPECT_LE(list.size(), size_t(kMaxObservations));
   }
 }
