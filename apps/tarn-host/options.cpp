@@ -18,7 +18,9 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_flag("--list-params", options->listParams, "Print the plugin's parameters as a host would show them");
   app.add_option("--input", options->input, "Image file, folder of images (name order) or video file");
   app.add_option("--output", options->output,
-                 "NAME.png (the last frame), NAME.mp4 (H.264) or a folder of numbered PNGs");
+                 "NAME.png (the last frame), NAME.mp4 (H.264) or FOLDER/ (numbered PNGs; the trailing / asks for "
+                 "a folder)");
+  app.add_flag("-y,--overwrite", options->overwrite, "Replaces an existing output (an input is never replaced)");
   app.add_option("--size", size, "Host viewport WIDTHxHEIGHT (default: the input's size)");
   app.add_option("--frames", options->frames,
                  "Number of frames (a still image repeats; a folder or video may end sooner)")
