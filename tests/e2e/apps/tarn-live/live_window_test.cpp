@@ -139,7 +139,8 @@ TEST(LiveDesktop, EscapeCtrlCAndSigtermEachEndItInOrder) {
                        std::string("sleep 1.5\n") + c.action, {"FIXTURE_PROCESS_MS=50"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(has_closing_line(run.out)) << run.out;
-    EXPECT_NE(run.err.find("tarn-live: finishing the recording " + record + "\n"), std::string::npos) << run.err;
+    // That line alone: no output stopped early, not even the encoder the signal also reached.
+    EXPECT_EQ(run.err, "tarn-live: finishing the recording " + record + "\n");
     EXPECT_NE(read_file(preset).find("\"plugin\": \"Host Fixture\""), std::string::npos) << read_file(preset);
     // The recording plays to its end: every frame decodes, no error.
     const e2e::ProgramRun play = e2e::run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
