@@ -17,20 +17,22 @@
 namespace {
 
 // tarn-live started in a new session (so a signal to its process group is what Ctrl+C sends), then
-// `actions` run once its window is on screen, with $pid and $window set; then the wait for it.
+// `actions` run once its window is on screen, with $pid and $window set; then the wait for it. With
+// no actions, nothing waits for a window that may already be gone.
 e2e::ProgramRun run_on_desktop(const std::string& screen, const std::vector<std::string>& args,
                                const std::string& actions, const std::vector<std::string>& env) {
   const std::string script =
-      "setsid \"$@\" & pid=$!\n"
-      "window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tarn-live: ' | head -n 1)\n"
-      "[ -n \"$window\" ] && xdotool windowfocus --sync \"$window\"\n" +
-      actions +
-      "\n"
-      // A tarn-live that does not end fails the test rather than hanging it.
-      "(sleep 120; kill -KILL $pid) 2>/dev/null & watchdog=$!\n"
-      "wait $pid; status=$?\n"
-      "kill $watchdog\n"
-      "exit $status\n";
+      actions.empty() ? "exec \"$@\"\n"
+                      : "setsid \"$@\" & pid=$!\n"
+                        "window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tarn-live: ' | head -n 1)\n"
+                        "[ -n \"$window\" ] && xdotool windowfocus --sync \"$window\"\n" +
+                            actions +
+                            "\n"
+                            // A tarn-live that does not end fails the test rather than hanging it.
+                            "(sleep 120; kill -KILL $pid) 2>/dev/null & watchdog=$!\n"
+                            "wait $pid; status=$?\n"
+                            "kill $watchdog\n"
+                            "exit $status\n";
   std::vector<std::string> argv = {"xvfb-run", "-a",       "-s",          "-screen 0 " + screen + "x24",
                                    "sh",       "-c",       script,        "sh",
                                    TARN_LIVE,  "--plugin", FIXTURE_PLUGIN};
