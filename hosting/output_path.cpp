@@ -78,17 +78,18 @@ void check_not_overwriting(const std::string& path, OutputKind kind, const std::
     return;
   }
   if (!fs::is_directory(output, error)) return;
+  const auto refuse_input = [&](const std::string& input) {
+    throw std::runtime_error("'" + path + "' holds the input '" + input + "': an input is never written over");
+  };
   for (const std::string& input : inputs) {
-    const fs::path in = fs::u8path(input);
-    const bool frame_in_folder = same_file(in.parent_path().empty() ? "." : in.parent_path(), output) &&
-                                 is_numbered_frame(in.filename().u8string());
-    if (same_file(in, output) || frame_in_folder) {
-      throw std::runtime_error("'" + path + "' holds the input '" + input + "': an input is never written over");
-    }
+    if (same_file(fs::u8path(input), output)) refuse_input(input);
   }
-  if (overwrite) return;
   for (const platform::FolderEntry& entry : platform::list_folder(path)) {
-    if (!entry.isDirectory && is_numbered_frame(entry.name)) {
+    if (entry.isDirectory || !is_numbered_frame(entry.name)) continue;
+    for (const std::string& input : inputs) {
+      if (same_file(output / fs::u8path(entry.name), fs::u8path(input))) refuse_input(input);
+    }
+    if (!overwrite) {
       throw std::runtime_error("'" + path + "' already holds numbered frames (" + entry.name +
                                "): give -y (--overwrite) to replace them");
     }

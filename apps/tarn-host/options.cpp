@@ -41,7 +41,8 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
       ->check(CLI::Range(0, 4096));
   app.add_flag("--quiet", options->quiet, "Print only errors and the closing line, no progress");
   app.add_option("--progress-every", options->progressInterval,
-                 "Seconds between progress lines when standard error is not a terminal (a log)")
+                 "Seconds between progress lines when standard error is not a terminal (a log); 0 shows every "
+                 "frame from the first, without the quiet first two seconds")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 3600.0));
   try {

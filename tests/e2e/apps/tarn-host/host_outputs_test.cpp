@@ -82,6 +82,11 @@ TEST(HostOutputs, AFolderOfFramesKeepsItsFramesAndItsInputs) {
   // The frames read as input, or the folder they are in, are never written over.
   expect_refused(render(frames, frames, {"-y"}), "holds the input");
   expect_refused(render(frames + "frame_000001.png", frames, {"-y"}), "holds the input");
+  // Nor is an input that a frame's name links to.
+  const std::string original = bytes_of(folder + "/in.png");
+  std::filesystem::create_hard_link(folder + "/in.png", frames + "frame_000009.png");
+  expect_refused(render(folder + "/in.png", frames, {"-y"}), "holds the input");
+  EXPECT_EQ(bytes_of(folder + "/in.png"), original);
 }
 
 TEST(HostOutputs, AnOutputItCannotWriteIsRefusedNamingTheKindsItCan) {
