@@ -37,8 +37,8 @@ using hosting::Frame;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMinPictureHeight = 480;
-// Room left in the work area for the title bar and borders a window manager adds around the window.
-constexpr int kFrameAllowance = 48;
+// Room left in the work area for what a window manager adds around the window: a title bar and borders.
+constexpr int kTitleAllowance = 48, kBorderAllowance = 16;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -56,8 +56,8 @@ void window_size(const Options& options, const Frame& first, const WorkArea& are
     *height = options.height;
     return;
   }
-  const int usable_width = area.width > 0 ? area.width : first.width + kPanelWidth;
-  const int usable_height = area.height > kFrameAllowance ? area.height - kFrameAllowance : first.height;
+  const int usable_width = area.width > kBorderAllowance ? area.width - kBorderAllowance : first.width + kPanelWidth;
+  const int usable_height = area.height > kTitleAllowance ? area.height - kTitleAllowance : first.height;
   const int panel = options.hidePanel || usable_width - kPanelWidth < usable_width / 2 ? 0 : kPanelWidth;
   const double scale = std::min({std::max(1.0, double(kMinPictureHeight) / first.height),
                                  double(usable_width - panel) / first.width, double(usable_height) / first.height});
