@@ -1,12 +1,12 @@
 #include "hosting/frame_sink.h"
 
 #include <stb_image_write.h>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "hosting/mp4_sink.h"
+#include "hosting/output_path.h"
+#include "platform/platform.h"
 
 namespace hosting {
 
@@ -36,40 +36,30 @@ class PngFile : public FrameSink {
 class PngFolder : public FrameSink {
  public:
   explicit PngFolder(std::string folder) : folder_(std::move(folder)) {}
-  void write(const Frame& frame) override {
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06d.png", ++count_);
-    write_png(folder_ + name, frame);
-  }
+  void write(const Frame& frame) override { write_png(folder_ + numbered_frame_name(++count_), frame); }
   void close() override {}
 
  private:
-  std::string folder_;
+  std::string folder_;  // ends in a separator
   int count_ = 0;
 };
-
-bool ends_with(const std::string& path, const char* suffix) {
-  const std::string s = suffix;
-  if (path.size() < s.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - s.size() + i])) != s[i]) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
 std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int height, double fps) {
-  const bool single_file = ends_with(path, ".png") || ends_with(path, ".mp4");
-  const std::filesystem::path folder =
-      single_file ? std::filesystem::path(path).parent_path() : std::filesystem::path(path);
+  const OutputKind kind = output_kind(path);
+  const std::string folder = output_folder(path, kind);
   std::error_code error;
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-    throw std::runtime_error("cannot create output folder '" + folder.string() + "'");
+  if (!folder.empty()) std::filesystem::create_directories(std::filesystem::u8path(folder), error);
+  if (!folder.empty() && !platform::is_directory(folder)) {
+    throw std::runtime_error("cannot create output folder '" + folder + "'");
   }
-  if (ends_with(path, ".png")) return std::make_unique<PngFile>(path);
-  if (ends_with(path, ".mp4")) return open_mp4(path, width, height, fps);
+  check_folder_writable(folder);
+  switch (kind) {
+    case OutputKind::png_file: return std::make_unique<PngFile>(path);
+    case OutputKind::mp4_file: return open_mp4(path, width, height, fps);
+    case OutputKind::png_folder: break;
+  }
   return std::make_unique<PngFolder>(path);
 }
 

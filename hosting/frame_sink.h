@@ -17,8 +17,9 @@ class FrameSink {
   virtual void close() = 0;
 };
 
-// Chosen by the path: "*.png" a single picture, "*.mp4" a video at fps, anything else a folder.
-// Missing folders are created. Throws for an output that cannot be opened.
+// Chosen by the path (output_kind): "*.png" a single picture, "*.mp4" a video at fps, "FOLDER/"
+// numbered PNGs. Missing folders are created. Throws for an output that cannot be opened or whose
+// folder takes no new file; what the output would replace is checked before (check_not_overwriting).
 std::unique_ptr<FrameSink> open_output(const std::string& path, int width, int height, double fps);
 
 }  // namespace hosting

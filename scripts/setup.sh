@@ -35,6 +35,8 @@ if [ "${1:-}" != demo ]; then
     python3-torch python3-numpy python3-opencv
     # The Windows DLL: cross-built with mingw, tested under wine in a virtual X display.
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+    # tarn-live's tests press keys in its window under Xvfb.
+    xdotool
     # Fuzzing (libFuzzer) and sanitizer runs.
     clang libclang-rt-14-dev
   )

@@ -9,6 +9,7 @@
 #include "apps/tarn-host/render.h"
 #include "hosting/demo_scene.h"
 #include "hosting/frame_source.h"
+#include "hosting/output_path.h"
 #include "hosting/params.h"
 #include "hosting/plugin.h"
 #include "hosting/progress.h"
@@ -57,6 +58,10 @@ int run(const Options& options) {
     job.output = options.output;
   }
   if (job.frames < 0) job.frames = source->default_frame_count();
+  // Before any frame is rendered: a refused output costs the user nothing.
+  std::vector<std::string> inputs;
+  if (!options.input.empty()) inputs.push_back(options.input);
+  check_not_overwriting(job.output, output_kind(job.output), inputs, options.overwrite);
 
   const auto start = std::chrono::steady_clock::now();
   Progress progress = start_progress(options.quiet ? nullptr : stderr, options.progressInterval, job.frames,

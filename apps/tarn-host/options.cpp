@@ -18,7 +18,9 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
   app.add_flag("--list-params", options->listParams, "Print the plugin's parameters as a host would show them");
   app.add_option("--input", options->input, "Image file, folder of images (name order) or video file");
   app.add_option("--output", options->output,
-                 "NAME.png (the last frame), NAME.mp4 (H.264) or a folder of numbered PNGs");
+                 "NAME.png (the last frame), NAME.mp4 (H.264) or FOLDER/ (numbered PNGs; the trailing / asks for "
+                 "a folder)");
+  app.add_flag("-y,--overwrite", options->overwrite, "Replaces an existing output (an input is never replaced)");
   app.add_option("--size", size, "Host viewport WIDTHxHEIGHT (default: the input's size)");
   app.add_option("--frames", options->frames,
                  "Number of frames (a still image repeats; a folder or video may end sooner)")
@@ -39,7 +41,8 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
       ->check(CLI::Range(0, 4096));
   app.add_flag("--quiet", options->quiet, "Print only errors and the closing line, no progress");
   app.add_option("--progress-every", options->progressInterval,
-                 "Seconds between progress lines when standard error is not a terminal (a log)")
+                 "Seconds between progress lines when standard error is not a terminal (a log); 0 shows every "
+                 "frame from the first, without the quiet first two seconds")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 3600.0));
   try {

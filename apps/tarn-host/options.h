@@ -16,6 +16,7 @@ struct Options {
   bool sync = false;          // each frame waits for its face detection (FX_FACE_SYNC)
   std::string input;          // empty: the built-in demo scene
   std::string output;         // empty: out/demo.mp4 for the demo
+  bool overwrite = false;     // an existing output may be replaced
   int width = 0, height = 0;  // 0: the input's size (1280x720 for the demo)
   int frames = 0;             // 0: the input's own count
   double fps = 0.0;           // 0: the input's own rate, else 30

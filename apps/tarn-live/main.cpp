@@ -15,9 +15,11 @@
 #include "apps/tarn-live/frame_writer.h"
 #include "apps/tarn-live/live_input.h"
 #include "apps/tarn-live/options.h"
+#include "apps/tarn-live/output_checks.h"
 #include "apps/tarn-live/panel.h"
 #include "apps/tarn-live/preset.h"
 #include "apps/tarn-live/stderr_tap.h"
+#include "apps/tarn-live/stop_signal.h"
 #include "apps/tarn-live/v4l2_sink.h"
 #include "apps/tarn-live/window.h"
 #include "gl/gl.h"
@@ -34,7 +36,9 @@ namespace {
 using hosting::Frame;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxWindowWidth = 1280, kMaxWindowHeight = 800, kMinPictureHeight = 480;
+constexpr int kMinPictureHeight = 480;
+// Room left in the work area for what a window manager adds around the window: a title bar and borders.
+constexpr int kTitleAllowance = 48, kBorderAllowance = 16;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -43,17 +47,21 @@ std::string plugin_name(const hosting::Plugin& plugin) {
   return std::string(info.PluginName, strnlen(info.PluginName, sizeof info.PluginName));
 }
 
-// The window fits the input's aspect, no larger than a laptop screen and small inputs enlarged,
-// with room for the panel beside the picture.
-void window_size(const Options& options, const Frame& first, int* width, int* height) {
+// The window fits the monitor's work area: the picture at the input's aspect, small inputs enlarged,
+// large ones scaled down, with room beside it for the panel, or the panel over the picture on a
+// screen too narrow to leave the picture half its width.
+void window_size(const Options& options, const Frame& first, const WorkArea& area, int* width, int* height) {
   if (options.width > 0) {
     *width = options.width;
     *height = options.height;
     return;
   }
+  const int usable_width = area.width > kBorderAllowance ? area.width - kBorderAllowance : first.width + kPanelWidth;
+  const int usable_height = area.height > kTitleAllowance ? area.height - kTitleAllowance : first.height;
+  const int panel = options.hidePanel || usable_width - kPanelWidth < usable_width / 2 ? 0 : kPanelWidth;
   const double scale = std::min({std::max(1.0, double(kMinPictureHeight) / first.height),
-                                 double(kMaxWindowWidth) / first.width, double(kMaxWindowHeight) / first.height});
-  *width = std::max(1, static_cast<int>(first.width * scale)) + (options.hidePanel ? 0 : kPanelWidth);
+                                 double(usable_width - panel) / first.width, double(usable_height) / first.height});
+  *width = std::max(1, static_cast<int>(first.width * scale)) + panel;
   *height = std::max(1, static_cast<int>(first.height * scale));
 }
 
@@ -128,6 +136,8 @@ int run(const Options& options) {
   if (!options.preset.empty()) settings = read_preset_file(params, options.preset);
   for (const std::string& assignment : options.params) settings.push_back(hosting::resolve_setting(params, assignment));
 
+  check_outputs(options);
+
   LiveInput input(options.input);
   Frame frame = input.first();
   // Outputs open before the window, so a missing device stops tarn-live at once.
@@ -142,7 +152,7 @@ int run(const Options& options) {
   }
 
   int window_width = 0, window_height = 0;
-  window_size(options, frame, &window_width, &window_height);
+  window_size(options, frame, primary_work_area(), &window_width, &window_height);
   Window window(window_width, window_height, "tarn-live: " + plugin_name(plugin) + " on " + input.name());
 
   hosting::HostSurface surface(0);
@@ -158,10 +168,14 @@ int run(const Options& options) {
   FrameStats stats;
   ffgl::FFGLTextureStruct texture = surface.upload_input(frame);
   const Clock::time_point start = Clock::now();
-  for (int rendered = 0; !window.should_close(); ++rendered) {
+  for (int rendered = 0; !window.should_close() && !stop_signalled(); ++rendered) {
     window.begin_frame();
     const Clock::time_point work_start = Clock::now();
-    if (window.pressed(GLFW_KEY_F1)) show_panel = !show_panel;
+    for (const int key : window.take_key_presses()) {
+      if (key == GLFW_KEY_F1) show_panel = !show_panel;
+      // Escape in a text field only leaves the field.
+      if (key == GLFW_KEY_ESCAPE && !ImGui::GetIO().WantTextInput) window.request_close();
+    }
     const bool new_input = input.take(&frame);
     const std::string failure = input.take_error();
     if (!failure.empty()) std::fprintf(stderr, "tarn-live: %s; showing the last frame\n", failure.c_str());
@@ -211,6 +225,9 @@ int run(const Options& options) {
     window.swap();
   }
 
+  // However it ends (Escape, the close button, a signal, --frames), the same orderly way out.
+  window.hide();
+  if (!options.record.empty()) std::fprintf(stderr, "tarn-live: finishing the recording %s\n", options.record.c_str());
   for (const std::unique_ptr<FrameWriter>& writer : writers) {
     const std::string error = writer->close();
     if (!error.empty()) std::fprintf(stderr, "tarn-live: %s\n", error.c_str());
@@ -233,6 +250,7 @@ int main(int argc, char** argv) {
   // A helper that exits early must surface as a write error, not kill the host.
   platform::ignore_broken_pipes();
   try {
+    tarn_live::catch_stop_signals();
     tarn_live::Options options;
     if (const std::optional<int> exitCode = tarn_live::parse_options(argc, argv, &options)) return *exitCode;
     return tarn_live::run(options);

@@ -20,12 +20,13 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
                  "text for text and file");
   app.add_option("--preset", options->preset, "Preset (JSON) applied at start, before any --param");
   app.add_option("--save-preset", options->savePreset, "Writes every parameter's value as a preset on exit");
-  app.add_option("--record", options->record, "Records the effect's output as an H.264 MP4");
+  app.add_option("--record", options->record, "Records the effect's output as an H.264 MP4 (NAME.mp4)");
+  app.add_flag("-y,--overwrite", options->overwrite, "Replaces an existing --record file (never the input)");
   app.add_option("--v4l2-out", options->v4l2Out, "Sends the effect's output to a loopback camera (/dev/videoN)");
   app.add_option("--frames", options->frames, "Renders this many frames, then exits")->check(CLI::Range(1, 100000000));
   app.add_option("--screenshot", options->screenshot,
                  "Saves the window as a PNG after the last frame (needs --frames)");
-  app.add_option("--size", size, "Window size WIDTHxHEIGHT (default: the input's, at most 1280 wide)");
+  app.add_option("--size", size, "Window size WIDTHxHEIGHT (default: the input's, fitted to the screen)");
   app.add_flag("--hide-panel", options->hidePanel, "Starts with the parameter panel hidden");
   app.add_flag("--list-panel", options->listPanel, "Prints the panel's items, one tab-separated row each, and exits");
   app.add_flag("--sync", options->sync,

@@ -14,6 +14,7 @@ struct Options {
   std::string preset;               // loaded at start
   std::string savePreset;           // written at exit
   std::string record;               // MP4 of the effect's output
+  bool overwrite = false;           // an existing --record file may be replaced
   std::string v4l2Out;              // loopback camera device
   int frames = 0;                   // 0: until the window is closed
   std::string screenshot;           // the window after the last frame

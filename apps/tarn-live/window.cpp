@@ -18,10 +18,23 @@ std::string glfw_error() {
   return description ? description : "unknown GLFW error";
 }
 
+void init_glfw() {
+  if (!glfwInit()) throw std::runtime_error("cannot open a window: " + glfw_error());
+}
+
 }  // namespace
 
+WorkArea primary_work_area() {
+  init_glfw();
+  WorkArea area;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    glfwGetMonitorWorkarea(monitor, nullptr, nullptr, &area.width, &area.height);
+  }
+  return area;
+}
+
 Window::Window(int width, int height, const std::string& title) {
-  if (!glfwInit()) throw std::runtime_error("cannot open a window: " + glfw_error());
+  init_glfw();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -45,6 +58,9 @@ Window::Window(int width, int height, const std::string& title) {
   // No imgui.ini in whatever folder tarn-live runs from.
   ImGui::GetIO().IniFilename = nullptr;
   ImGui::StyleColorsDark();
+  glfwSetWindowUserPointer(window_, this);
+  // Set before ImGui's backend installs its own callbacks, which then pass every key on to ours.
+  glfwSetKeyCallback(window_, &Window::on_key);
   ImGui_ImplGlfw_InitForOpenGL(window_, true);
   ImGui_ImplOpenGL3_Init("#version 410 core");
 }
@@ -58,6 +74,8 @@ Window::~Window() {
 }
 
 bool Window::should_close() const { return glfwWindowShouldClose(window_); }
+
+void Window::request_close() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 
 void Window::begin_frame() {
   glfwPollEvents();
@@ -73,13 +91,23 @@ void Window::draw_ui() {
 
 void Window::swap() { glfwSwapBuffers(window_); }
 
+void Window::hide() {
+  glfwHideWindow(window_);
+  // Hidden now, not at the next event poll.
+  glfwPollEvents();
+}
+
 void Window::framebuffer_size(int* width, int* height) const { glfwGetFramebufferSize(window_, width, height); }
 
-bool Window::pressed(int key) {
-  const bool down = glfwGetKey(window_, key) == GLFW_PRESS && !ImGui::GetIO().WantTextInput;
-  const bool was = keyDown_[key];
-  keyDown_[key] = down;
-  return down && !was;
+std::vector<int> Window::take_key_presses() {
+  std::vector<int> presses;
+  presses.swap(presses_);
+  return presses;
+}
+
+void Window::on_key(GLFWwindow* window, int key, int, int action, int) {
+  if (action != GLFW_PRESS || key == GLFW_KEY_UNKNOWN) return;
+  static_cast<Window*>(glfwGetWindowUserPointer(window))->presses_.push_back(key);
 }
 
 }  // namespace tarn_live

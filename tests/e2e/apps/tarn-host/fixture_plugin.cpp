@@ -2,9 +2,12 @@
 // a log line on stdout for every call that changes state, and a solid colour made from the
 // parameter values so a test can see what arrived; with Copy_Input on it copies the input picture
 // unchanged instead. Built with FIXTURE_FAIL_INSTANTIATE it refuses to instantiate.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "ffgl/abi.h"
 #include "gl/gl.h"
@@ -88,6 +91,10 @@ FFMixed process(const ProcessOpenGLStruct* frame) {
   if (frame->numInputTextures < 1 || !frame->inputTextures[0]) return uint_answer(FF_FAIL);
   const FFGLTextureStruct* t = frame->inputTextures[0];
   std::printf("process %ux%u hardware %ux%u\n", t->Width, t->Height, t->HardwareWidth, t->HardwareHeight);
+  // FIXTURE_PROCESS_MS makes every frame take at least that long, as a heavy effect on a slow
+  // machine does, so a test can rely on time passing between frames.
+  if (const char* ms = std::getenv("FIXTURE_PROCESS_MS"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
   if (params[6].value != 0.0f) {
     copy_input(*t, frame->HostFBO);
     return uint_answer(FF_SUCCESS);

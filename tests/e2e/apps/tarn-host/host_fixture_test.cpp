@@ -153,7 +153,7 @@ TEST(HostWithFixture, PadEnlargesOnlyTheHardwareSize) {
 }
 
 TEST(HostWithFixture, FolderFramesComeInNameOrderAndTheViewportFollowsTheirSize) {
-  const std::string input = scratch_folder(), output = scratch_folder() + "/frames";
+  const std::string input = scratch_folder(), output = scratch_folder() + "/frames/";
   image_file(input, "b.png", 10, 4);
   image_file(input, "a.png", 8, 6);
   image_file(input, "c.png", 8, 6);
@@ -175,7 +175,7 @@ TEST(HostWithFixture, FolderFramesComeInNameOrderAndTheViewportFollowsTheirSize)
   EXPECT_EQ(plugin_log(run.out), expected);
   const int sizes[][2] = {{8, 6}, {10, 4}, {8, 6}};
   for (int i = 0; i < 3; ++i) {
-    const Image frame = read_png(output + "/frame_00000" + std::to_string(i + 1) + ".png");
+    const Image frame = read_png(output + "frame_00000" + std::to_string(i + 1) + ".png");
     EXPECT_EQ(frame.width, sizes[i][0]) << i;
     EXPECT_EQ(frame.height, sizes[i][1]) << i;
   }

@@ -12,6 +12,7 @@ namespace {
 
 const std::regex kProgressLine(R"(tarn-host: (\d+)/(\d+) frames \(\d+%\), [0-9.]+ fps(, .+ left)?)");
 const std::regex kClosingLine(R"(tarn-host: rendered (\d+) frames to \S+ in [0-9.]+ s)");
+const std::regex kEstimateLine(R"(tarn-host: (\d+) frames, about .+ \([0-9.]+ s per frame after the first\))");
 
 std::string still_image(const std::string& folder) {
   write_png(folder + "/in.png", pattern_image(8, 6, false));
@@ -43,13 +44,15 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
+// Frames of at least 0.7 s each: five of them outlast the quiet start of progress.
 TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
   const std::string folder = scratch_folder();
-  const std::string command = std::string("'") + TARN_HOST + "' --plugin '" + FIXTURE_PLUGIN + "' --input '" +
-                              still_image(folder) + "' --output '" + folder + "/out.png' --frames 120";
+  const std::string command = std::string("FIXTURE_PROCESS_MS=700 '") + TARN_HOST + "' --plugin '" + FIXTURE_PLUGIN +
+                              "' --input '" + still_image(folder) + "' --frames 5 --output '" + folder + "/out";
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet ? "--quiet" : "default");
-    const ProgramRun run = run_program({"script", "-qec", command + (quiet ? " --quiet" : ""), "/dev/null"});
+    const ProgramRun run =
+        run_program({"script", "-qec", command + (quiet ? "-quiet.png' --quiet" : ".png'"), "/dev/null"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const size_t closing = run.out.find("tarn-host: rendered");
     ASSERT_NE(closing, std::string::npos) << run.out;
@@ -57,7 +60,8 @@ TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
     if (quiet) {
       EXPECT_EQ(count_of(before, "tarn-host:"), 0u) << before;
     } else {
-      EXPECT_GE(count_of(before, "/120 frames"), 2u) << before;
+      EXPECT_GE(count_of(before, "/5 frames"), 2u) << before;
+      EXPECT_EQ(count_of(before, "5 frames, about "), 1u) << before;
       EXPECT_EQ(count_of(before, "\rtarn-host: "), count_of(before, "tarn-host: "))
           << "every update starts with a carriage return";
     }
@@ -67,10 +71,11 @@ TEST(HostProgress, OnATerminalOneLineIsRedrawnThenWipedForTheClosingLine) {
   }
 }
 
-TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
+TEST(HostProgress, IntoALogWholeLinesComeAtTheInterval) {
   const std::string folder = scratch_folder();
-  const std::vector<std::string> render = {"--plugin",          FIXTURE_PLUGIN, "--input",
-                                           still_image(folder), "--output",     folder + "/out.png"};
+  // Each case replaces the picture the one before rendered.
+  const std::vector<std::string> render = {"--plugin", FIXTURE_PLUGIN,      "--input", still_image(folder),
+                                           "--output", folder + "/out.png", "-y"};
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -81,7 +86,7 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
       {"a line after every frame", {"--frames", "12", "--progress-every", "0"}, 12, 12},
       {"an interval longer than the render", {"--frames", "12", "--progress-every", "3600"}, 12, 0},
       {"quiet", {"--frames", "12", "--progress-every", "0", "--quiet"}, 12, 0},
-      {"a short render", {"--frames", "10", "--progress-every", "0"}, 10, 0},
+      {"few frames", {"--frames", "3", "--progress-every", "0"}, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,9 +94,12 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProgramRun run = run_host(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> lines = split(run.err, '\n');
-    ASSERT_EQ(lines.back(), "");
-    lines.pop_back();
+    std::vector<std::string> lines;
+    for (const std::string& line : split(run.err, '\n')) {
+      // A slow machine may take long enough for the estimate; it is checked below.
+      if (!line.empty() && !std::regex_match(line, kEstimateLine)) lines.push_back(line);
+    }
+    ASSERT_TRUE(run.err.empty() || run.err.back() == '\n') << run.err;
     ASSERT_EQ(static_cast<int>(lines.size()), c.progressLines) << run.err;
     for (size_t i = 0; i < lines.size(); ++i) {
       std::smatch match;
@@ -106,6 +114,26 @@ TEST(HostProgress, IntoALogWholeLinesComeAtTheIntervalAndOnlyForLongRenders) {
     ASSERT_NE(line, out.end()) << run.out;
     EXPECT_EQ(closing[1], std::to_string(c.frames));
   }
+}
+
+// Time, not the number of frames, decides: a render of three slow frames says how long it will take.
+TEST(HostProgress, ARenderOfFewSlowFramesGivesItsEstimateAndProgress) {
+  const std::string folder = scratch_folder();
+  const ProgramRun run = run_host(
+      {"--plugin", FIXTURE_PLUGIN, "--input", still_image(folder), "--output", folder + "/out.png", "--frames", "4"},
+      {"FIXTURE_PROCESS_MS=800"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = split(run.err, '\n');
+  ASSERT_GE(lines.size(), 3u) << run.err;
+  std::smatch estimate;
+  const auto estimate_line = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+    return std::regex_match(line, estimate, kEstimateLine);
+  });
+  ASSERT_NE(estimate_line, lines.end()) << run.err;
+  EXPECT_EQ(estimate[1], "4");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return std::regex_match(line, kProgressLine);
+  })) << run.err;
 }
 
 TEST(HostProgress, QuietStillReportsErrors) {

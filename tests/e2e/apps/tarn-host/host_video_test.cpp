@@ -46,12 +46,12 @@ TEST(HostVideo, AVideoInputSuppliesSuccessiveFramesAtItsOwnRate) {
                       "--frames", "4", "--fps", "8"})
                 .exitCode,
             0);
-  const std::string frames = folder + "/frames";
+  const std::string frames = folder + "/frames/";
   const ProgramRun run = run_host({"--plugin", FIXTURE_PLUGIN, "--input", video, "--output", frames});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("time 0.375\nprocess 16x12 hardware 16x12\ncall 19\n"), std::string::npos) << run.out;
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(read_png(frames + "/frame_00000" + std::to_string(i) + ".png").width, 16) << i;
-  EXPECT_EQ(read_png(frames + "/frame_000005.png").width, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(read_png(frames + "frame_00000" + std::to_string(i) + ".png").width, 16) << i;
+  EXPECT_EQ(read_png(frames + "frame_000005.png").width, 0);
 
   const ProgramRun limited =
       run_host({"--plugin", FIXTURE_PLUGIN, "--input", video, "--output", folder + "/one.png", "--frames", "2"});

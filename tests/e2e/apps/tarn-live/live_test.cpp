@@ -184,6 +184,7 @@ TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
   write_file(folder + "/broken.json", R"({"parameters": {"Tint": )");
   const std::string still = folder + "/still.png";
   e2e::write_png(still, e2e::pattern_image(8, 8, false));
+  write_file(folder + "/taken.mp4", "the user's own recording");
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -198,6 +199,12 @@ TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
       {{"--input", still, "--preset", folder + "/absent.json"}, "cannot read preset"},
       {{"--input", still, "--param", "Tint=x"}, "needs a number"},
       {{"--input", still, "--v4l2-out", "/dev/video98"}, "no loopback camera at '/dev/video98'"},
+      {{"--input", still, "--record", folder + "/missing/out.mp4"}, "there is no folder '" + folder + "/missing'"},
+      {{"--input", still, "--record", still + "/out.mp4"}, "there is no folder '" + still + "'"},
+      {{"--input", still, "--record", folder + "/out.avi"}, "give a name ending in .mp4"},
+      {{"--input", still, "--record", folder + "/taken.mp4"}, "exists: give -y (--overwrite) to replace it"},
+      {{"--input", folder + "/taken.mp4", "-y", "--record", folder + "/./taken.mp4"}, "never written over"},
+      {{"--input", still, "--save-preset", folder + "/missing/p.json"}, "there is no folder '" + folder + "/missing'"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {TARN_LIVE, "--plugin", PLUGIN};
@@ -210,6 +217,7 @@ TEST(LiveBadInput, StopsWithOneClearLineAndNoWindow) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+  EXPECT_EQ(read_file(folder + "/taken.mp4"), "the user's own recording");
 }
 
 }  // namespace
