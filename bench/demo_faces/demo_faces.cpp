@@ -5,14 +5,13 @@
 // readback, detector, tracker and overlay are the plugin's. The output is drawn but not kept: the
 // detector reads the host's input texture, never the output, so keeping it could not change a count.
 //
-// A shown face is every track the tracker hands the overlay after the frame (the default style draws
-// from an alpha of 0.001; tracks go below 0.02 only to be removed). Where it is comes from the
-// observation it last matched, in the frame whose picture that observation was found in: it is on
-// an astronaut's face when that observation's box has its centre inside the face's box mapped into
-// that frame. A box on a helmet, a patch or a rocket has its centre elsewhere, while a face box drawn
-// to another convention than the measured one (taller, into the hair) or cut by the frame's edge
-// still has it on the face, where an IoU threshold would call it off. A track left fading where a
-// face was, after the camera moved the face on or out of view, stays that face's.
+// A shown face is every confirmed track the tracker holds after the frame: the overlay is handed
+// those (the default style draws from an alpha of 0.001; tracks below 0.02 are on their way out). Where it is comes
+// from the observation it last matched, in the frame whose picture that observation was found in: it is on an
+// astronaut's face when that observation's box has its centre inside the face's box mapped into that frame. A box on a
+// helmet, a patch or a rocket has its centre elsewhere, while a face box drawn to another convention than the measured
+// one (taller, into the hair) or cut by the frame's edge still has it on the face, where an IoU threshold would call it
+// off. A track left fading where a face was, after the camera moved the face on or out of view, stays that face's.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,6 +57,7 @@ void count_frame(const face::Tracker& tracker, bool fresh, const std::array<UvBo
   std::array<bool, hosting::kDemoPlacements> on{};
   int off = 0;
   for (const face::FaceTrack& track : tracker.tracks) {
+    if (!track.confirmed) continue;  // not drawn before it is confirmed
     auto [place, added] = tally.placementOf.try_emplace(track.id, -1);
     const bool matched_now = fresh && track.misses == 0;
     if (matched_now || added) place->second = demo_faces::placement_under(track.targetBox, faces);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "bench/tracking/clips.h"
 #include "bench/tracking/mot_scores.h"
+#include "bench/tracking/plugin_run.h"
 #include "bench/tracking/schedules.h"
 #include "detector/facedetect.h"
 #include "detector_eval/draw_output.h"
@@ -119,12 +121,30 @@ Scores score_raw(const ClipRun& run) {
   return scorer.scores();
 }
 
+std::vector<DrawnBox> drawn_boxes(const std::vector<face::FaceTrack>& tracks) {
+  std::vector<DrawnBox> boxes;
+  for (const face::FaceTrack& t : tracks) boxes.push_back(drawn_box(t.box, t.id, t.alpha, t.confirmed));
+  return boxes;
+}
+
+Scores score_plugin(PluginRun& plugin, const ClipRun& run) {
+  Scorer scorer;
+  std::string error;
+  const bool ran = plugin.run(
+      *run.clip,
+      [&](int frame, const std::vector<face::FaceTrack>& tracks) {
+        scorer.add_frame(run.truth[size_t(frame)], drawn_boxes(tracks), run.detected[size_t(frame)],
+                         fast_face(*run.clip));
+      },
+      error);
+  if (!ran) std::fprintf(stderr, "tracking_bench: %s\n", error.c_str());
+  return scorer.scores();
+}
+
 Scores score_tracker(const ClipRun& run, const ScheduleSettings& schedule, const face::TrackerSettings& settings) {
   Scorer scorer;
   replay(run.found, schedule, settings, [&](int frame, const std::vector<face::FaceTrack>& tracks) {
-    std::vector<DrawnBox> boxes;
-    for (const face::FaceTrack& t : tracks) boxes.push_back(drawn_box(t.box, t.id, t.alpha, t.confirmed));
-    scorer.add_frame(run.truth[size_t(frame)], boxes, run.detected[size_t(frame)], fast_face(*run.clip));
+    scorer.add_frame(run.truth[size_t(frame)], drawn_boxes(tracks), run.detected[size_t(frame)], fast_face(*run.clip));
   });
   return scorer.scores();
 }
@@ -169,12 +189,12 @@ void print_sweep(const std::vector<ClipRun>& runs, const ScheduleSettings& waiti
       "confirmation levels, all clips: false tracks drawn per frame, share of detected faces missed and\n"
       "frames from a face's first detection to a box on it\n"
       "  %-8s %-8s %-8s %27s %27s\n",
-      "instant", "results", "weak", "waiting", "real time");
-  for (float instant : {0.6f, 0.7f, 0.8f, 0.9f}) {
+      "instant", "results", "tiny", "waiting", "real time");
+  for (float instant : {0.6f, 0.7f, 0.8f}) {
     for (int results : {2, 3}) {
-      for (int weak : {4, 8}) {
+      for (float tiny : {0.45f, 0.5f, 0.6f, 0.7f}) {
         face::TrackerSettings s;
-        s.confirmation = {instant, results, weak};
+        s.confirmation = {instant, results, tiny};
         Scores w, r;
         for (const ClipRun& run : runs) {
           w.add(score_tracker(run, waiting, s));
@@ -185,7 +205,7 @@ void print_sweep(const std::vector<ClipRun>& runs, const ScheduleSettings& waiti
                       double(x.detectableMissed) / std::max(x.detectable, 1),
                       x.foundAppearances ? x.foundToDraw / x.foundAppearances : 0.0);
         };
-        std::printf("  %-8.2f %-8d %-8d", instant, results, weak);
+        std::printf("  %-8.2f %-8d %-8.2f", instant, results, tiny);
         figures(w);
         figures(r);
         std::printf("\n");
@@ -196,7 +216,7 @@ void print_sweep(const std::vector<ClipRun>& runs, const ScheduleSettings& waiti
 
 int run(int argc, char** argv) {
   std::string data = TV_SHARED_DATA, splits = TV_SPLITS, only, draw;
-  bool sweep = false;
+  bool sweep = false, through_plugin = false;
   ScheduleSettings waiting, realtime;
   realtime.schedule = Schedule::realtime;
   for (int i = 1; i < argc; ++i) {
@@ -209,17 +229,22 @@ int run(int argc, char** argv) {
       realtime.detectMs = std::stod(argv[++i]);
     } else if (a == "--draw" && i + 1 < argc) {
       draw = argv[++i];
+    } else if (a == "--plugin") {
+      through_plugin = true;
     } else if (a == "--sweep") {
       sweep = true;
     } else {
-      std::fprintf(stderr,
-                   "usage: tracking_bench [--data DIR] [--clip NAME] [--detect-ms MS] [--sweep] [--draw DIR]\n"
-                   "  --data       the shared data folder (default %s)\n"
-                   "  --clip       only the clip of that name\n"
-                   "  --detect-ms  the worker's time per detection on the real-time schedule (default 20)\n"
-                   "  --sweep      also weigh confirmation levels\n"
-                   "  --draw       every tenth frame with true, detected and drawn boxes into the folder DIR\n",
-                   TV_SHARED_DATA);
+      std::fprintf(
+          stderr,
+          "usage: tracking_bench [--data DIR] [--clip NAME] [--detect-ms MS] [--sweep] [--draw DIR] [--plugin]\n"
+          "  --data       the shared data folder (default %s)\n"
+          "  --clip       only the clip of that name\n"
+          "  --detect-ms  the worker's time per detection on the real-time schedule (default 20)\n"
+          "  --sweep      also weigh confirmation levels\n"
+          "  --draw       every tenth frame with true, detected and drawn boxes into the folder DIR\n"
+          "  --plugin     also through the plugin in this process: waiting for each detection with\n"
+          "               FX_FACE_SYNC set, on its real-time schedule without\n",
+          TV_SHARED_DATA);
       return 2;
     }
   }
@@ -263,6 +288,16 @@ int run(int argc, char** argv) {
   char title[128];
   std::snprintf(title, sizeof title, "tracker, real-time schedule (detection %.0f ms)", realtime.detectMs);
   print_table(title, runs, [&](const ClipRun& run) { return score_tracker(run, realtime, {}); });
+  if (through_plugin) {
+    PluginRun plugin;
+    if (!plugin.open(error)) {
+      std::fprintf(stderr, "tracking_bench: %s\n", error.c_str());
+      return 1;
+    }
+    print_table(std::getenv("FX_FACE_SYNC") ? "the plugin in-process, every frame waiting for its detection"
+                                            : "the plugin in-process, on its real-time schedule",
+                runs, [&](const ClipRun& run) { return score_plugin(plugin, run); });
+  }
   if (sweep) print_sweep(runs, waiting, realtime);
   return 0;
 }

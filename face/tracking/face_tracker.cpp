@@ -11,6 +11,9 @@ namespace face {
 namespace {
 
 constexpr float kMatchOverlap = 0.15f;
+// Faces narrower than this share of the picture are tiny: in strict mode they are accepted from a
+// lower score.
+constexpr float kTinyFaceWidth = 0.04f;
 // A prediction uses the whole velocity for this long after the last match (results arrive a few
 // frames old and a few frames apart), then less and less with the time constant below, so a track
 // that lost its face drifts a bounded distance instead of flying off.
@@ -72,24 +75,20 @@ float speed_left(double elapsed) {
 // The score below which no observation counts for anything; the tiny-face relaxation's threshold.
 float low_threshold(const TrackerSettings& s) { return std::max(s.minConfidence - 0.25f, 0.3f); }
 
-// What an observation may do: keep a confirmed track alive, or also start or confirm one.
+// What an observation may do: keep a confirmed track alive (extend); also keep it drawn and start a
+// track (weak); also count toward confirming one (strong).
 enum class Use { none, extend, weak, strong };
 
+bool tiny(const FaceObservation& o, const TrackerSettings& s) { return s.strict && o.x1 - o.x0 < kTinyFaceWidth; }
+
 Use use_of(const FaceObservation& o, const TrackerSettings& s) {
-  if (o.confidence >= s.minConfidence) return Use::strong;
+  // A tiny face is near what the detector confuses with object parts: only a high score says face.
+  const float strong = tiny(o, s) ? std::max(s.minConfidence, s.confirmation.tinyHigh) : s.minConfidence;
+  if (o.confidence >= strong) return Use::strong;
   if (acceptable(o, s)) return Use::weak;
   if (o.confidence >= low_threshold(s)) return Use::extend;
   return Use::none;
 }
-
-float evidence_of(Use use, const Confirmation& c) {
-  if (use == Use::strong) return 1.0f / float(std::max(c.results, 1));
-  if (use == Use::weak) return 1.0f / float(std::max(c.weakResults, 1));
-  return 0.0f;
-}
-
-// Evidence summing to 1 in float steps of 1/n may fall short by a rounding error.
-bool enough(float evidence) { return evidence >= 0.999f; }
 
 // Share of box b's area that lies inside box a.
 float inside(const float a[4], const float b[4]) {
@@ -197,7 +196,7 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
     if (best <= 0) break;
     FaceTrack& t = tracker.tracks[bj];
     take(t, fresh[bi], found_time);
-    t.evidence += evidence_of(use[bi], s.confirmation);
+    if (use[bi] == Use::strong) ++t.evidence;
     // A score below the track-starting level keeps the track where its face is and keeps its id,
     // but does not keep it on screen: what only such scores see fades like a face not found.
     found[bj] = use[bi] != Use::extend;
@@ -209,7 +208,7 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
   for (size_t j = 0; j < tracks; ++j) {
     FaceTrack& t = tracker.tracks[j];
     t.misses = found[j] ? 0 : t.misses + 1;
-    if (!t.confirmed && enough(t.evidence)) t.confirmed = true;
+    if (!t.confirmed && t.evidence >= s.confirmation.results) t.confirmed = true;
   }
   tracker.tracks.erase(std::remove_if(tracker.tracks.begin(), tracker.tracks.end(),
                                       [](const FaceTrack& t) { return !t.confirmed && t.misses > 0; }),
@@ -229,8 +228,8 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
     t.confidence = o.confidence;
     t.foundTime = found_time;
     add_sighting(t.motion, found_time, t.targetBox);
-    t.evidence = evidence_of(use[i], s.confirmation);
-    t.confirmed = o.confidence >= s.confirmation.instant || enough(t.evidence);
+    t.evidence = use[i] == Use::strong ? 1 : 0;
+    t.confirmed = o.confidence >= s.confirmation.instant || t.evidence >= s.confirmation.results;
     tracker.tracks.push_back(t);
   }
 }
@@ -277,7 +276,7 @@ float overlap(const float a[4], const float b[4]) {
 
 bool acceptable(const FaceObservation& o, const TrackerSettings& s) {
   float threshold = s.minConfidence;
-  if (s.strict && o.x1 - o.x0 < 0.04f) threshold = low_threshold(s);
+  if (tiny(o, s)) threshold = low_threshold(s);
   return o.confidence >= threshold;
 }
 

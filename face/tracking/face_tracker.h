@@ -37,9 +37,9 @@ struct FaceTrack {
   // fitted to the last sightings.
   double foundTime = 0;
   TrackMotion motion;
-  // Drawn only once confirmed; until then `evidence` sums what the results said for it (1 confirms).
+  // Drawn only once confirmed; until then `evidence` counts the results that said it is a face.
   bool confirmed = true;
-  float evidence = 0;
+  int32_t evidence = 0;
   // Label numbers cached by the label code; -1 until first set.
   int32_t labelX = -1, labelY = -1, labelScore = -1;
   double labelTime = -1.0;  // steady-clock seconds of the last refresh
@@ -64,10 +64,13 @@ struct Tracker {
 struct Confirmation {
   // A first score at least this high confirms a track at once.
   float instant = 0.7f;
-  // Results in a row that confirm a track: with scores at or above `Min_Confidence`, or with
-  // scores accepted only through the tiny-face relaxation (mixed, each counts its share).
+  // Otherwise a track is confirmed by this many results that find it with a score at or above
+  // `Min_Confidence`, before any result misses it; results accepting it at a lower score (a tiny
+  // face in strict mode) keep it waiting.
   int32_t results = 2;
-  int32_t weakResults = 8;
+  // A tiny face's result counts toward that only from this score: below it the detector's tiny
+  // finds are mostly object parts.
+  float tinyHigh = 0.6f;
 };
 
 // The parameters as read this frame.
