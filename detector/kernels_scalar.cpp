@@ -24,28 +24,64 @@ void pointwise_scalar(const float* in, size_t n, int in_step, const ConvLayer& l
   }
 }
 
+// Output channel k of element c of the depthwise row over `rows`.
+float depthwise_value(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, int c, int k) {
+  float sum = 0.f;
+  for (int dy = 0; dy < 3; ++dy) {
+    if (rows[dy] == nullptr) continue;
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (c + dx < 0 || c + dx >= cols) continue;
+      sum += rows[dy][size_t(c + dx) * step + k] * layer.weights.at(0, 3 * dy + dx + 1)[k];
+    }
+  }
+  sum += layer.biases.data[k];
+  return relu ? relu1(sum) : sum;
+}
+
 void depthwise_scalar(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
-  const float* bias = layer.biases.data;
   for (int c = 0; c < cols; ++c) {
     float* y = out + size_t(c) * step;
+    for (int k = 0; k < layer.inChannels; ++k) y[k] = depthwise_value(rows, cols, step, layer, relu, c, k);
+    for (int k = layer.inChannels; k < step; ++k) y[k] = 0.f;
+  }
+}
+
+void depthwise_pool_scalar(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
+                           const float* top, float* out) {
+  for (int c = 0; c < cols / 2; ++c) {
+    float* y = out + size_t(c) * step;
     for (int k = 0; k < layer.inChannels; ++k) {
-      float sum = 0.f;
-      for (int dy = 0; dy < 3; ++dy) {
-        if (rows[dy] == nullptr) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (c + dx < 0 || c + dx >= cols) continue;
-          sum += rows[dy][size_t(c + dx) * step + k] * layer.weights.at(0, 3 * dy + dx + 1)[k];
-        }
-      }
-      sum += bias[k];
-      y[k] = relu ? relu1(sum) : sum;
+      const float window[4] = {top[size_t(2 * c) * step + k], top[size_t(2 * c + 1) * step + k],
+                               depthwise_value(rows, cols, step, layer, relu, 2 * c, k),
+                               depthwise_value(rows, cols, step, layer, relu, 2 * c + 1, k)};
+      float m = window[0];
+      for (int i = 1; i < 4; ++i) m = window[i] > m ? window[i] : m;
+      y[k] = m;
     }
     for (int k = layer.inChannels; k < step; ++k) y[k] = 0.f;
   }
 }
 
+void first_layer_scalar(const float* const rows[3], size_t n, const ConvLayer& layer, bool relu, float* out,
+                        int out_step) {
+  const int cin = layer.usedInputs < 27 ? layer.usedInputs : 27;
+  const float* bias = layer.biases.data;
+  for (size_t i = 0; i < n; ++i) {
+    float* y = out + i * size_t(out_step);
+    for (int f = 0; f < layer.outChannels; ++f) {
+      const float* w = layer.weights.at(0, f);
+      float sum = 0.f;
+      for (int c = 0; c < cin; ++c) sum += rows[c / 9][6 * i + size_t(c % 9)] * w[c];
+      sum += bias[f];
+      y[f] = relu ? relu1(sum) : sum;
+    }
+    for (int f = layer.outChannels; f < out_step; ++f) y[f] = 0.f;
+  }
+}
+
 }  // namespace
 
-const KernelSet scalar_kernels = {"scalar", pointwise_scalar, depthwise_scalar};
+const KernelSet scalar_kernels = {"scalar", pointwise_scalar, depthwise_scalar, first_layer_scalar,
+                                  depthwise_pool_scalar};
 
 }  // namespace tv

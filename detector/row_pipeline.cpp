@@ -46,9 +46,8 @@ class RowSource {
   }
 };
 
-// Steps 1 and 2: the image conversion and the first convolution, a few dozen elements at a time,
-// so the converted elements (the widest rows of the pass) are used while still in the nearest
-// cache instead of going out as a whole row first. Converted row j reads image rows 2j - 1 to
+// Steps 1 and 2: the first convolution straight from the image rows, never gathering the
+// converted elements (the widest rows of the pass). Converted row j reads image rows 2j - 1 to
 // 2j + 1: from row height / 2 + 1 on they all lie below the picture and the row is zeros.
 class FirstRows : public RowSource {
  public:
@@ -57,25 +56,19 @@ class FirstRows : public RowSource {
                   {height / 2 + 2, padded_half(height) - 1}),
         conversion_(image, width, height, row_step, cols),
         layer_(layer),
-        converted_(1, kChunk, 32),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     return fill(out_, r, [&](float* out) {
-      for (int l = 0; l < cols; l += kChunk) {
-        const int n = cols - l < kChunk ? cols - l : kChunk;
-        conversion_.convert(r, l, n, converted_.data);
-        best_kernels().pointwise(converted_.data, size_t(n), converted_.step(), layer_, true,
-                                 out + size_t(l) * size_t(step()), step());
-      }
+      const float* image_rows[3];
+      conversion_.rows(r, image_rows);
+      best_kernels().firstLayer(image_rows, size_t(cols), layer_, true, out, step());
     });
   }
-  bool ok() const override { return conversion_.ok() && !converted_.empty() && !out_.empty(); }
+  bool ok() const override { return conversion_.ok() && !out_.empty(); }
 
  private:
-  static constexpr int kChunk = 48;  // a whole number of every kernel set's pixel tiles
   ImageConversion conversion_;
   const ConvLayer& layer_;
-  Blob converted_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
   Blob out_;
 };
 
