@@ -78,69 +78,80 @@ Repeats depthwise_repeats(Repeats in, int rows) {
   return {in.from + 1 > 2 ? in.from + 1 : 2, in.to - 1 < rows - 2 ? in.to - 1 : rows - 2};
 }
 
-// `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
-// The last stage of a chain writes its rows straight into the Blob that holds the result.
-class PairRows : public RowSource {
- public:
-  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
-      : RowSource(in.rows, in.cols, depthwise.outChannels, depthwise_repeats(in.repeats, in.rows)),
-        in_(in),
-        pointwise_(pointwise),
-        depthwise_(depthwise),
-        relu_(relu),
-        into_(into),
-        mid_(Blob::for_overwrite(3, cols, pointwise.outChannels)),
-        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
-  const float* row(int r) override {
-    const int needed = r + 1 < rows ? r + 1 : r;
-    for (; done_ < needed; ++done_) {
-      const int m = done_ + 1;
-      const float* x = in_.row(m);
-      float* y = mid_.at(m % 3, 0);
-      if (in_.repeats.has(m))
-        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channelStep));
-      else
-        best_kernels().pointwise(x, size_t(cols), in_.step(), pointwise_, false, y, mid_.step());
-    }
-    const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
-                            r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
-    auto depthwise = [&](float* out) { best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out); };
-    if (!into_) return fill(out_, r, depthwise);
-    return fill(*into_, r, depthwise);
-  }
-  bool ok() const override { return in_.ok() && !mid_.empty() && (into_ ? !into_->empty() : !out_.empty()); }
-
- private:
-  RowSource& in_;
-  const ConvLayer& pointwise_;
-  const ConvLayer& depthwise_;
-  bool relu_;
-  Blob* into_;
-  Blob mid_, out_;
-  int done_ = -1;  // the last pointwise row computed
-};
-
 // An output row of 2x2 pooling repeats the one before when its input rows 2r - 1 to 2r + 1
 // repeat theirs.
 Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1 : 1, (in.to - 1) / 2}; }
 
-// `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
-class PoolRows : public RowSource {
+// `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
+// With `pool`, `maxpooling2x2S2` of the pair's result (whose rows and columns are even in every
+// padded map) comes out instead: the depthwise kernel pools each second row with the one before
+// as it writes it, so the pair's own rows are never stored whole. The last stage of a chain
+// writes its rows straight into the Blob that holds the result.
+class PairRows : public RowSource {
  public:
-  explicit PoolRows(RowSource& in)
-      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)),
+  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, bool pool = false,
+           Blob* into = nullptr)
+      : RowSource(pool ? in.rows / 2 : in.rows, pool ? in.cols / 2 : in.cols, depthwise.outChannels,
+                  pool ? pool_repeats(depthwise_repeats(in.repeats, in.rows)) : depthwise_repeats(in.repeats, in.rows)),
         in_(in),
-        out_(Blob::for_overwrite(2, cols, channels)) {}
+        pointwise_(pointwise),
+        depthwise_(depthwise),
+        relu_(relu),
+        pool_(pool),
+        into_(into),
+        mid_(Blob::for_overwrite(pool ? 4 : 3, in.cols, pointwise.outChannels)),
+        top_(pool ? Blob::for_overwrite(1, in.cols, channels) : Blob()),
+        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
-    const float* top = in_.row(2 * r);
-    const float* bottom = in_.row(2 * r + 1);
-    return fill(out_, r, [&](float* out) { pool_row(top, bottom, in_.cols, step(), out, cols); });
+    const int last = pool_ ? 2 * r + 1 : r;  // the last depthwise row this output row takes
+    const int needed = last + 1 < in_.rows ? last + 1 : last;
+    for (; done_ < needed; ++done_) {
+      const int m = done_ + 1;
+      const float* x = in_.row(m);
+      float* y = mid_.at(m % mid_.rows, 0);
+      if (in_.repeats.has(m))
+        std::memcpy(y, mid_.at((m - 1) % mid_.rows, 0), size_t(in_.cols) * size_t(mid_.channelStep));
+      else
+        best_kernels().pointwise(x, size_t(in_.cols), in_.step(), pointwise_, false, y, mid_.step());
+    }
+    auto compute = [&](float* out) {
+      if (!pool_) return depthwise_row(r, out);
+      depthwise_row(2 * r, top_.data);
+      const KernelSet& k = best_kernels();
+      const Taps taps = taps_of(2 * r + 1);
+      k.depthwisePool(taps.rows, in_.cols, mid_.step(), depthwise_, relu_, top_.data, out);
+    };
+    return fill(into_ ? *into_ : out_, r, compute);
   }
-  bool ok() const override { return in_.ok() && !out_.empty(); }
+  bool ok() const override {
+    return in_.ok() && !mid_.empty() && (!pool_ || !top_.empty()) && (into_ ? !into_->empty() : !out_.empty());
+  }
 
  private:
+  struct Taps {
+    const float* rows[3];
+  };
+  // The pointwise rows depthwise row d reads, null beyond the map.
+  Taps taps_of(int d) const {
+    const int n = mid_.rows;
+    return {{d > 0 ? mid_.at((d - 1) % n, 0) : nullptr, mid_.at(d % n, 0),
+             d + 1 < in_.rows ? mid_.at((d + 1) % n, 0) : nullptr}};
+  }
+  void depthwise_row(int d, float* out) const {
+    const Taps taps = taps_of(d);
+    best_kernels().depthwise(taps.rows, in_.cols, mid_.step(), depthwise_, relu_, out);
+  }
+
   RowSource& in_;
+  const ConvLayer& pointwise_;
+  const ConvLayer& depthwise_;
+  bool relu_;
+  bool pool_;
+  Blob* into_;
+  Blob mid_;  // the last three pointwise rows (four when pooling: both depthwise rows' taps)
+  Blob top_;  // when pooling, the first depthwise row of the pair being pooled
   Blob out_;
+  int done_ = -1;  // the last pointwise row computed
 };
 
 // `upsample_add(coarse, fine)`, a row at a time.
@@ -185,21 +196,25 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   if (!image_ok(image, width, height, 3, 32)) return Blob();
   using namespace layer;
   FirstRows first(image, width, height, row_step, L[kFirst]);
-  PairRows stage0(first, L[kStage0], L[kStage0 + 1], true);
-  PoolRows pool4(stage0);
+  PairRows pool4(first, L[kStage0], L[kStage0 + 1], true, true);
   PairRows unit1a(pool4, L[kStage1], L[kStage1 + 1], true);
   PairRows unit1b(unit1a, L[kStage1 + 2], L[kStage1 + 3], true);
   PairRows unit2a(unit1b, L[kStage1 + 4], L[kStage1 + 5], true);
-  PairRows unit2b(unit2a, L[kStage1 + 6], L[kStage1 + 7], true);
-  PoolRows pool8(unit2b);
+  PairRows pool8(unit2a, L[kStage1 + 6], L[kStage1 + 7], true, true);
   PairRows unit3a(pool8, L[kStage2], L[kStage2 + 1], true);
   Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[kStage2 + 3].outChannels);
-  PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, &out);
+  PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, false, &out);
   if (steps) {
+    // The pooling stages' pairs before pooling, then the stages' own results.
+    const Shape stage0 = {first.rows, first.cols, pool4.channels};
+    const Shape unit2b = {unit2a.rows, unit2a.cols, pool8.channels};
     steps->push_back({first.rows, first.cols, 32});
-    for (const RowSource* s :
-         std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b, &pool8, &f8})
-      steps->push_back({s->rows, s->cols, s->channels});
+    steps->push_back({first.rows, first.cols, first.channels});
+    steps->push_back(stage0);
+    steps->push_back({pool4.rows, pool4.cols, pool4.channels});
+    steps->push_back({unit1b.rows, unit1b.cols, unit1b.channels});
+    steps->push_back(unit2b);
+    for (const RowSource* s : {&pool8, &f8}) steps->push_back({s->rows, s->cols, s->channels});
   }
   if (!f8.ok()) return Blob();
   for (int r = 0; r < out.rows; ++r) f8.row(r);
@@ -218,7 +233,7 @@ Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointw
   UpsampleAddRows sum(n16, f8);
   PairRows neck(sum, neck_pointwise, neck_depthwise, true);
   Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.outChannels);
-  PairRows heads(neck, head_pointwise, head_depthwise, false, &out);
+  PairRows heads(neck, head_pointwise, head_depthwise, false, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
   if (!heads.ok()) return Blob();
   for (int r = 0; r < out.rows; ++r) heads.row(r);
