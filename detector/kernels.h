@@ -30,6 +30,12 @@ using FirstLayerKernel = void (*)(const float* const rows[3], size_t n, const Co
 using DepthwisePoolKernel = void (*)(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
                                      const float* top, float* out);
 
+// Pointwise on elementAdd(upsampleX2(coarse), fine) of one row, the sums made as the kernel reads
+// them and never stored: element i of the input is coarse element i / 2 plus fine element i, both
+// of `in_step` floats.
+using UpsampleAddPointwiseKernel = void (*)(const float* coarse, const float* fine, size_t n, int in_step,
+                                            const ConvLayer& layer, bool relu, float* out, int out_step);
+
 struct KernelSet {
   const char* name;
   // A variant may handle only some element steps; it hands the others to a narrower one.
@@ -37,6 +43,7 @@ struct KernelSet {
   DepthwiseKernel depthwise;
   FirstLayerKernel firstLayer;
   DepthwisePoolKernel depthwisePool;
+  UpsampleAddPointwiseKernel upsampleAddPointwise;
 };
 
 // Plain reference: the exact summation order, one value at a time.

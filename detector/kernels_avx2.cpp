@@ -63,10 +63,19 @@ TV_SIMD void depthwise_pool_avx2(const float* const rows[3], int cols, int step,
   depthwise_pool_simd(rows, cols, step, layer, relu, top, out);
 }
 
+// Input steps beyond the stack buffer of a tile go to the narrower set.
+TV_SIMD void upsample_add_pointwise_avx2(const float* coarse, const float* fine, size_t n, int in_step,
+                                         const ConvLayer& layer, bool relu, float* out, int out_step) {
+  if (in_step > 64 || out_step % T::kLanes != 0)
+    return sse_kernels.upsampleAddPointwise(coarse, fine, n, in_step, layer, relu, out, out_step);
+  upsample_add_pointwise_simd(coarse, fine, n, in_step, layer, relu, out, out_step);
+}
+
 #undef TV_SIMD
 
 }  // namespace
 
-const KernelSet avx2_kernels = {"avx2", pointwise_avx2, depthwise_avx2, first_layer_avx2, depthwise_pool_avx2};
+const KernelSet avx2_kernels = {"avx2",           pointwise_avx2,      depthwise_avx2,
+                                first_layer_avx2, depthwise_pool_avx2, upsample_add_pointwise_avx2};
 
 }  // namespace tv

@@ -64,11 +64,19 @@ TV_SIMD void depthwise_pool_avx512(const float* const rows[3], int cols, int ste
   depthwise_pool_simd(rows, cols, step, layer, relu, top, out);
 }
 
+// Input steps beyond the stack buffer of a tile go to the narrower set.
+TV_SIMD void upsample_add_pointwise_avx512(const float* coarse, const float* fine, size_t n, int in_step,
+                                           const ConvLayer& layer, bool relu, float* out, int out_step) {
+  if (in_step > 64 || out_step % T::kLanes != 0)
+    return avx2_kernels.upsampleAddPointwise(coarse, fine, n, in_step, layer, relu, out, out_step);
+  upsample_add_pointwise_simd(coarse, fine, n, in_step, layer, relu, out, out_step);
+}
+
 #undef TV_SIMD
 
 }  // namespace
 
-const KernelSet avx512_kernels = {"avx512", pointwise_avx512, depthwise_avx512, first_layer_avx512,
-                                  depthwise_pool_avx512};
+const KernelSet avx512_kernels = {"avx512",           pointwise_avx512,      depthwise_avx512,
+                                  first_layer_avx512, depthwise_pool_avx512, upsample_add_pointwise_avx512};
 
 }  // namespace tv

@@ -79,9 +79,31 @@ void first_layer_scalar(const float* const rows[3], size_t n, const ConvLayer& l
   }
 }
 
+void upsample_add_pointwise_scalar(const float* coarse, const float* fine, size_t n, int in_step,
+                                   const ConvLayer& layer, bool relu, float* out, int out_step) {
+  const int cin = layer.usedInputs;
+  const float* bias = layer.biases.data;
+  for (size_t i = 0; i < n; ++i) {
+    const float* a = coarse + i / 2 * size_t(in_step);
+    const float* b = fine + i * size_t(in_step);
+    float* y = out + i * size_t(out_step);
+    for (int f = 0; f < layer.outChannels; ++f) {
+      const float* w = layer.weights.at(0, f);
+      float sum = 0.f;
+      for (int c = 0; c < cin; ++c) {
+        const float x = a[c] + b[c];
+        sum += x * w[c];
+      }
+      sum += bias[f];
+      y[f] = relu ? relu1(sum) : sum;
+    }
+    for (int f = layer.outChannels; f < out_step; ++f) y[f] = 0.f;
+  }
+}
+
 }  // namespace
 
-const KernelSet scalar_kernels = {"scalar", pointwise_scalar, depthwise_scalar, first_layer_scalar,
-                                  depthwise_pool_scalar};
+const KernelSet scalar_kernels = {"scalar",           pointwise_scalar,      depthwise_scalar,
+                                  first_layer_scalar, depthwise_pool_scalar, upsample_add_pointwise_scalar};
 
 }  // namespace tv

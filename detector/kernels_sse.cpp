@@ -40,10 +40,18 @@ struct T {
 
 #include "detector/kernels_simd.inc"
 
+// Input steps beyond the stack buffer of a tile go to the narrower set.
+TV_SIMD void upsample_add_pointwise_sse(const float* coarse, const float* fine, size_t n, int in_step,
+                                        const ConvLayer& layer, bool relu, float* out, int out_step) {
+  if (in_step > 64) return scalar_kernels.upsampleAddPointwise(coarse, fine, n, in_step, layer, relu, out, out_step);
+  upsample_add_pointwise_simd(coarse, fine, n, in_step, layer, relu, out, out_step);
+}
+
 #undef TV_SIMD
 
 }  // namespace
 
-const KernelSet sse_kernels = {"sse", pointwise_simd, depthwise_simd, first_layer_simd, depthwise_pool_simd};
+const KernelSet sse_kernels = {
+    "sse", pointwise_simd, depthwise_simd, first_layer_simd, depthwise_pool_simd, upsample_add_pointwise_sse};
 
 }  // namespace tv

@@ -82,6 +82,36 @@ Repeats depthwise_repeats(Repeats in, int rows) {
 // repeat theirs.
 Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1 : 1, (in.to - 1) / 2}; }
 
+// What a pair reads: the rows of the stage before, or elementAdd(upsampleX2(coarse), fine), whose
+// sums its pointwise kernel makes as it reads them, so they are never stored.
+class PairInput {
+ public:
+  // Implicit: any stage can feed a pair.
+  PairInput(RowSource& rows) : rows_(&rows) {}
+  PairInput(const Blob& coarse, const Blob& fine) : coarse_(&coarse), fine_(&fine) {}
+  int rows() const { return rows_ ? rows_->rows : fine_->rows; }
+  int cols() const { return rows_ ? rows_->cols : fine_->cols; }
+  Repeats repeats() const { return rows_ ? rows_->repeats : kNoRepeats; }
+  bool ok() const { return rows_ == nullptr || rows_->ok(); }
+  // Input row m through `layer`, without ReLU, into `out`.
+  void pointwise(int m, const ConvLayer& layer, float* out, int out_step) const {
+    if (rows_)
+      best_kernels().pointwise(rows_->row(m), size_t(rows_->cols), rows_->step(), layer, false, out, out_step);
+    else
+      best_kernels().upsampleAddPointwise(coarse_->at(m / 2, 0), fine_->at(m, 0), size_t(fine_->cols), fine_->step(),
+                                          layer, false, out, out_step);
+  }
+  // Passes over input row m, which repeats the one before: the stage before still takes its turn.
+  void skip(int m) const {
+    if (rows_) rows_->row(m);
+  }
+
+ private:
+  RowSource* rows_ = nullptr;
+  const Blob* coarse_ = nullptr;
+  const Blob* fine_ = nullptr;
+};
+
 // `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
 // With `pool`, `maxpooling2x2S2` of the pair's result (whose rows and columns are even in every
 // padded map) comes out instead: the depthwise kernel pools each second row with the one before
@@ -89,37 +119,39 @@ Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1
 // writes its rows straight into the Blob that holds the result.
 class PairRows : public RowSource {
  public:
-  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, bool pool = false,
+  PairRows(PairInput in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, bool pool = false,
            Blob* into = nullptr)
-      : RowSource(pool ? in.rows / 2 : in.rows, pool ? in.cols / 2 : in.cols, depthwise.outChannels,
-                  pool ? pool_repeats(depthwise_repeats(in.repeats, in.rows)) : depthwise_repeats(in.repeats, in.rows)),
+      : RowSource(pool ? in.rows() / 2 : in.rows(), pool ? in.cols() / 2 : in.cols(), depthwise.outChannels,
+                  pool ? pool_repeats(depthwise_repeats(in.repeats(), in.rows()))
+                       : depthwise_repeats(in.repeats(), in.rows())),
         in_(in),
         pointwise_(pointwise),
         depthwise_(depthwise),
         relu_(relu),
         pool_(pool),
         into_(into),
-        mid_(Blob::for_overwrite(pool ? 4 : 3, in.cols, pointwise.outChannels)),
-        top_(pool ? Blob::for_overwrite(1, in.cols, channels) : Blob()),
+        mid_(Blob::for_overwrite(pool ? 4 : 3, in.cols(), pointwise.outChannels)),
+        top_(pool ? Blob::for_overwrite(1, in.cols(), channels) : Blob()),
         out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     const int last = pool_ ? 2 * r + 1 : r;  // the last depthwise row this output row takes
-    const int needed = last + 1 < in_.rows ? last + 1 : last;
+    const int needed = last + 1 < in_.rows() ? last + 1 : last;
     for (; done_ < needed; ++done_) {
       const int m = done_ + 1;
-      const float* x = in_.row(m);
       float* y = mid_.at(m % mid_.rows, 0);
-      if (in_.repeats.has(m))
-        std::memcpy(y, mid_.at((m - 1) % mid_.rows, 0), size_t(in_.cols) * size_t(mid_.channelStep));
-      else
-        best_kernels().pointwise(x, size_t(in_.cols), in_.step(), pointwise_, false, y, mid_.step());
+      if (in_.repeats().has(m)) {
+        in_.skip(m);
+        std::memcpy(y, mid_.at((m - 1) % mid_.rows, 0), size_t(in_.cols()) * size_t(mid_.channelStep));
+      } else {
+        in_.pointwise(m, pointwise_, y, mid_.step());
+      }
     }
     auto compute = [&](float* out) {
       if (!pool_) return depthwise_row(r, out);
       depthwise_row(2 * r, top_.data);
       const KernelSet& k = best_kernels();
       const Taps taps = taps_of(2 * r + 1);
-      k.depthwisePool(taps.rows, in_.cols, mid_.step(), depthwise_, relu_, top_.data, out);
+      k.depthwisePool(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, top_.data, out);
     };
     return fill(into_ ? *into_ : out_, r, compute);
   }
@@ -135,14 +167,14 @@ class PairRows : public RowSource {
   Taps taps_of(int d) const {
     const int n = mid_.rows;
     return {{d > 0 ? mid_.at((d - 1) % n, 0) : nullptr, mid_.at(d % n, 0),
-             d + 1 < in_.rows ? mid_.at((d + 1) % n, 0) : nullptr}};
+             d + 1 < in_.rows() ? mid_.at((d + 1) % n, 0) : nullptr}};
   }
   void depthwise_row(int d, float* out) const {
     const Taps taps = taps_of(d);
-    best_kernels().depthwise(taps.rows, in_.cols, mid_.step(), depthwise_, relu_, out);
+    best_kernels().depthwise(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, out);
   }
 
-  RowSource& in_;
+  PairInput in_;
   const ConvLayer& pointwise_;
   const ConvLayer& depthwise_;
   bool relu_;
@@ -152,27 +184,6 @@ class PairRows : public RowSource {
   Blob top_;  // when pooling, the first depthwise row of the pair being pooled
   Blob out_;
   int done_ = -1;  // the last pointwise row computed
-};
-
-// `upsample_add(coarse, fine)`, a row at a time.
-class UpsampleAddRows : public RowSource {
- public:
-  UpsampleAddRows(const Blob& coarse, const Blob& fine)
-      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats),
-        coarse_(coarse),
-        fine_(fine),
-        out_(Blob::for_overwrite(2, cols, channels)) {}
-  const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    upsample_add_row(coarse_.at(r / 2, 0), fine_.at(r, 0), cols, step(), out);
-    return out;
-  }
-  bool ok() const override { return !out_.empty(); }
-
- private:
-  const Blob& coarse_;
-  const Blob& fine_;
-  Blob out_;
 };
 
 bool regular(const ConvLayer& l, bool pointwise) {
@@ -221,17 +232,32 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   return out;
 }
 
+namespace {
+
+bool upsample_pair_fits(const Blob& coarse, const Blob& fine, const ConvLayer& pointwise, const ConvLayer& depthwise) {
+  return !coarse.empty() && !fine.empty() && fine.rows == 2 * coarse.rows && fine.cols == 2 * coarse.cols &&
+         fine.channels == coarse.channels && regular(pointwise, true) && regular(depthwise, false) &&
+         pointwise.inChannels == fine.channels && depthwise.inChannels == pointwise.outChannels;
+}
+
+}  // namespace
+
+Blob upsample_add_pair(const Blob& coarse, const Blob& fine, const ConvLayer& pointwise, const ConvLayer& depthwise) {
+  if (!upsample_pair_fits(coarse, fine, pointwise, depthwise)) return Blob();
+  Blob out = Blob::for_overwrite(fine.rows, fine.cols, depthwise.outChannels);
+  PairRows pair(PairInput(coarse, fine), pointwise, depthwise, true, false, &out);
+  if (!pair.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) pair.row(r);
+  return out;
+}
+
 Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
                    const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8) {
-  if (n16.empty() || f8.empty() || f8.rows != 2 * n16.rows || f8.cols != 2 * n16.cols || f8.channels != n16.channels ||
-      !regular(neck_pointwise, true) || !regular(neck_depthwise, false) || !regular(head_pointwise, true) ||
-      !regular(head_depthwise, false) || neck_pointwise.inChannels != f8.channels ||
-      neck_depthwise.inChannels != neck_pointwise.outChannels ||
-      head_pointwise.inChannels != neck_depthwise.outChannels ||
+  if (!upsample_pair_fits(n16, f8, neck_pointwise, neck_depthwise) || !regular(head_pointwise, true) ||
+      !regular(head_depthwise, false) || head_pointwise.inChannels != neck_depthwise.outChannels ||
       head_depthwise.inChannels != head_pointwise.outChannels)
     return Blob();
-  UpsampleAddRows sum(n16, f8);
-  PairRows neck(sum, neck_pointwise, neck_depthwise, true);
+  PairRows neck(PairInput(n16, f8), neck_pointwise, neck_depthwise, true);
   Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.outChannels);
   PairRows heads(neck, head_pointwise, head_depthwise, false, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
