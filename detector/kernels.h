@@ -32,7 +32,8 @@ using DepthwisePoolKernel = void (*)(const float* const rows[3], int cols, int s
 
 // Pointwise on elementAdd(upsampleX2(coarse), fine) of one row, the sums made as the kernel reads
 // them and never stored: element i of the input is coarse element i / 2 plus fine element i, both
-// of `in_step` floats.
+// of `in_step` floats. The SIMD sets make the sums of a tile on the stack, up to 64 floats an
+// element; wider inputs go to the reference.
 using UpsampleAddPointwiseKernel = void (*)(const float* coarse, const float* fine, size_t n, int in_step,
                                             const ConvLayer& layer, bool relu, float* out, int out_step);
 
