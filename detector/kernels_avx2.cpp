@@ -16,6 +16,10 @@ struct T {
   static constexpr bool kBiasFirst = true;
   static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 12, 6, 4, 3};
+  // Sixty-four filters in tiles of two pixels by four vectors, twice over one list of live inputs:
+  // eight sums leave registers for the weights (three pixels would not), and neighbouring pixels
+  // are often zero in the same channels, so a tile skips nearly as many inputs as one pixel alone
+  // while each weight loaded serves two pixels.
   static constexpr int kSharedTile = 2;
   static constexpr int kSharedVectors = 4;
   TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }

@@ -14,6 +14,7 @@ struct T {
   static constexpr bool kBiasFirst = true;
   static constexpr int kRun = 8;
   static constexpr int kTile[5] = {0, 24, 12, 8, 6};
+  // Not timed on a processor with these instructions yet: the wide layers keep the plain tiles.
   static constexpr int kSharedTile = 0;
   static constexpr int kSharedVectors = 1;
   TV_SIMD static Vec zero() { return _mm512_setzero_ps(); }

@@ -16,6 +16,7 @@ struct T {
   static constexpr bool kBiasFirst = false;
   static constexpr int kRun = 4;
   static constexpr int kTile[5] = {0, 8, 4, 3, 2};
+  // Sixty-four filters in two-pixel tiles that skip the inputs zero in both pixels.
   static constexpr int kSharedTile = 2;
   static constexpr int kSharedVectors = 4;
   static Vec zero() { return _mm_setzero_ps(); }

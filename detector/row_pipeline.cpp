@@ -149,9 +149,8 @@ class PairRows : public RowSource {
     auto compute = [&](float* out) {
       if (!pool_) return depthwise_row(r, out);
       depthwise_row(2 * r, top_.data);
-      const KernelSet& k = best_kernels();
       const Taps taps = taps_of(2 * r + 1);
-      k.depthwisePool(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, top_.data, out);
+      best_kernels().depthwisePool(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, top_.data, out);
     };
     return fill(into_ ? *into_ : out_, r, compute);
   }
