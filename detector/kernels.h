@@ -16,11 +16,35 @@ using PointwiseKernel = void (*)(const float* in, size_t n, int in_step, const C
 using DepthwiseKernel = void (*)(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
                                  float* out);
 
+// The first layer, pointwise on the converted image, read straight from the three image rows the
+// converted row gathers (see ImageConversion::rows): element i's channel 9 * ky + k, k < 9, is
+// rows[ky][6 * i + k]. Channels from 27 on are zero in the converted image and left out.
+using FirstLayerKernel = void (*)(const float* const rows[3], size_t n, const ConvLayer& layer, bool relu, float* out,
+                                  int out_step);
+
+// Depthwise with 2x2 max pooling fused into its output: computes the depthwise row from `rows`
+// and writes, instead of it, the pooled row of cols / 2 elements. Element c is the maximum of
+// elements 2c and 2c + 1 of `top` (the depthwise row above, as the depthwise kernel wrote it) and
+// then of the new row, a later value replacing the current one only when strictly greater.
+// `cols` is even.
+using DepthwisePoolKernel = void (*)(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu,
+                                     const float* top, float* out);
+
+// Pointwise on elementAdd(upsampleX2(coarse), fine) of one row, the sums made as the kernel reads
+// them and never stored: element i of the input is coarse element i / 2 plus fine element i, both
+// of `in_step` floats. The SIMD sets make the sums of a tile on the stack, up to 64 floats an
+// element; wider inputs go to the reference.
+using UpsampleAddPointwiseKernel = void (*)(const float* coarse, const float* fine, size_t n, int in_step,
+                                            const ConvLayer& layer, bool relu, float* out, int out_step);
+
 struct KernelSet {
   const char* name;
   // A variant may handle only some element steps; it hands the others to a narrower one.
   PointwiseKernel pointwise;
   DepthwiseKernel depthwise;
+  FirstLayerKernel firstLayer;
+  DepthwisePoolKernel depthwisePool;
+  UpsampleAddPointwiseKernel upsampleAddPointwise;
 };
 
 // Plain reference: the exact summation order, one value at a time.

@@ -280,7 +280,8 @@ void forward(const ConvLayer* L, HeadSink& heads, const unsigned char* image, in
     note(n32);
   }
   heads.run(n32, 2);
-  Blob n16 = conv_pair(upsample_add(n32, f16), L[layer::kNeck16], L[layer::kNeck16 + 1], true);
+  Blob n16 = upsample_add_pair(n32, f16, L[layer::kNeck16], L[layer::kNeck16 + 1]);
+  if (n16.empty()) n16 = conv_pair(upsample_add(n32, f16), L[layer::kNeck16], L[layer::kNeck16 + 1], true);
   note(n16);
   n32 = Blob();
   f16 = Blob();

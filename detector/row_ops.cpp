@@ -67,8 +67,15 @@ const float* ImageConversion::image_row(int y) {
   return out;
 }
 
+void ImageConversion::rows(int j, const float* rows[3]) {
+  rows[0] = image_row(2 * j - 1);
+  rows[1] = image_row(2 * j);
+  rows[2] = image_row(2 * j + 1);
+}
+
 void ImageConversion::convert(int j, int first, int count, float* out) {
-  const float* rows[3] = {image_row(2 * j - 1), image_row(2 * j), image_row(2 * j + 1)};
+  const float* rows[3];
+  this->rows(j, rows);
   for (int l = first; l < first + count; ++l) {
     // Taps kx = 0-2 of row ky are the nine floats of that row from pixel 2l - 1 on. Channels 0-27
     // go out as seven aligned stores (split and unaligned ones cost twice as much), assembled

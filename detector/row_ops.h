@@ -26,6 +26,9 @@ class ImageConversion {
   // Elements first to first + count - 1 of converted row j. Asked for row by row in increasing
   // order, every image row is converted once.
   void convert(int j, int first, int count, float* out);
+  // The image rows converted row j gathers from, as floats: element l's taps of row ky are the
+  // nine floats from rows[ky][6 * l] on (the first layer's kernels read them from there).
+  void rows(int j, const float* rows[3]);
 
  private:
   const float* image_row(int y);

@@ -46,9 +46,8 @@ class RowSource {
   }
 };
 
-// Steps 1 and 2: the image conversion and the first convolution, a few dozen elements at a time,
-// so the converted elements (the widest rows of the pass) are used while still in the nearest
-// cache instead of going out as a whole row first. Converted row j reads image rows 2j - 1 to
+// Steps 1 and 2: the first convolution straight from the image rows, never gathering the
+// converted elements (the widest rows of the pass). Converted row j reads image rows 2j - 1 to
 // 2j + 1: from row height / 2 + 1 on they all lie below the picture and the row is zeros.
 class FirstRows : public RowSource {
  public:
@@ -57,25 +56,19 @@ class FirstRows : public RowSource {
                   {height / 2 + 2, padded_half(height) - 1}),
         conversion_(image, width, height, row_step, cols),
         layer_(layer),
-        converted_(1, kChunk, 32),
         out_(Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
     return fill(out_, r, [&](float* out) {
-      for (int l = 0; l < cols; l += kChunk) {
-        const int n = cols - l < kChunk ? cols - l : kChunk;
-        conversion_.convert(r, l, n, converted_.data);
-        best_kernels().pointwise(converted_.data, size_t(n), converted_.step(), layer_, true,
-                                 out + size_t(l) * size_t(step()), step());
-      }
+      const float* image_rows[3];
+      conversion_.rows(r, image_rows);
+      best_kernels().firstLayer(image_rows, size_t(cols), layer_, true, out, step());
     });
   }
-  bool ok() const override { return conversion_.ok() && !converted_.empty() && !out_.empty(); }
+  bool ok() const override { return conversion_.ok() && !out_.empty(); }
 
  private:
-  static constexpr int kChunk = 48;  // a whole number of every kernel set's pixel tiles
   ImageConversion conversion_;
   const ConvLayer& layer_;
-  Blob converted_;  // zero-filled: the conversion leaves the zero channels 28-31 as they are
   Blob out_;
 };
 
@@ -85,90 +78,111 @@ Repeats depthwise_repeats(Repeats in, int rows) {
   return {in.from + 1 > 2 ? in.from + 1 : 2, in.to - 1 < rows - 2 ? in.to - 1 : rows - 2};
 }
 
-// `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
-// The last stage of a chain writes its rows straight into the Blob that holds the result.
-class PairRows : public RowSource {
- public:
-  PairRows(RowSource& in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, Blob* into = nullptr)
-      : RowSource(in.rows, in.cols, depthwise.outChannels, depthwise_repeats(in.repeats, in.rows)),
-        in_(in),
-        pointwise_(pointwise),
-        depthwise_(depthwise),
-        relu_(relu),
-        into_(into),
-        mid_(Blob::for_overwrite(3, cols, pointwise.outChannels)),
-        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
-  const float* row(int r) override {
-    const int needed = r + 1 < rows ? r + 1 : r;
-    for (; done_ < needed; ++done_) {
-      const int m = done_ + 1;
-      const float* x = in_.row(m);
-      float* y = mid_.at(m % 3, 0);
-      if (in_.repeats.has(m))
-        std::memcpy(y, mid_.at((m - 1) % 3, 0), size_t(cols) * size_t(mid_.channelStep));
-      else
-        best_kernels().pointwise(x, size_t(cols), in_.step(), pointwise_, false, y, mid_.step());
-    }
-    const float* taps[3] = {r > 0 ? mid_.at((r - 1) % 3, 0) : nullptr, mid_.at(r % 3, 0),
-                            r + 1 < rows ? mid_.at((r + 1) % 3, 0) : nullptr};
-    auto depthwise = [&](float* out) { best_kernels().depthwise(taps, cols, mid_.step(), depthwise_, relu_, out); };
-    if (!into_) return fill(out_, r, depthwise);
-    return fill(*into_, r, depthwise);
-  }
-  bool ok() const override { return in_.ok() && !mid_.empty() && (into_ ? !into_->empty() : !out_.empty()); }
-
- private:
-  RowSource& in_;
-  const ConvLayer& pointwise_;
-  const ConvLayer& depthwise_;
-  bool relu_;
-  Blob* into_;
-  Blob mid_, out_;
-  int done_ = -1;  // the last pointwise row computed
-};
-
 // An output row of 2x2 pooling repeats the one before when its input rows 2r - 1 to 2r + 1
 // repeat theirs.
 Repeats pool_repeats(Repeats in) { return {in.from / 2 + 1 > 1 ? in.from / 2 + 1 : 1, (in.to - 1) / 2}; }
 
-// `maxpooling2x2S2` of a map with an even number of rows and columns (every padded map).
-class PoolRows : public RowSource {
+// What a pair reads: the rows of the stage before, or elementAdd(upsampleX2(coarse), fine), whose
+// sums its pointwise kernel makes as it reads them, so they are never stored.
+class PairInput {
  public:
-  explicit PoolRows(RowSource& in)
-      : RowSource(in.rows / 2, in.cols / 2, in.channels, pool_repeats(in.repeats)),
-        in_(in),
-        out_(Blob::for_overwrite(2, cols, channels)) {}
-  const float* row(int r) override {
-    const float* top = in_.row(2 * r);
-    const float* bottom = in_.row(2 * r + 1);
-    return fill(out_, r, [&](float* out) { pool_row(top, bottom, in_.cols, step(), out, cols); });
+  // Implicit: any stage can feed a pair.
+  PairInput(RowSource& rows) : rows_(&rows) {}
+  PairInput(const Blob& coarse, const Blob& fine) : coarse_(&coarse), fine_(&fine) {}
+  int rows() const { return rows_ ? rows_->rows : fine_->rows; }
+  int cols() const { return rows_ ? rows_->cols : fine_->cols; }
+  Repeats repeats() const { return rows_ ? rows_->repeats : kNoRepeats; }
+  bool ok() const { return rows_ == nullptr || rows_->ok(); }
+  // Input row m through `layer`, without ReLU, into `out`.
+  void pointwise(int m, const ConvLayer& layer, float* out, int out_step) const {
+    if (rows_)
+      best_kernels().pointwise(rows_->row(m), size_t(rows_->cols), rows_->step(), layer, false, out, out_step);
+    else
+      best_kernels().upsampleAddPointwise(coarse_->at(m / 2, 0), fine_->at(m, 0), size_t(fine_->cols), fine_->step(),
+                                          layer, false, out, out_step);
   }
-  bool ok() const override { return in_.ok() && !out_.empty(); }
+  // Passes over input row m, which repeats the one before: the stage before still takes its turn.
+  void skip(int m) const {
+    if (rows_) rows_->row(m);
+  }
 
  private:
-  RowSource& in_;
-  Blob out_;
+  RowSource* rows_ = nullptr;
+  const Blob* coarse_ = nullptr;
+  const Blob* fine_ = nullptr;
 };
 
-// `upsample_add(coarse, fine)`, a row at a time.
-class UpsampleAddRows : public RowSource {
+// `conv_pair`: the pointwise rows are computed one ahead of the depthwise row that needs them.
+// With `pool`, `maxpooling2x2S2` of the pair's result (whose rows and columns are even in every
+// padded map) comes out instead: the depthwise kernel pools each second row with the one before
+// as it writes it, so the pair's own rows are never stored whole. The last stage of a chain
+// writes its rows straight into the Blob that holds the result.
+class PairRows : public RowSource {
  public:
-  UpsampleAddRows(const Blob& coarse, const Blob& fine)
-      : RowSource(fine.rows, fine.cols, fine.channels, kNoRepeats),
-        coarse_(coarse),
-        fine_(fine),
-        out_(Blob::for_overwrite(2, cols, channels)) {}
+  PairRows(PairInput in, const ConvLayer& pointwise, const ConvLayer& depthwise, bool relu, bool pool = false,
+           Blob* into = nullptr)
+      : RowSource(pool ? in.rows() / 2 : in.rows(), pool ? in.cols() / 2 : in.cols(), depthwise.outChannels,
+                  pool ? pool_repeats(depthwise_repeats(in.repeats(), in.rows()))
+                       : depthwise_repeats(in.repeats(), in.rows())),
+        in_(in),
+        pointwise_(pointwise),
+        depthwise_(depthwise),
+        relu_(relu),
+        pool_(pool),
+        into_(into),
+        mid_(Blob::for_overwrite(pool ? 4 : 3, in.cols(), pointwise.outChannels)),
+        top_(pool ? Blob::for_overwrite(1, in.cols(), channels) : Blob()),
+        out_(into ? Blob() : Blob::for_overwrite(2, cols, channels)) {}
   const float* row(int r) override {
-    float* out = out_.at(r % 2, 0);
-    upsample_add_row(coarse_.at(r / 2, 0), fine_.at(r, 0), cols, step(), out);
-    return out;
+    const int last = pool_ ? 2 * r + 1 : r;  // the last depthwise row this output row takes
+    const int needed = last + 1 < in_.rows() ? last + 1 : last;
+    for (; done_ < needed; ++done_) {
+      const int m = done_ + 1;
+      float* y = mid_.at(m % mid_.rows, 0);
+      if (in_.repeats().has(m)) {
+        in_.skip(m);
+        std::memcpy(y, mid_.at((m - 1) % mid_.rows, 0), size_t(in_.cols()) * size_t(mid_.channelStep));
+      } else {
+        in_.pointwise(m, pointwise_, y, mid_.step());
+      }
+    }
+    auto compute = [&](float* out) {
+      if (!pool_) return depthwise_row(r, out);
+      depthwise_row(2 * r, top_.data);
+      const Taps taps = taps_of(2 * r + 1);
+      best_kernels().depthwisePool(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, top_.data, out);
+    };
+    return fill(into_ ? *into_ : out_, r, compute);
   }
-  bool ok() const override { return !out_.empty(); }
+  bool ok() const override {
+    return in_.ok() && !mid_.empty() && (!pool_ || !top_.empty()) && (into_ ? !into_->empty() : !out_.empty());
+  }
 
  private:
-  const Blob& coarse_;
-  const Blob& fine_;
+  struct Taps {
+    const float* rows[3];
+  };
+  // The pointwise rows depthwise row d reads, null beyond the map.
+  Taps taps_of(int d) const {
+    const int n = mid_.rows;
+    return {{d > 0 ? mid_.at((d - 1) % n, 0) : nullptr, mid_.at(d % n, 0),
+             d + 1 < in_.rows() ? mid_.at((d + 1) % n, 0) : nullptr}};
+  }
+  void depthwise_row(int d, float* out) const {
+    const Taps taps = taps_of(d);
+    best_kernels().depthwise(taps.rows, in_.cols(), mid_.step(), depthwise_, relu_, out);
+  }
+
+  PairInput in_;
+  const ConvLayer& pointwise_;
+  const ConvLayer& depthwise_;
+  bool relu_;
+  bool pool_;
+  Blob* into_;
+  Blob mid_;  // the last three pointwise rows (four when pooling: both depthwise rows' taps)
+  Blob top_;  // when pooling, the first depthwise row of the pair being pooled
   Blob out_;
+  int done_ = -1;  // the last pointwise row computed
 };
 
 bool regular(const ConvLayer& l, bool pointwise) {
@@ -192,40 +206,59 @@ Blob stride8_features(const ConvLayer* L, const unsigned char* image, int width,
   if (!image_ok(image, width, height, 3, 32)) return Blob();
   using namespace layer;
   FirstRows first(image, width, height, row_step, L[kFirst]);
-  PairRows stage0(first, L[kStage0], L[kStage0 + 1], true);
-  PoolRows pool4(stage0);
+  PairRows pool4(first, L[kStage0], L[kStage0 + 1], true, true);
   PairRows unit1a(pool4, L[kStage1], L[kStage1 + 1], true);
   PairRows unit1b(unit1a, L[kStage1 + 2], L[kStage1 + 3], true);
   PairRows unit2a(unit1b, L[kStage1 + 4], L[kStage1 + 5], true);
-  PairRows unit2b(unit2a, L[kStage1 + 6], L[kStage1 + 7], true);
-  PoolRows pool8(unit2b);
+  PairRows pool8(unit2a, L[kStage1 + 6], L[kStage1 + 7], true, true);
   PairRows unit3a(pool8, L[kStage2], L[kStage2 + 1], true);
   Blob out = Blob::for_overwrite(unit3a.rows, unit3a.cols, L[kStage2 + 3].outChannels);
-  PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, &out);
+  PairRows f8(unit3a, L[kStage2 + 2], L[kStage2 + 3], true, false, &out);
   if (steps) {
+    // The pooling stages' pairs before pooling, then the stages' own results.
+    const Shape stage0 = {first.rows, first.cols, pool4.channels};
+    const Shape unit2b = {unit2a.rows, unit2a.cols, pool8.channels};
     steps->push_back({first.rows, first.cols, 32});
-    for (const RowSource* s :
-         std::initializer_list<const RowSource*>{&first, &stage0, &pool4, &unit1b, &unit2b, &pool8, &f8})
-      steps->push_back({s->rows, s->cols, s->channels});
+    steps->push_back({first.rows, first.cols, first.channels});
+    steps->push_back(stage0);
+    steps->push_back({pool4.rows, pool4.cols, pool4.channels});
+    steps->push_back({unit1b.rows, unit1b.cols, unit1b.channels});
+    steps->push_back(unit2b);
+    for (const RowSource* s : {&pool8, &f8}) steps->push_back({s->rows, s->cols, s->channels});
   }
   if (!f8.ok()) return Blob();
   for (int r = 0; r < out.rows; ++r) f8.row(r);
   return out;
 }
 
+namespace {
+
+bool upsample_pair_fits(const Blob& coarse, const Blob& fine, const ConvLayer& pointwise, const ConvLayer& depthwise) {
+  return !coarse.empty() && !fine.empty() && fine.rows == 2 * coarse.rows && fine.cols == 2 * coarse.cols &&
+         fine.channels == coarse.channels && regular(pointwise, true) && regular(depthwise, false) &&
+         pointwise.inChannels == fine.channels && depthwise.inChannels == pointwise.outChannels;
+}
+
+}  // namespace
+
+Blob upsample_add_pair(const Blob& coarse, const Blob& fine, const ConvLayer& pointwise, const ConvLayer& depthwise) {
+  if (!upsample_pair_fits(coarse, fine, pointwise, depthwise)) return Blob();
+  Blob out = Blob::for_overwrite(fine.rows, fine.cols, depthwise.outChannels);
+  PairRows pair(PairInput(coarse, fine), pointwise, depthwise, true, false, &out);
+  if (!pair.ok()) return Blob();
+  for (int r = 0; r < out.rows; ++r) pair.row(r);
+  return out;
+}
+
 Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
                    const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8) {
-  if (n16.empty() || f8.empty() || f8.rows != 2 * n16.rows || f8.cols != 2 * n16.cols || f8.channels != n16.channels ||
-      !regular(neck_pointwise, true) || !regular(neck_depthwise, false) || !regular(head_pointwise, true) ||
-      !regular(head_depthwise, false) || neck_pointwise.inChannels != f8.channels ||
-      neck_depthwise.inChannels != neck_pointwise.outChannels ||
-      head_pointwise.inChannels != neck_depthwise.outChannels ||
+  if (!upsample_pair_fits(n16, f8, neck_pointwise, neck_depthwise) || !regular(head_pointwise, true) ||
+      !regular(head_depthwise, false) || head_pointwise.inChannels != neck_depthwise.outChannels ||
       head_depthwise.inChannels != head_pointwise.outChannels)
     return Blob();
-  UpsampleAddRows sum(n16, f8);
-  PairRows neck(sum, neck_pointwise, neck_depthwise, true);
+  PairRows neck(PairInput(n16, f8), neck_pointwise, neck_depthwise, true);
   Blob out = Blob::for_overwrite(neck.rows, neck.cols, head_depthwise.outChannels);
-  PairRows heads(neck, head_pointwise, head_depthwise, false, &out);
+  PairRows heads(neck, head_pointwise, head_depthwise, false, false, &out);
   if (n8) *n8 = {neck.rows, neck.cols, neck.channels};
   if (!heads.ok()) return Blob();
   for (int r = 0; r < out.rows; ++r) heads.row(r);

@@ -21,6 +21,10 @@ bool streamable(const ConvLayer* layers);
 Blob stride8_features(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
                       std::vector<Shape>* steps);
 
+// pair(upsample_add(coarse, fine)) with ReLU, the sums fed straight into the pointwise kernel
+// (step 15). Empty when the shapes do not chain up or an allocation failed.
+Blob upsample_add_pair(const Blob& coarse, const Blob& fine, const ConvLayer& pointwise, const ConvLayer& depthwise);
+
 // Step 17 and the stride-8 heads streamed the same way: pair(upsample_add(n16, f8)) with the neck
 // layers, its rows fed straight into the head pair, so neither the sum nor N8 (the largest maps
 // after F8) is ever held whole. Returns the head pair's output, or an empty Blob when the shapes
