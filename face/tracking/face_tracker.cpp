@@ -143,18 +143,9 @@ void take(FaceTrack& t, const FaceObservation& o, double found_time) {
   }
 }
 
-void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vector<FaceObservation>& fresh,
-                      double found_time) {
-  const size_t n = std::min(fresh.size(), size_t(kMaxObservations));
-  Use use[kMaxObservations];
-  bool taken[kMaxObservations];
-  for (size_t i = 0; i < n; ++i) {
-    const FaceObservation& o = fresh[i];
-    use[i] = o.x1 - o.x0 <= s.maxBox ? use_of(o, s) : Use::none;
-    taken[i] = use[i] == Use::none;
-  }
-  // Of two boxes one of which lies mostly inside the other (half a face boxed beside the whole one,
-  // as at the frame's edge), only the higher score is a face.
+// Of two boxes of one result where one lies mostly inside the other (half a face boxed beside the
+// whole one, as at the frame's edge), only the higher score is a face: the other is marked taken.
+void drop_parts(const std::vector<FaceObservation>& fresh, size_t n, bool taken[]) {
   for (size_t i = 0; i < n; ++i) {
     float a[4];
     box_of(fresh[i], a);
@@ -166,6 +157,36 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
       if (inside(b, a) > kPartOfTracked || inside(a, b) > kPartOfTracked) taken[i] = true;
     }
   }
+}
+
+// A track started by observation `o`, found at `found_time`; its id is the caller's to give.
+FaceTrack new_track(const FaceObservation& o, bool strong, double found_time, const Confirmation& c) {
+  FaceTrack t;
+  box_of(o, t.box);
+  box_of(o, t.targetBox);
+  eyes_of(o, t.eyes);
+  eyes_of(o, t.targetEyes);
+  nose_mouth_of(o, t.noseMouth);
+  nose_mouth_of(o, t.targetNoseMouth);
+  t.confidence = o.confidence;
+  t.foundTime = found_time;
+  add_sighting(t.motion, found_time, t.targetBox);
+  t.evidence = strong ? 1 : 0;
+  t.confirmed = o.confidence >= c.instant || t.evidence >= c.results;
+  return t;
+}
+
+void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vector<FaceObservation>& fresh,
+                      double found_time) {
+  const size_t n = std::min(fresh.size(), size_t(kMaxObservations));
+  Use use[kMaxObservations];
+  bool taken[kMaxObservations];
+  for (size_t i = 0; i < n; ++i) {
+    const FaceObservation& o = fresh[i];
+    use[i] = o.x1 - o.x0 <= s.maxBox ? use_of(o, s) : Use::none;
+    taken[i] = use[i] == Use::none;
+  }
+  drop_parts(fresh, n, taken);
 
   // Greedy on the best fit first; ties go to the older track, then to the earlier observation.
   const size_t tracks = tracker.tracks.size();
@@ -216,21 +237,8 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
 
   for (size_t i = 0; i < n && int32_t(tracker.tracks.size()) < kMaxTracks; ++i) {
     if (taken[i] || part[i] || use[i] == Use::extend) continue;
-    const FaceObservation& o = fresh[i];
-    FaceTrack t;
-    t.id = tracker.nextId++;
-    box_of(o, t.box);
-    box_of(o, t.targetBox);
-    eyes_of(o, t.eyes);
-    eyes_of(o, t.targetEyes);
-    nose_mouth_of(o, t.noseMouth);
-    nose_mouth_of(o, t.targetNoseMouth);
-    t.confidence = o.confidence;
-    t.foundTime = found_time;
-    add_sighting(t.motion, found_time, t.targetBox);
-    t.evidence = use[i] == Use::strong ? 1 : 0;
-    t.confirmed = o.confidence >= s.confirmation.instant || t.evidence >= s.confirmation.results;
-    tracker.tracks.push_back(t);
+    tracker.tracks.push_back(new_track(fresh[i], use[i] == Use::strong, found_time, s.confirmation));
+    tracker.tracks.back().id = tracker.nextId++;
   }
 }
 

@@ -9,14 +9,16 @@ namespace {
 
 // Sightings older than this before the newest no longer count toward the velocity.
 constexpr double kWindowSeconds = 0.4;
-// Box sizes per second: above the first the face clearly moves; the second bounds what a box
-// changing shape (a face half hidden) can make of its speed.
+// Box sizes per second: below the first a face drifts (predictions take none of it), above the
+// second it clearly moves (taken whole); the third bounds what a box changing shape (a face half
+// hidden) can make of its speed.
+constexpr float kDriftSpeed = 0.2f;
 constexpr float kMovingSpeed = 0.5f;
 constexpr float kMaxSpeed = 6.0f;
-// A moving face seen behind its line by this many box sizes, and by three times the track's own
-// jitter about it, has stopped or turned rather than jittered.
-constexpr float kBehindLine = 0.16f;
-constexpr float kJitterSpread = 4.0f;
+// A moving face seen behind its line by this many box sizes, and by this many times the track's
+// own jitter about it, has stopped or turned rather than jittered.
+constexpr float kBehindLine = 0.12f;
+constexpr float kJitterSpread = 3.0f;
 // Share of the newest distance from the line taken into the running jitter.
 constexpr float kJitterGain = 0.2f;
 
@@ -29,7 +31,7 @@ void drop_oldest(TrackMotion& m, int32_t n) {
 void fit(TrackMotion& m) {
   m.lineTime = m.sightings[m.count - 1].time;
   if (m.count < 2) {
-    std::fill(m.velocity, m.velocity + 4, 0.0f);
+    std::fill(m.fitted, m.fitted + 4, 0.0f);
     std::copy(m.sightings[0].box, m.sightings[0].box + 4, m.line);
     return;
   }
@@ -45,8 +47,8 @@ void fit(TrackMotion& m) {
     mean_x /= m.count;
     double tx = 0;
     for (int32_t k = 0; k < m.count; ++k) tx += (m.sightings[k].time - t0 - mean_t) * (m.sightings[k].box[i] - mean_x);
-    m.velocity[i] = tt > 0 ? static_cast<float>(tx / tt) : 0.0f;
-    m.line[i] = static_cast<float>(mean_x - m.velocity[i] * mean_t);
+    m.fitted[i] = tt > 0 ? static_cast<float>(tx / tt) : 0.0f;
+    m.line[i] = static_cast<float>(mean_x - m.fitted[i] * mean_t);
   }
 }
 
@@ -68,7 +70,7 @@ void add_sighting(TrackMotion& m, double time, const float box[4]) {
     const float elapsed = static_cast<float>(time - m.lineTime);
     bool stopped = false;
     for (int i = 0; i < 4; ++i) {
-      const float v = m.velocity[i], off = box[i] - (m.line[i] + v * elapsed);
+      const float v = m.fitted[i], off = box[i] - (m.line[i] + v * elapsed);
       const float behind = v > 0 ? -off : off;
       const float spread = std::max(kBehindLine * size[i], kJitterSpread * std::sqrt(m.jitter[i]));
       if (std::abs(v) > kMovingSpeed * size[i] && behind > spread) stopped = true;
@@ -78,8 +80,12 @@ void add_sighting(TrackMotion& m, double time, const float box[4]) {
   }
   fit(m);
   for (int i = 0; i < 4; ++i) {
+    // A drift slower than a few tenths of the box per second is a still face's box wandering with
+    // the detector's jitter or a hand passing: extrapolating it would only shake the box.
+    const float speed = size[i] > 0 ? std::abs(m.fitted[i]) / size[i] : 0.0f;
+    const float share = std::clamp((speed - kDriftSpeed) / (kMovingSpeed - kDriftSpeed), 0.0f, 1.0f);
     const float limit = kMaxSpeed * std::max(size[i], 0.0f);
-    m.velocity[i] = std::clamp(m.velocity[i], -limit, limit);
+    m.velocity[i] = std::clamp(m.fitted[i] * share, -limit, limit);
   }
 }
 

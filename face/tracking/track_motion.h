@@ -16,8 +16,9 @@ struct Sighting {
 struct TrackMotion {
   Sighting sightings[kSightings];  // oldest first
   int32_t count = 0;
-  float velocity[4] = {};  // of each box edge, uv per second
-  float line[4] = {};      // the fitted edges at lineTime, the newest sighting's time
+  float velocity[4] = {};  // of each box edge, uv per second, as predictions use it
+  float fitted[4] = {};    // the line's slope: the velocity before slow drifts are taken as none
+  float line[4] = {};      // the line's edges at lineTime, the newest sighting's time
   double lineTime = 0;
   float jitter[4] = {};  // running mean square of the sightings' distance from the line
 };

@@ -86,6 +86,24 @@ TEST(FaceUniforms, AtMostTwentyFourElements) {
   EXPECT_EQ(state.nameSlots.size(), 24u);
 }
 
+TEST(FaceUniforms, TracksNotYetConfirmedReachNothing) {
+  // Not in the arrays, no label, and no name slot: the next real face still gets the first name.
+  std::vector<FaceTrack> tracks = {track(1, 0.1f, 0.1f, 0.2f, 0.2f), track(2, 0.3f, 0.3f, 0.4f, 0.4f),
+                                   track(3, 0.5f, 0.5f, 0.6f, 0.6f)};
+  tracks[0].confirmed = false;
+  LabelState state;
+  FaceParams p;
+  p.Label_Mode = 1;
+  p.Names = "Alice, Bob";
+  frame_of(tracks, state, p);
+  const FaceFrame f = frame_of(tracks, state, p);
+  EXPECT_EQ(f.uniforms.faceCount, 2);
+  EXPECT_EQ(f.uniforms.faceInfo[0][1], 2.0f);
+  EXPECT_EQ(f.uniforms.faceInfo[1][1], 3.0f);
+  EXPECT_TRUE(all_zero(&f.uniforms.faceBox[2][0], 4));
+  EXPECT_EQ(f.labels, (std::vector<std::string>{"Alice", "Bob"}));
+}
+
 TEST(FaceUniforms, LabelsFollowTheModeAndNamesShowFromTheNextFrame) {
   std::vector<FaceTrack> tracks = {track(1, 0.45f, 0.45f, 0.55f, 0.55f), track(2, 0.1f, 0.1f, 0.2f, 0.2f),
                                    track(3, 0.7f, 0.1f, 0.8f, 0.2f), track(4, 0.7f, 0.7f, 0.8f, 0.8f)};
