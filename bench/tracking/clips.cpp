@@ -347,6 +347,7 @@ void ClipRenderer::render(int frame, ClipFrame& out) const {
         }
       }
       face.counted = label.score != -1.0f && fh >= kCountedHeight && double(seen) / (kGrid * kGrid) >= kCountedVisible;
+      face.whole = seen == kGrid * kGrid;
       if (seen > 0) out.faces.push_back(face);
     }
   }

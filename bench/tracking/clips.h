@@ -63,6 +63,7 @@ struct TrueFace {
   int actor = 0, face = 0;  // identity: which picture, which of its faces
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool counted = false;  // tall and visible enough to be required
+  bool whole = false;    // wholly in view: nothing of it off the frame or hidden
 };
 
 // The clips of the benchmark, built from the face set's dev-split pictures and face-free dev

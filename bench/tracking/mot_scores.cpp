@@ -84,7 +84,7 @@ void Scorer::add_frame(const std::vector<TrueFace>& truth, const std::vector<Dra
         if (box->id > 0) state.lastId = box->id;
         if (state.lostSinceTracked) ++scores_.fragmentations;
         state.wasTracked = true, state.lostSinceTracked = false;
-        if (state.matchedId != 0 && state.matchedId == matched_id && state.counted) {
+        if (state.matchedId != 0 && state.matchedId == matched_id && state.counted && state.whole && t.whole) {
           scores_.jitterSquares +=
               (ex - state.errorX) * (ex - state.errorX) + (ey - state.errorY) * (ey - state.errorY);
           ++scores_.jitterCount;
@@ -132,6 +132,7 @@ void Scorer::add_frame(const std::vector<TrueFace>& truth, const std::vector<Dra
       if (best > 0) ++scores_.fastCovered, scores_.fastIouSum += best;
     }
     state.counted = counted;
+    state.whole = t.whole;
     state.matchedId = matched_id;
     state.errorX = ex, state.errorY = ey;
   }

@@ -30,7 +30,9 @@ struct Scores {
   // The fast face: best overlap of a drawn box in each frame it is counted, over the frames with one.
   double fastIouSum = 0;
   int fastFrames = 0, fastCovered = 0;
-  double jitterSquares = 0;  // change of the box centre's error from one frame to the next
+  // Change of the box centre's error from one frame to the next, while one track keeps a face wholly
+  // in view (a face cut by the frame's edge or a passing object changes its box for a reason).
+  double jitterSquares = 0;
   int jitterCount = 0;
   int appearances = 0, drawnAppearances = 0;
   double framesToDraw = 0;  // over the appearances drawn
@@ -58,6 +60,7 @@ class Scorer {
     int matchedId = 0;              // id that found it in the previous frame; 0 when none
     double errorX = 0, errorY = 0;  // box centre minus true centre in the previous frame
     bool counted = false;           // counted in the previous frame
+    bool whole = false;             // wholly in view in the previous frame
     bool wasTracked = false, lostSinceTracked = false;
     int sinceAppearing = -1;  // frames since it appeared and was not yet drawn; -1 once drawn
     int sinceFound = -1;      // frames since its detection first found it in this appearance

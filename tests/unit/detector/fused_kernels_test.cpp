@@ -205,6 +205,10 @@ TEST(FusedKernels, PointwiseOnUpsampleAddEqualsPointwiseOnTheSum) {
     }
 }
 
+// One fused multiply-add step in float, whatever the C library's fma does (MinGW's is not fused):
+// the product of two floats is exact in double, so only the sum is rounded, then rounded to float.
+float fma_step(float a, float b, float c) { return static_cast<float>(static_cast<double>(a) * b + c); }
+
 // The fused multiply-add sets sum each output as one chain of fused steps over the input channels
 // in increasing order, whatever tiles they use and whichever zero inputs they skip: the same value
 // a scalar fma chain gives. Tiles of pixels sharing one list of live inputs must not change it,
@@ -229,7 +233,7 @@ TEST(FusedKernels, WidePointwiseEqualsOneFusedChainPerOutput) {
             for (int c = 0; c < n; ++c)
               for (int f = 0; f < out; ++f) {
                 float sum = 0.f;
-                for (int k = 0; k < in; ++k) sum = std::fma(x.at(0, c)[k], layer.weights[size_t(f * in + k)], sum);
+                for (int k = 0; k < in; ++k) sum = fma_step(x.at(0, c)[k], layer.weights[size_t(f * in + k)], sum);
                 sum += layer.biases[size_t(f)];
                 const float want = sum > 0.f ? sum : 0.f;
                 ASSERT_EQ(got.at(0, c)[f], want) << set->name << " " << n << " x " << in << "->" << out << " pattern "
