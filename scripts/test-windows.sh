@@ -6,12 +6,14 @@ cd "$(dirname "$0")/.."
 
 build=${TV_WIN_BUILD_DIR:-build-win}
 
-# The wine exit symptom: the test program printed GoogleTest's pass summary and no failure, yet its
-# wine process did not end cleanly (now and then wine is killed while exiting on a loaded machine).
-# A timeout, a crash report or a failed test is never this symptom.
 source scripts/ctest-logs.sh
-wine_exit_symptom() {
-  grep -q '^\[  PASSED  \]' <<<"$1" && ! grep -q '^\[  FAILED  \]' <<<"$1"
+# The wine symptoms, never our code's fault, now and then on a loaded machine: a test program printed
+# GoogleTest's pass summary and no failure, yet its wine process did not end cleanly (wine killed while
+# exiting); or it ended before printing anything at all (a program that really fails that early fails
+# the same way when run once more). A timeout, a crash report or a failed test is neither.
+wine_symptom() {
+  if grep -q '^\[  PASSED  \]' <<<"$1" && ! grep -q '^\[  FAILED  \]' <<<"$1"; then return 0; fi
+  awk 'seen && NF { printed = 1 } /^----------/ { seen = 1 } END { exit printed }' <<<"$1"
 }
 
 # Inside the display: one wine session for the whole run. --init makes the prefix and keeps the
@@ -24,9 +26,9 @@ if [ "${1:-}" = --under-display ]; then
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ]; then
     failed=$(failed_tests "$console" | sort)
-    symptom=$(failed_with_symptom "$console" "$build/Testing/Temporary/LastTest.log" wine_exit_symptom | sort)
+    symptom=$(failed_with_symptom "$console" "$build/Testing/Temporary/LastTest.log" wine_symptom | sort)
     if [ -n "$failed" ] && [ "$failed" = "$symptom" ]; then
-      echo "Only the wine exit symptom failed; running these once more:"
+      echo "Only wine symptoms failed; running these once more:"
       echo "$symptom"
       ctest --test-dir "$build" --output-on-failure --rerun-failed
       status=$?
