@@ -246,7 +246,7 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
 // the track is predicted `now`: in the track's own moving frame, so a face moving steadily is
 // followed without a trail, while `Smooth` still calms its jitter.
 void move_drawn(FaceTrack& t, double now, float dt, float u) {
-  const float left = speed_left(now - t.motion.lineTime);
+  const float left = speed_left(now - t.foundTime);
   float step[4];
   for (int i = 0; i < 4; ++i) step[i] = t.motion.velocity[i] * left * dt;
   const float cx = (step[0] + step[2]) * 0.5f, cy = (step[1] + step[3]) * 0.5f;
@@ -303,7 +303,7 @@ void predicted_box(const FaceTrack& track, double t, float out[4]) {
   // From the line fitted to the last sightings rather than the last one alone: one detection's
   // jitter moves it only a little.
   const TrackMotion& m = track.motion;
-  const float reach = static_cast<float>(travel(t - m.lineTime));
+  const float reach = static_cast<float>(travel(t - track.foundTime));
   for (int i = 0; i < 4; ++i) out[i] = m.line[i] + m.velocity[i] * reach;
 }
 

@@ -29,7 +29,6 @@ void drop_oldest(TrackMotion& m, int32_t n) {
 
 // Least-squares slope of each box edge over the sightings.
 void fit(TrackMotion& m) {
-  m.lineTime = m.sightings[m.count - 1].time;
   if (m.count < 2) {
     std::fill(m.fitted, m.fitted + 4, 0.0f);
     std::copy(m.sightings[0].box, m.sightings[0].box + 4, m.line);
@@ -55,6 +54,8 @@ void fit(TrackMotion& m) {
 }  // namespace
 
 void add_sighting(TrackMotion& m, double time, const float box[4]) {
+  // The line so far runs through the newest sighting's time.
+  const double line_time = m.count > 0 ? m.sightings[m.count - 1].time : time;
   if (m.count > 0 && !(time - m.sightings[m.count - 1].time > 1e-3)) --m.count;
   if (m.count == kSightings) drop_oldest(m, 1);
   Sighting& s = m.sightings[m.count++];
@@ -67,7 +68,7 @@ void add_sighting(TrackMotion& m, double time, const float box[4]) {
   const float size[4] = {box[2] - box[0], box[3] - box[1], box[2] - box[0], box[3] - box[1]};
   if (m.count >= 3) {
     // The new sighting against the line so far: a face that stopped or turned starts a new line.
-    const float elapsed = static_cast<float>(time - m.lineTime);
+    const float elapsed = static_cast<float>(time - line_time);
     bool stopped = false;
     for (int i = 0; i < 4; ++i) {
       const float v = m.fitted[i], off = box[i] - (m.line[i] + v * elapsed);

@@ -18,13 +18,12 @@ struct TrackMotion {
   int32_t count = 0;
   float velocity[4] = {};  // of each box edge, uv per second, as predictions use it
   float fitted[4] = {};    // the line's slope: the velocity before slow drifts are taken as none
-  float line[4] = {};      // the line's edges at lineTime, the newest sighting's time
-  double lineTime = 0;
-  float jitter[4] = {};  // running mean square of the sightings' distance from the line
+  float line[4] = {};      // the line's edges at the newest sighting's time
+  float jitter[4] = {};    // running mean square of the sightings' distance from the line
 };
 
 // Adds a sighting and fits the velocity again: a straight line through the sightings of the last
-// 0.3 s, so a single detection's jitter barely moves it; a face that clearly stops or turns drops
+// 0.4 s, so a single detection's jitter barely moves it; a face that clearly stops or turns drops
 // the older sightings at once, so it is not overshot. A sighting of the same frame as the newest
 // replaces it.
 void add_sighting(TrackMotion& motion, double time, const float box[4]);
