@@ -24,7 +24,7 @@ void pointwise_scalar(const float* in, size_t n, int in_step, const ConvLayer& l
   }
 }
 
-// Output channel k of element c of the depthwise row over `rows`, summed as depthwise_scalar does.
+// Output channel k of element c of the depthwise row over `rows`.
 float depthwise_value(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, int c, int k) {
   float sum = 0.f;
   for (int dy = 0; dy < 3; ++dy) {
@@ -39,21 +39,9 @@ float depthwise_value(const float* const rows[3], int cols, int step, const Conv
 }
 
 void depthwise_scalar(const float* const rows[3], int cols, int step, const ConvLayer& layer, bool relu, float* out) {
-  const float* bias = layer.biases.data;
   for (int c = 0; c < cols; ++c) {
     float* y = out + size_t(c) * step;
-    for (int k = 0; k < layer.inChannels; ++k) {
-      float sum = 0.f;
-      for (int dy = 0; dy < 3; ++dy) {
-        if (rows[dy] == nullptr) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (c + dx < 0 || c + dx >= cols) continue;
-          sum += rows[dy][size_t(c + dx) * step + k] * layer.weights.at(0, 3 * dy + dx + 1)[k];
-        }
-      }
-      sum += bias[k];
-      y[k] = relu ? relu1(sum) : sum;
-    }
+    for (int k = 0; k < layer.inChannels; ++k) y[k] = depthwise_value(rows, cols, step, layer, relu, c, k);
     for (int k = layer.inChannels; k < step; ++k) y[k] = 0.f;
   }
 }

@@ -31,8 +31,8 @@ Layer random_layer(bool pointwise, int in, int out, std::mt19937& rng, int zero_
   for (size_t i = 0; i < l.weights.size(); ++i)
     l.weights[i] = pointwise && int(i % size_t(in)) >= zero_from ? 0.f : d(rng);
   for (float& v : l.biases) v = d(rng);
-  const LayerSpec spec = {in, out, !pointwise, pointwise, false, l.weights.data(), l.biases.data()};
-  prepare_layers(&spec, 1, &l.conv);
+  const LayerSpec shape = {in, out, !pointwise, pointwise, false, l.weights.data(), l.biases.data()};
+  prepare_layers(&shape, 1, &l.conv);
   return l;
 }
 
