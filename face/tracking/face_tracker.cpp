@@ -140,6 +140,7 @@ void take(FaceTrack& t, const FaceObservation& o, double found_time) {
     std::copy(b, b + 4, t.box);
     std::copy(t.targetEyes, t.targetEyes + 4, t.eyes);
     std::copy(t.targetNoseMouth, t.targetNoseMouth + 4, t.noseMouth);
+    std::copy(t.motion.velocity, t.motion.velocity + 4, t.drawnVelocity);
   }
 }
 
@@ -247,8 +248,10 @@ void match_and_create(Tracker& tracker, const TrackerSettings& s, const std::vec
 // followed without a trail, while `Smooth` still calms its jitter.
 void move_drawn(FaceTrack& t, double now, float dt, float u) {
   const float left = speed_left(now - t.foundTime);
-  float step[4];
-  for (int i = 0; i < 4; ++i) step[i] = t.motion.velocity[i] * left * dt;
+  float velocity[4], step[4];
+  for (int i = 0; i < 4; ++i) velocity[i] = t.motion.velocity[i] * left;
+  glide(t.drawnVelocity, velocity, u);
+  for (int i = 0; i < 4; ++i) step[i] = t.drawnVelocity[i] * dt;
   const float cx = (step[0] + step[2]) * 0.5f, cy = (step[1] + step[3]) * 0.5f;
   for (int i = 0; i < 4; ++i) t.box[i] += step[i];
   for (int i = 0; i < 4; i += 2) {

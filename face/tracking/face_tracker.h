@@ -37,6 +37,9 @@ struct FaceTrack {
   // fitted to the last sightings.
   double foundTime = 0;
   TrackMotion motion;
+  // The pace the drawn box moves at: it glides toward the motion's velocity as the box glides
+  // toward its prediction, so a new result changes the box's pace smoothly rather than at once.
+  float drawnVelocity[4] = {};
   // Drawn only once confirmed; until then `evidence` counts the results that said it is a face.
   bool confirmed = true;
   int32_t evidence = 0;
