@@ -5,7 +5,7 @@
 
 #include "ffgl/abi.h"
 #include "hosting/plugin.h"
-#include "tests/e2e/host/hostile/messy_host.h"
+#include "tests/e2e/plugin/hostile/messy_host.h"
 
 namespace hostile {
 
