@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ffgl/abi.h"
-#include "hosting/plugin.h"
+#include "hosting/loaded_plugin.h"
 #include "tests/e2e/plugin/hostile/messy_host.h"
 
 namespace hostile {
