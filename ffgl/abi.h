@@ -1,5 +1,5 @@
 // The FFGL 2 binary interface as hosts see it: entry-point types, function codes, structures and
-// constants. Shared by the plugin side (host/, ffgl/) and by tarn-host, which drives any plugin.
+// constants. Shared by the plugin side (plugin/, ffgl/) and by tarn-host, which drives any plugin.
 #pragma once
 
 #include <cstdint>

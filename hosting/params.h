@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosting/plugin.h"
+#include "hosting/loaded_plugin.h"
 
 namespace hosting {
 

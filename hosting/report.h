@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosting/loaded_plugin.h"
 #include "hosting/params.h"
-#include "hosting/plugin.h"
 
 namespace hosting {
 

@@ -1,4 +1,4 @@
-// Operating-system services behind one interface: posix.cpp and win32.cpp implement it.
+// Operating-system services behind one interface: platform_posix.cpp and platform_win32.cpp implement it.
 // Paths are UTF-8 everywhere; the Windows side converts to UTF-16 at the call.
 #pragma once
 

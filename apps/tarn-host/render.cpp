@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "headless/gl_context.h"
-#include "hosting/frame_sink.h"
 #include "hosting/host_surface.h"
+#include "hosting/output_sink.h"
 
 namespace tarn_host {
 

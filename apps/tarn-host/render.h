@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "hosting/frame_source.h"
+#include "hosting/loaded_plugin.h"
 #include "hosting/params.h"
-#include "hosting/plugin.h"
 
 namespace tarn_host {
 

@@ -23,11 +23,11 @@
 #include "apps/tarn-live/v4l2_sink.h"
 #include "apps/tarn-live/window.h"
 #include "gl/gl.h"
-#include "hosting/frame_sink.h"
 #include "hosting/host_surface.h"
+#include "hosting/loaded_plugin.h"
 #include "hosting/mp4_sink.h"
+#include "hosting/output_sink.h"
 #include "hosting/params.h"
-#include "hosting/plugin.h"
 #include "platform/platform.h"
 
 namespace tarn_live {

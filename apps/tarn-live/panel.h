@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/tarn-live/preset.h"
+#include "hosting/loaded_plugin.h"
 #include "hosting/params.h"
-#include "hosting/plugin.h"
 
 namespace tarn_live {
 

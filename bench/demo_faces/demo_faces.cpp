@@ -26,10 +26,10 @@
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
-#include "host/plugin_description.h"
 #include "hosting/demo_scene.h"
 #include "hosting/host_surface.h"
 #include "platform/platform.h"
+#include "plugin/plugin_description.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
-#include "host/plugin_description.h"
 #include "hosting/frame.h"
 #include "hosting/host_surface.h"
+#include "plugin/plugin_description.h"
 
 namespace tracking_bench {
 

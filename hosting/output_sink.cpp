@@ -1,4 +1,4 @@
-#include "hosting/frame_sink.h"
+#include "hosting/output_sink.h"
 
 #include <stb_image_write.h>
 #include <filesystem>

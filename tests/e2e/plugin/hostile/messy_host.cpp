@@ -1,4 +1,4 @@
-#include "tests/e2e/host/hostile/messy_host.h"
+#include "tests/e2e/plugin/hostile/messy_host.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "tests/e2e/host/hostile/plugin_calls.h"
+#include "tests/e2e/plugin/hostile/plugin_calls.h"
 
 namespace hostile {
 

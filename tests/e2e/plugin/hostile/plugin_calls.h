@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ffgl/abi.h"
-#include "hosting/plugin.h"
-#include "tests/e2e/host/hostile/messy_host.h"
+#include "hosting/loaded_plugin.h"
+#include "tests/e2e/plugin/hostile/messy_host.h"
 
 namespace hostile {
 

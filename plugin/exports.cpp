@@ -1,7 +1,7 @@
 // The two symbols the library exports to FFGL hosts.
 #include "ffgl/abi.h"
-#include "host/plugin_description.h"
 #include "platform/log.h"
+#include "plugin/plugin_description.h"
 
 #if defined(_WIN32)
 #define TV_EXPORT __declspec(dllexport)

@@ -1,4 +1,4 @@
-#include "host/plugin_description.h"
+#include "plugin/plugin_description.h"
 
 #include <algorithm>
 #include <cstring>

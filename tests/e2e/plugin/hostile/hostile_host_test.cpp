@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "headless/gl_context.h"
-#include "tests/e2e/host/hostile/plugin_calls.h"
+#include "tests/e2e/plugin/hostile/plugin_calls.h"
 
 namespace {
 

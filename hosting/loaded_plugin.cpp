@@ -1,4 +1,4 @@
-#include "hosting/plugin.h"
+#include "hosting/loaded_plugin.h"
 
 #include <cstring>
 #include <stdexcept>
