@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ffgl/scoped_bindings.h"
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 #include "framework/framework_params.h"
 #include "framework/perf/pass_timing.h"
 #include "framework/pipeline/effect_uniforms.h"

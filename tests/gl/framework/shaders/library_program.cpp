@@ -4,7 +4,7 @@
 
 #include "ffgl/program_text.h"
 #include "ffgl/shader_compiler.h"
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 
 namespace shaderlib_test {
 

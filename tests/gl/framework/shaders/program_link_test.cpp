@@ -2,7 +2,7 @@
 // and the pre-pass and state programs, behind the host layer's header.
 #include <gtest/gtest.h>
 
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 #include "tests/gl/framework/shaders/library_program.h"
 #include "tests/support/gl_test.h"
 

@@ -1,4 +1,4 @@
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 
 #include "framework/assembly/safe_math_rewrite.h"
 #include "framework/shaders/library.h"

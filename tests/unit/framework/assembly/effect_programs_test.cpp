@@ -1,4 +1,4 @@
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 
 #include <gtest/gtest.h>
 
