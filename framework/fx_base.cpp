@@ -180,7 +180,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   perf::pass_mark(perf::kMarkHist);
   afterFieldPasses();
 
-  MemoryInputs memory;
+  EffectPassInputs memory;
   memory.source = source;
   memory.maxU = input.maxU();
   memory.maxV = input.maxV();
