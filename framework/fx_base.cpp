@@ -10,6 +10,7 @@
 #include "framework/perf/pass_timing.h"
 #include "framework/pipeline/effect_uniforms.h"
 #include "platform/platform.h"
+#include "platform/rounding.h"
 
 using namespace ffgl;
 
@@ -140,7 +141,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   glGetIntegerv(GL_VIEWPORT, hostViewport);
   perf::frame_perf_begin(perf_);
   const Size view{hostViewport[2], hostViewport[3]};
-  const float scale = render_scale(rnd(values.renderScale), view.width, view.height);
+  const float scale = render_scale(platform::rnd(values.renderScale), view.width, view.height);
   const Size scaled = scaled_size(view.width, view.height, scale);
   const bool bigOutput = switches.genericInertia && big_output(scaled.width, scaled.height);
   perf::pass_mark(perf::kMarkStab);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "face/detection/rounding.h"
 #include "face/layout/card_layout.h"
+#include "platform/rounding.h"
 
 namespace face {
 
@@ -11,7 +11,7 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
                         int32_t catalogue_size, int32_t viewport_width, int32_t viewport_height, double now) {
   FaceFrame frame;
   FaceUniforms& u = frame.uniforms;
-  const int32_t mode = rnd(params.Label_Mode);
+  const int32_t mode = platform::rnd(params.Label_Mode);
   int32_t n = 0;
   for (FaceTrack& t : tracks) {
     // A track not yet confirmed may be a false face: nothing of it reaches the picture.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "face/detection/rounding.h"
+#include "platform/rounding.h"
 
 namespace face {
+
+using platform::rnd;
 
 namespace {
 

@@ -11,9 +11,6 @@ struct Size {
   bool operator!=(const Size& o) const { return !(*this == o); }
 };
 
-// Nearest integer, halves away from zero.
-int rnd(double x);
-
 // Every analysis field is 480 wide whatever the output; the height follows the viewport's aspect.
 constexpr int kFieldWidth = 480;
 Size field_size(int viewportWidth, int viewportHeight);
