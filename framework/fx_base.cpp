@@ -31,10 +31,10 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
     setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
   mainText_ =
-      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields, config.branded});
+      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields}, programExtension);
   setFragmentShader(mainText_);
-  if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText);
-  if (config.useState) stateText_ = framework::state_program_text(effectText);
+  if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText, programExtension);
+  if (config.useState) stateText_ = framework::state_program_text(effectText, programExtension);
 }
 
 FFUInt32 FXBase::findParam(std::string_view name) const {
@@ -264,10 +264,10 @@ void FXBase::drawMainPass(const pipeline::Switches& switches, const pipeline::Re
   GLint hostUnit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &hostUnit);
   glActiveTexture(GL_TEXTURE1);
-  if (config.branded) bindBrandUniforms(program);
+  bindExtensionUniforms(program);
   bindEffectUniforms(program);
   quad().draw();
   unbindEffectUniforms(program);
-  if (config.branded) unbindBrandUniforms(program);
+  unbindExtensionUniforms(program);
   glActiveTexture(static_cast<GLenum>(hostUnit));
 }
