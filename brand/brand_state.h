@@ -49,7 +49,7 @@ using LogoFolders = std::function<std::vector<std::string>()>;
 // its stamp did.
 void resolve_logo(BrandState& state, const std::string& logoValue, double now, const LogoFolders& folders);
 
-// The per-frame values bindBrandUniforms hands over; absent parameters keep these defaults.
+// The per-frame values the brand layer hands over each frame; absent parameters keep these defaults.
 struct BrandFrame {
   std::vector<std::string> lines;  // time fields already filled in
   const text::FontEntry* font = nullptr;

@@ -12,6 +12,7 @@
 #include "brand/brand_atlas.h"
 #include "brand/brand_params.h"
 #include "brand/brand_state.h"
+#include "brand/shaders/brand_shaders.h"
 #include "ffgl/param.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
@@ -23,7 +24,7 @@ class Branded : public Base {
   virtual std::vector<std::string> brandTextLines() { return brand::split_brand_lines(this->paramText(textParam_)); }
 
   // The brand lines into the atlas, the logo resolved, both bound with the brand uniforms.
-  void bindBrandUniforms(GLuint program) override {
+  void bindExtensionUniforms(GLuint program) override {
     brand::BrandFrame frame;
     frame.lines = brandTextLines();
     if (frame.lines.size() > brand::kBrandRows) frame.lines.resize(brand::kBrandRows);
@@ -47,7 +48,7 @@ class Branded : public Base {
     frame.size = this->paramValue("Logo_Size", 1.0f);
     brand::bind_brand_uniforms(brandState_, program, frame);
   }
-  void unbindBrandUniforms(GLuint) override { brand::unbind_brand_uniforms(brandState_); }
+  void unbindExtensionUniforms(GLuint) override { brand::unbind_brand_uniforms(brandState_); }
 
   // The atlas and the logo go first; the framework then frees its own objects.
   void releaseGL() override {
@@ -62,7 +63,7 @@ class Branded : public Base {
   // effect already declared is used as it is rather than declared twice.
   void declareBrandParameters(const std::string& textParamName, const std::string& defaultText, bool addFont,
                               size_t defaultPlacement, size_t defaultFontIndex) {
-    this->config.branded = true;
+    this->programExtension = brand::brand_program_extension();
     textParam_ = textParamName;
     if (!textParamName.empty() && !this->hasParam(textParamName)) {
       this->addParam(std::make_unique<ffglqs::ParamText>(textParamName, defaultText));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/env_switches.h"
 
 namespace tv {
 
@@ -36,7 +36,7 @@ const KernelSet& choose_kernels(const char* name) {
 
 const KernelSet& best_kernels() {
   static const KernelSet& chosen = []() -> const KernelSet& {
-    const std::optional<std::string> name = platform::env("TV_DETECTOR_KERNELS");
+    const std::optional<std::string>& name = platform::detector_kernels();
     return choose_kernels(name ? name->c_str() : nullptr);
   }();
   return chosen;

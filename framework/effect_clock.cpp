@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/platform.h"
+#include "platform/env_switches.h"
 
 namespace fx {
 
@@ -27,9 +27,6 @@ void advance_effect_clock(EffectClock& clock, ClockMode mode, int64_t now_ns, do
   clock.lastTime = t;
 }
 
-ClockMode process_clock_mode() {
-  static const ClockMode mode = platform::env("FX_DEMO_CLOCK") ? ClockMode::Host : ClockMode::System;
-  return mode;
-}
+ClockMode process_clock_mode() { return platform::demo_clock() ? ClockMode::Host : ClockMode::System; }
 
 }  // namespace fx

@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "ffgl/scoped_bindings.h"
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 #include "framework/framework_params.h"
 #include "framework/perf/pass_timing.h"
 #include "framework/pipeline/effect_uniforms.h"
 #include "platform/platform.h"
+#include "platform/rounding.h"
 
 using namespace ffgl;
 
@@ -30,10 +31,10 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
     setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
   mainText_ =
-      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields, config.branded});
+      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields}, programExtension);
   setFragmentShader(mainText_);
-  if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText);
-  if (config.useState) stateText_ = framework::state_program_text(effectText);
+  if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText, programExtension);
+  if (config.useState) stateText_ = framework::state_program_text(effectText, programExtension);
 }
 
 FFUInt32 FXBase::findParam(std::string_view name) const {
@@ -140,7 +141,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   glGetIntegerv(GL_VIEWPORT, hostViewport);
   perf::frame_perf_begin(perf_);
   const Size view{hostViewport[2], hostViewport[3]};
-  const float scale = render_scale(rnd(values.renderScale), view.width, view.height);
+  const float scale = render_scale(platform::rnd(values.renderScale), view.width, view.height);
   const Size scaled = scaled_size(view.width, view.height, scale);
   const bool bigOutput = switches.genericInertia && big_output(scaled.width, scaled.height);
   perf::pass_mark(perf::kMarkStab);
@@ -180,7 +181,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   perf::pass_mark(perf::kMarkHist);
   afterFieldPasses();
 
-  MemoryInputs memory;
+  EffectPassInputs memory;
   memory.source = source;
   memory.maxU = input.maxU();
   memory.maxV = input.maxV();
@@ -263,10 +264,10 @@ void FXBase::drawMainPass(const pipeline::Switches& switches, const pipeline::Re
   GLint hostUnit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &hostUnit);
   glActiveTexture(GL_TEXTURE1);
-  if (config.branded) bindBrandUniforms(program);
+  bindExtensionUniforms(program);
   bindEffectUniforms(program);
   quad().draw();
   unbindEffectUniforms(program);
-  if (config.branded) unbindBrandUniforms(program);
+  unbindExtensionUniforms(program);
   glActiveTexture(static_cast<GLenum>(hostUnit));
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ffgl/qs_plugin.h"
+#include "framework/assembly/effect_programs.h"
 #include "framework/debris/debris.h"
 #include "framework/effect_clock.h"
 #include "framework/perf/frame_perf.h"
@@ -32,12 +33,13 @@ class FXBase : public ffglqs::Effect {
   const pipeline::PipelineState& pipelineState() const { return pipeline_; }
   const debris::DebrisState& debrisState() const { return debris_; }
 
-  // Hooks the frame calls with the main program current.
+  // Hooks the frame calls with the main program current. A layer between the framework and the
+  // effect binds the uniforms of its program extension around the effect's.
   virtual void bindEffectUniforms(GLuint program) { (void)program; }
   virtual void unbindEffectUniforms(GLuint program) { (void)program; }
   virtual void afterFieldPasses() {}
-  virtual void bindBrandUniforms(GLuint program) { (void)program; }
-  virtual void unbindBrandUniforms(GLuint program) { (void)program; }
+  virtual void bindExtensionUniforms(GLuint program) { (void)program; }
+  virtual void unbindExtensionUniforms(GLuint program) { (void)program; }
 
   // Parameters by name, as the effect and the framework read them back at run time.
   bool hasParam(std::string_view name) const;
@@ -56,19 +58,21 @@ class FXBase : public ffglqs::Effect {
   const std::string& stateProgramText() const { return stateText_; }
 
   // Configuration; none changes after construction. An effect sets the pipeline's switches in its
-  // constructor (the brand layer sets branded) before setupEffect, which sets motionFields,
-  // genericInertia and the two below. historyDelay is in seconds, for an effect without a Delay
-  // parameter.
+  // constructor (and a layer between it and the framework its program extension) before
+  // setupEffect, which sets motionFields, genericInertia and the two below. historyDelay is in
+  // seconds, for an effect without a Delay parameter.
   pipeline::Switches config;
+  framework::ProgramExtension programExtension;
   bool make3D = false;
   int32_t autoMaterialPreset = 0;  // 0..9
 
  protected:
   FXBase();
-  // Called last in the most derived constructor, once the effect's and the brand's parameters are
-  // declared: appends the framework's parameters, shows every parameter with spaces for
-  // underscores, and assembles the main program (and the pre-pass and state programs when
-  // switched on) around effectText. maskDefaults picks the Scope and Mask_Source defaults.
+  // Called last in the most derived constructor, once the effect's parameters (and those of a layer
+  // between it and the framework) are declared: appends the framework's parameters, shows every
+  // parameter with spaces for underscores, and assembles the main program (and the pre-pass and
+  // state programs when switched on) around effectText and the program extension. maskDefaults
+  // picks the Scope and Mask_Source defaults.
   void setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults);
 
   ffglqs::ClockStep advanceClock() override;

@@ -9,7 +9,7 @@ namespace {
 constexpr int kMaxSide = 16384;
 }
 
-FrameSize parse_size_option(const std::string& text) {
+platform::Size parse_size_option(const std::string& text) {
   int width = 0, height = 0;
   char tail = 0;
   if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0 ||

@@ -3,13 +3,11 @@
 
 #include <string>
 
+#include "platform/size.h"
+
 namespace hosting {
 
-struct FrameSize {
-  int width = 0, height = 0;
-};
-
 // Each side 1 to 16384; anything else throws std::runtime_error naming the option.
-FrameSize parse_size_option(const std::string& text);
+platform::Size parse_size_option(const std::string& text);
 
 }  // namespace hosting

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// Value of an environment variable, or nothing when it is not set (an empty value is a value).
+// Value of an environment variable, or nothing when it is not set (an empty value is a value). The
+// variables this system reads are read through env_switches.h.
 std::optional<std::string> env(const char* name);
 
 // Sets an environment variable of this process unless it is set already.

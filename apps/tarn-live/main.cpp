@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +27,7 @@
 #include "hosting/mp4_sink.h"
 #include "hosting/output_sink.h"
 #include "hosting/params.h"
+#include "platform/env_switches.h"
 #include "platform/platform.h"
 
 namespace tarn_live {
@@ -120,7 +120,7 @@ int run(const Options& options) {
   if (options.sync) platform::set_env_default("FX_FACE_SYNC", "1");
   if (options.passTimes) platform::set_env_default("FX_PASS_TIMES", "1");
   std::unique_ptr<StderrTap> tap;
-  if (std::getenv("FX_PASS_TIMES")) tap = std::make_unique<StderrTap>();
+  if (platform::pass_times()) tap = std::make_unique<StderrTap>();
 
   const std::string plugin_path = options.plugin.empty() ? TV_DEFAULT_PLUGIN : options.plugin;
   if (plugin_path.empty()) throw std::runtime_error("no plugin was built beside tarn-live: give --plugin PATH");

@@ -41,7 +41,7 @@ std::optional<int> parse_options(int argc, char** argv, Options* options) {
     throw std::runtime_error(error.what());
   }
   if (!size.empty()) {
-    const hosting::FrameSize parsed = hosting::parse_size_option(size);
+    const platform::Size parsed = hosting::parse_size_option(size);
     options->width = parsed.width;
     options->height = parsed.height;
   }

@@ -23,6 +23,7 @@
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
+#include "platform/env_switches.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void print_ratio(const char* name, const Samples& a, const Samples& b) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(20, std::atoi(argv[1])) : 200;
-  if (std::getenv("FX_FACE_SYNC")) {
+  if (platform::face_sync()) {
     std::fprintf(stderr, "face_render_cost: unset FX_FACE_SYNC; it makes every frame wait for its detection\n");
     return 1;
   }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -20,6 +19,7 @@
 #include "face/detection/detection_input.h"
 #include "face/detection/detector_records.h"
 #include "face/tracking/face_tracker.h"
+#include "platform/env_switches.h"
 
 namespace tracking_bench {
 namespace {
@@ -294,8 +294,8 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "tracking_bench: %s\n", error.c_str());
       return 1;
     }
-    print_table(std::getenv("FX_FACE_SYNC") ? "the plugin in-process, every frame waiting for its detection"
-                                            : "the plugin in-process, on its real-time schedule",
+    print_table(platform::face_sync() ? "the plugin in-process, every frame waiting for its detection"
+                                      : "the plugin in-process, on its real-time schedule",
                 runs, [&](const ClipRun& run) { return score_plugin(plugin, run); });
   }
   if (sweep) print_sweep(runs, waiting, realtime);

@@ -1,6 +1,6 @@
 #include "face/detection/detection_gate.h"
 
-#include "platform/platform.h"
+#include "platform/env_switches.h"
 
 namespace face {
 
@@ -14,9 +14,6 @@ DetectionGate gate;
 
 DetectionGate& detection_gate() { return gate; }
 
-bool face_sync_enabled() {
-  static const bool sync = platform::env("FX_FACE_SYNC").has_value();
-  return sync;
-}
+bool face_sync_enabled() { return platform::face_sync(); }
 
 }  // namespace face

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "detector/detection_size.h"
-#include "face/detection/rounding.h"
+#include "platform/rounding.h"
 
 namespace face {
 
 DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection) {
-  const int32_t index = std::clamp(rnd(detection), 0, 4);
+  const int32_t index = std::clamp(platform::rnd(detection), 0, 4);
   const tv::Size size = tv::detection_size(viewport_width, viewport_height, kDetectionBudgets[index]);
   return {size.width, size.height};
 }

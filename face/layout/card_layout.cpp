@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/detection/rounding.h"
 #include "face/layout/face_uniforms.h"
+#include "platform/rounding.h"
 
 namespace face {
+
+using platform::rnd;
 
 namespace {
 

@@ -2,22 +2,26 @@
 
 #include <algorithm>
 
-#include "face/detection/rounding.h"
 #include "face/layout/card_layout.h"
+#include "platform/rounding.h"
 
 namespace face {
 
-FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const FaceParams& params,
+static_assert(kMaxFaces <= kMaxTracks, "every drawn face has its label numbers");
+
+FaceFrame prepare_faces(const std::vector<FaceTrack>& tracks, LabelState& state, const FaceParams& params,
                         int32_t catalogue_size, int32_t viewport_width, int32_t viewport_height, double now) {
   FaceFrame frame;
   FaceUniforms& u = frame.uniforms;
-  const int32_t mode = rnd(params.Label_Mode);
+  const int32_t mode = platform::rnd(params.Label_Mode);
+  const FaceTrack* drawn[kMaxFaces] = {};
   int32_t n = 0;
-  for (FaceTrack& t : tracks) {
+  for (const FaceTrack& t : tracks) {
     // A track not yet confirmed may be a false face: nothing of it reaches the picture.
     if (!t.confirmed) continue;
     if (n == kMaxFaces) break;
     const int32_t j = n++;
+    drawn[j] = &t;
     const float dx = (t.box[2] - t.box[0]) * params.Box_Pad * 0.5f;
     const float dy = (t.box[3] - t.box[1]) * params.Box_Pad * 0.5f;
     const float box[4] = {t.box[0] - dx, t.box[1] - dy, t.box[2] + dx, t.box[3] + dy};
@@ -26,13 +30,16 @@ FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const
     std::copy(info, info + 4, u.faceInfo[j]);
     std::copy(t.eyes, t.eyes + 4, u.faceEyes[j]);
     std::copy(t.noseMouth, t.noseMouth + 4, u.faceNM[j]);
-
-    refresh_label_numbers(t, now);
-    const std::string id = id_text(t.id, t.labelScore);
-    const std::string name = name_for(state, t.id, id);
-    frame.labels.push_back(choose_label(mode, name, id, xy_text(t.labelX, t.labelY)));
   }
   u.faceCount = n;
+
+  update_label_numbers(state, drawn, n, now);
+  for (int32_t j = 0; j < n; ++j) {
+    const LabelNumbers& numbers = state.numbers[static_cast<size_t>(j)];
+    const std::string id = id_text(drawn[j]->id, numbers.score);
+    const std::string name = name_for(state, drawn[j]->id, id);
+    frame.labels.push_back(choose_label(mode, name, id, xy_text(numbers.x, numbers.y)));
+  }
 
   frame.labelFont = label_font_index(params.Label_Mode, params.Font, params.Style, catalogue_size);
   update_names(state, params.Names);

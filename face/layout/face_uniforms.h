@@ -50,7 +50,7 @@ struct FaceFrame {
 // label numbers (refreshed at `now`, steady-clock seconds), texts and name slots; the label font; the
 // `Names` list (parsed after this frame's labels, so a change shows from the next frame on); and the
 // Face Card offsets. Viewport height 0 counts as a 16:9 picture.
-FaceFrame prepare_faces(std::vector<FaceTrack>& tracks, LabelState& state, const FaceParams& params,
+FaceFrame prepare_faces(const std::vector<FaceTrack>& tracks, LabelState& state, const FaceParams& params,
                         int32_t catalogue_size, int32_t viewport_width, int32_t viewport_height, double now);
 
 // Row j of the atlas now shows face j's label, `width` pixels of it (at least 8 texels are shown).

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "face/detection/rounding.h"
+#include "platform/rounding.h"
 
 namespace face {
+
+using platform::rnd;
 
 namespace {
 
@@ -27,12 +29,26 @@ std::string xy_text(int32_t x, int32_t y) {
   return buf;
 }
 
-void refresh_label_numbers(FaceTrack& t, double now) {
-  if (!(t.labelTime < 0.0 || now - t.labelTime >= 0.1)) return;
-  t.labelX = std::clamp(rnd((t.box[0] + t.box[2]) * 50.0f), 0, 99);
-  t.labelY = std::clamp(rnd(100.0f - (t.box[1] + t.box[3]) * 50.0f), 0, 99);
-  t.labelScore = std::min(static_cast<int32_t>(t.confidence * 100.0f), 99);
-  t.labelTime = now;
+void refresh_label_numbers(LabelNumbers& numbers, const FaceTrack& t, double now) {
+  if (!(numbers.time < 0.0 || now - numbers.time >= 0.1)) return;
+  numbers.x = std::clamp(rnd((t.box[0] + t.box[2]) * 50.0f), 0, 99);
+  numbers.y = std::clamp(rnd(100.0f - (t.box[1] + t.box[3]) * 50.0f), 0, 99);
+  numbers.score = std::min(static_cast<int32_t>(t.confidence * 100.0f), 99);
+  numbers.time = now;
+}
+
+void update_label_numbers(LabelState& state, const FaceTrack* const* drawn, int32_t count, double now) {
+  std::array<LabelNumbers, kMaxTracks> kept;
+  for (int32_t j = 0; j < count; ++j) {
+    const int32_t id = drawn[j]->id;
+    for (const LabelNumbers& last : state.numbers) {
+      if (last.used && last.trackId == id) kept[j] = last;
+    }
+    kept[j].used = true;
+    kept[j].trackId = id;
+    refresh_label_numbers(kept[j], *drawn[j], now);
+  }
+  state.numbers = kept;
 }
 
 std::vector<std::string> parse_names(const std::string& text) {

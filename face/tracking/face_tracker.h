@@ -43,9 +43,6 @@ struct FaceTrack {
   // Drawn only once confirmed; until then `evidence` counts the results that said it is a face.
   bool confirmed = true;
   int32_t evidence = 0;
-  // Label numbers cached by the label code; -1 until first set.
-  int32_t labelX = -1, labelY = -1, labelScore = -1;
-  double labelTime = -1.0;  // steady-clock seconds of the last refresh
 };
 
 // The tracker's own time: the host's time while it advances, 1/60 s per step when it does not.

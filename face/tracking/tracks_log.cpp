@@ -3,17 +3,13 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/env_switches.h"
 #include "platform/log.h"
 #include "platform/platform.h"
 
 namespace face {
 
 namespace {
-
-const std::optional<std::string>& log_path() {
-  static const std::optional<std::string> path = platform::env("FX_TRACKS");
-  return path;
-}
 
 std::atomic<int32_t> loggingInstances{0};
 
@@ -33,10 +29,11 @@ TracksLog::~TracksLog() {
 }
 
 void TracksLog::write(int64_t frame, double time, const std::vector<FaceTrack>& tracks) {
-  if (!log_path()) return;
+  const std::optional<std::string>& path = platform::tracks_log_path();
+  if (!path) return;
   if (!opened_) {
     opened_ = true;
-    const std::string file = tracks_log_file(*log_path(), ++loggingInstances);
+    const std::string file = tracks_log_file(*path, ++loggingInstances);
     file_ = platform::open_file(file, "w");
     if (!file_) {
       platform::log_once("Tarn Vistara: the tracks log " + file + " (FX_TRACKS) cannot be written");

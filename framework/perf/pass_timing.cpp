@@ -3,14 +3,14 @@
 #include <list>
 #include <mutex>
 
-#include "platform/platform.h"
+#include "platform/env_switches.h"
 
 namespace perf {
 
 namespace {
 
 // Read once, when the library loads.
-const bool g_timingOn = platform::env("FX_PASS_TIMES").has_value();
+const bool g_timingOn = platform::pass_times();
 
 // Query objects belong to the context that made them: each context has its own timing.
 struct ContextTiming {

@@ -1,5 +1,6 @@
 #include "framework/perf/perf_switches.h"
 
+#include "platform/env_switches.h"
 #include "platform/platform.h"
 
 namespace perf {
@@ -35,8 +36,7 @@ PerfSwitches& process_switches() {
 }
 
 const PerfSources& process_sources() {
-  static const PerfSources sources{[] { return platform::env("FX_PERF").has_value(); },
-                                   [] { return platform::documents_folders(); }};
+  static const PerfSources sources{[] { return platform::perf_log(); }, [] { return platform::documents_folders(); }};
   return sources;
 }
 

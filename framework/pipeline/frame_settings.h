@@ -19,7 +19,6 @@ struct Switches {
   int historyFrames = 0;  // 0..4
   float historyScale = 0.5f;
   float historyDelay = 0.1f;
-  bool branded = false;
   bool motionFields = false;
   bool genericInertia = false;
 };

@@ -2,8 +2,8 @@
 // the render thread; release_pipeline frees it all and puts it back to its starting state.
 #pragma once
 
+#include "framework/pipeline/effect_passes.h"
 #include "framework/pipeline/fields.h"
-#include "framework/pipeline/memory.h"
 #include "framework/pipeline/pass_draw.h"
 #include "framework/pipeline/programs.h"
 #include "framework/pipeline/stabiliser.h"

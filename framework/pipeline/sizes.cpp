@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rounding.h"
+
 namespace pipeline {
 
-int rnd(double x) { return static_cast<int>(std::round(x)); }
+using platform::rnd;
 
 Size field_size(int viewportWidth, int viewportHeight) {
   const double w = std::max(1, viewportWidth);

@@ -2,17 +2,11 @@
 // without a GL context.
 #pragma once
 
+#include "platform/size.h"
+
 namespace pipeline {
 
-struct Size {
-  int width = 0;
-  int height = 0;
-  bool operator==(const Size& o) const { return width == o.width && height == o.height; }
-  bool operator!=(const Size& o) const { return !(*this == o); }
-};
-
-// Nearest integer, halves away from zero.
-int rnd(double x);
+using platform::Size;
 
 // Every analysis field is 480 wide whatever the output; the height follows the viewport's aspect.
 constexpr int kFieldWidth = 480;

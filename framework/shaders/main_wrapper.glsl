@@ -44,7 +44,4 @@ void main() {
         fragColor = mix(srcPM(uv0), fragColor, mix(1.0, mv, Motion));
     }
 #endif
-#if FX_BRAND
-    fragColor = brandScreen(fragColor, uv0);
-#endif
 }

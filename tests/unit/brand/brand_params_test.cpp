@@ -65,8 +65,10 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
     ASSERT_GE(got.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())), want);
     EXPECT_EQ(got[want.size()], "Motion_Mode");  // the framework's follow
-    EXPECT_TRUE(effect.config.branded);
+    // The brand's extension: its switch on, and the screen logo last in main.
     EXPECT_NE(effect.mainProgramText().find("#define FX_BRAND 1\n"), std::string::npos);
+    EXPECT_NE(effect.mainProgramText().find("    fragColor = brandScreen(fragColor, uv0);\n#endif\n}"),
+              std::string::npos);
   }
 }
 

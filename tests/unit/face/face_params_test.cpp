@@ -38,7 +38,7 @@ TEST(FaceSetup, SwitchesAndProgramTexts) {
   EXPECT_EQ(face.autoMaterialPreset, 6);
   EXPECT_TRUE(face.config.motionFields);
   EXPECT_FALSE(face.config.genericInertia);  // the face text handles motion itself
-  EXPECT_TRUE(face.config.branded);
+  EXPECT_EQ(face.programExtension.switchName, "FX_BRAND");
 
   EXPECT_EQ(face::face_effect_text().rfind("#define MAXF 24\n", 0), 0u);
   EXPECT_NE(face.mainProgramText().find("void fxMainTarn()"), std::string::npos);

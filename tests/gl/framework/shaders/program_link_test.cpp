@@ -1,10 +1,11 @@
-// Whole assembled programs compile and link: every switch combination of the main program,
-// and the pre-pass and state programs, behind the host layer's header.
+// Whole assembled programs compile and link: every switch combination of the main program, with
+// and without a layer's extension, and the pre-pass and state programs, behind the host layer's
+// header.
 #include <gtest/gtest.h>
 
-#include "framework/assembly/program_text.h"
-#include "tests/gl/framework/shaders/library_program.h"
+#include "framework/assembly/effect_programs.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/library_program.h"
 
 namespace shaderlib_test {
 namespace {
@@ -20,19 +21,27 @@ void main() {
 }
 )";
 
+// A library function the effect may call, a uniform, and a last step using both.
+const framework::ProgramExtension kExtension{
+    "uniform float layerGain;\nvec4 layerTint(vec4 c, vec2 uv) { return c * layerGain + vec4(uv, 0.0, 0.0); }\n",
+    "FX_TEST_LAYER", "    fragColor = layerTint(fragColor, uv0);\n"};
+
 class ProgramLinkTest : public tv_test::GLTest {};
 
 TEST_F(ProgramLinkTest, MainProgramLinksWithEverySwitchCombination) {
   for (int bits = 0; bits < 16; ++bits) {
-    framework::ProgramSwitches switches{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
-    EXPECT_EQ(link_error(with_host_header(framework::main_program_text(kEffect, switches))), "")
+    framework::ProgramSwitches switches{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+    const framework::ProgramExtension extension = (bits & 8) != 0 ? kExtension : framework::ProgramExtension{};
+    EXPECT_EQ(link_error(with_host_header(framework::main_program_text(kEffect, switches, extension))), "")
         << "switch bits " << bits;
   }
 }
 
 TEST_F(ProgramLinkTest, PrePassAndStateProgramsLink) {
-  EXPECT_EQ(link_error(with_host_header(framework::pre_pass_program_text(kEffect))), "");
-  EXPECT_EQ(link_error(with_host_header(framework::state_program_text(kEffect))), "");
+  for (const framework::ProgramExtension& extension : {framework::ProgramExtension{}, kExtension}) {
+    EXPECT_EQ(link_error(with_host_header(framework::pre_pass_program_text(kEffect, extension))), "");
+    EXPECT_EQ(link_error(with_host_header(framework::state_program_text(kEffect, extension))), "");
+  }
 }
 
 TEST_F(ProgramLinkTest, MissingEntryPointFailsToLink) {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/gl/framework/shaders/library_program.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/library_program.h"
 #include "tests/support/reference.h"
 
 namespace shaderlib_test {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "tests/gl/framework/shaders/expect_vec4.h"
+#include "tests/support/expect_vec4.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reference.h"
 

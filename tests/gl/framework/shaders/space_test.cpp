@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/gl/framework/shaders/expect_vec4.h"
+#include "tests/support/expect_vec4.h"
 #include "tests/support/gl_test.h"
 
 namespace shaderlib_test {

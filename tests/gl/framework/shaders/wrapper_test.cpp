@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/gl/framework/shaders/expect_vec4.h"
+#include "tests/support/expect_vec4.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reference.h"
 

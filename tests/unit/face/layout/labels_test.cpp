@@ -5,9 +5,9 @@
 namespace face {
 namespace {
 
-FaceTrack centred_at(float cx, float cy, float confidence) {
+FaceTrack centred_at(float cx, float cy, float confidence, int32_t id = 1) {
   FaceTrack t;
-  t.id = 1;
+  t.id = id;
   t.box[0] = cx - 0.0625f, t.box[1] = cy - 0.0625f, t.box[2] = cx + 0.0625f, t.box[3] = cy + 0.0625f;
   t.confidence = confidence;
   return t;
@@ -37,25 +37,63 @@ TEST(LabelNumbers, FromTheUnpaddedBoxClampedAndTruncated) {
       {0.125f, 0.875f, 0.6f, 13, 13, 60},  // 12.5 rounds away from zero
   };
   for (const Case& c : cases) {
-    FaceTrack t = centred_at(c.cx, c.cy, c.confidence);
-    refresh_label_numbers(t, 5.0);
-    EXPECT_EQ(t.labelX, c.x) << c.cx << "," << c.cy;
-    EXPECT_EQ(t.labelY, c.y) << c.cx << "," << c.cy;
-    EXPECT_EQ(t.labelScore, c.score) << c.confidence;
-    EXPECT_EQ(t.labelTime, 5.0);
+    LabelNumbers numbers;
+    refresh_label_numbers(numbers, centred_at(c.cx, c.cy, c.confidence), 5.0);
+    EXPECT_EQ(numbers.x, c.x) << c.cx << "," << c.cy;
+    EXPECT_EQ(numbers.y, c.y) << c.cx << "," << c.cy;
+    EXPECT_EQ(numbers.score, c.score) << c.confidence;
+    EXPECT_EQ(numbers.time, 5.0);
   }
 }
 
 TEST(LabelNumbers, RefreshAtMostTenTimesASecond) {
   FaceTrack t = centred_at(0.5f, 0.5f, 0.873f);
-  refresh_label_numbers(t, 1.0);
+  LabelNumbers numbers;
+  refresh_label_numbers(numbers, t, 1.0);
   t.confidence = 0.5f;
-  refresh_label_numbers(t, 1.09375);
-  EXPECT_EQ(t.labelScore, 87);
-  EXPECT_EQ(t.labelTime, 1.0);
-  refresh_label_numbers(t, 1.125);
-  EXPECT_EQ(t.labelScore, 50);
-  EXPECT_EQ(t.labelTime, 1.125);
+  refresh_label_numbers(numbers, t, 1.09375);
+  EXPECT_EQ(numbers.score, 87);
+  EXPECT_EQ(numbers.time, 1.0);
+  refresh_label_numbers(numbers, t, 1.125);
+  EXPECT_EQ(numbers.score, 50);
+  EXPECT_EQ(numbers.time, 1.125);
+}
+
+TEST(LabelNumbers, FollowTheTrackIdFromFrameToFrame) {
+  LabelState state;
+  const FaceTrack a = centred_at(0.5f, 0.5f, 0.873f, 1);
+  FaceTrack b = centred_at(0.25f, 0.75f, 0.6f, 2);
+  const FaceTrack* first[] = {&a, &b};
+  update_label_numbers(state, first, 2, 1.0);
+  EXPECT_EQ(state.numbers[1].x, 25);
+
+  // a is gone, so b is drawn first; c is new. Within 0.1 s b keeps the numbers it had, c starts afresh.
+  b.box[0] += 0.5f, b.box[2] += 0.5f;
+  const FaceTrack c = centred_at(0.125f, 0.875f, 0.45f, 3);
+  const FaceTrack* second[] = {&b, &c};
+  update_label_numbers(state, second, 2, 1.05);
+  EXPECT_EQ(state.numbers[0].trackId, 2);
+  EXPECT_EQ(state.numbers[0].x, 25);
+  EXPECT_EQ(state.numbers[0].time, 1.0);
+  EXPECT_EQ(state.numbers[1].trackId, 3);
+  EXPECT_EQ(state.numbers[1].x, 13);
+  EXPECT_EQ(state.numbers[1].score, 45);
+  EXPECT_EQ(state.numbers[1].time, 1.05);
+
+  update_label_numbers(state, second, 2, 1.1);
+  EXPECT_EQ(state.numbers[0].x, 75);
+  EXPECT_EQ(state.numbers[1].time, 1.05);
+
+  // Every face at once: each of 24 new tracks has its own numbers.
+  std::vector<FaceTrack> many;
+  for (int32_t i = 0; i < kMaxTracks; ++i) many.push_back(centred_at(0.01f * float(i), 0.5f, 0.5f, 10 + i));
+  std::vector<const FaceTrack*> all;
+  for (const FaceTrack& t : many) all.push_back(&t);
+  update_label_numbers(state, all.data(), kMaxTracks, 2.0);
+  for (int32_t i = 0; i < kMaxTracks; ++i) {
+    EXPECT_EQ(state.numbers[size_t(i)].trackId, 10 + i);
+    EXPECT_EQ(state.numbers[size_t(i)].x, i);
+  }
 }
 
 TEST(Names, ParsedAtCommasBarsAndLineFeeds) {

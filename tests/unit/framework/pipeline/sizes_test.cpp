@@ -7,12 +7,6 @@
 namespace pipeline {
 namespace {
 
-TEST(Rnd, HalvesGoAwayFromZero) {
-  EXPECT_EQ(rnd(2.5), 3);
-  EXPECT_EQ(rnd(-2.5), -3);
-  EXPECT_EQ(rnd(2.49), 2);
-}
-
 TEST(FieldSize, FollowsTheViewportAspectAt480Wide) {
   struct Case {
     int w, h, fieldH;

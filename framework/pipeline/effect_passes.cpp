@@ -1,4 +1,4 @@
-#include "framework/pipeline/memory.h"
+#include "framework/pipeline/effect_passes.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@ namespace pipeline {
 
 namespace {
 
-// Inputs every effect program of the memory passes reads.
-void bind_fields(BoundUnits& units, GLuint program, const Switches& switches, const MemoryInputs& in) {
+// Inputs every effect program of these passes reads.
+void bind_fields(BoundUnits& units, GLuint program, const Switches& switches, const EffectPassInputs& in) {
   units.bind(program, "inputTexture", 0, in.source);
   units.bind(program, "maskField", 1, in.maskField);
   if (switches.motionFields) units.bind(program, "motionField", 3, in.motionField);
@@ -21,7 +21,7 @@ void bind_fields(BoundUnits& units, GLuint program, const Switches& switches, co
 
 }  // namespace
 
-bool run_history(History& h, GLuint copyProgram, const Switches& switches, float delay, const MemoryInputs& in,
+bool run_history(History& h, GLuint copyProgram, const Switches& switches, float delay, const EffectPassInputs& in,
                  const ffglex::FFGLScreenQuad& quad) {
   const int frames = std::clamp(switches.historyFrames, 1, 4);
   const Size size = memory_size(in.viewport.width, in.viewport.height, switches.historyScale);
@@ -59,7 +59,7 @@ bool run_history(History& h, GLuint copyProgram, const Switches& switches, float
   return true;
 }
 
-bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const MemoryInputs& in,
+bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const EffectPassInputs& in,
                  const ffglex::FFGLScreenQuad& quad) {
   const Size size = prepass_size(in.viewport.height, in.scale, in.scaled, switches.preScale, switches.prePixelBudget,
                                  switches.preSize);
@@ -78,7 +78,7 @@ bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const M
   return true;
 }
 
-bool run_state(StateMemory& s, GLuint program, const Switches& switches, const MemoryInputs& in, GLuint preTex,
+bool run_state(StateMemory& s, GLuint program, const Switches& switches, const EffectPassInputs& in, GLuint preTex,
                Size preSize, const ffglex::FFGLScreenQuad& quad) {
   const Size size = memory_size(in.viewport.width, in.viewport.height, switches.stateScale);
   bool fresh = false;

@@ -1,15 +1,17 @@
-// Evaluates functions of the shared shader library on the GL implementation, one case per pixel.
-// The test supplies `vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d)`; it becomes the effect text of
-// a main program assembled exactly as an effect's (switch block, safe-math block, library,
-// wrapper main) behind a header like the host layer's, so every call is rewritten to the safe
-// versions as in a real program. Each case's four inputs arrive through a float texture, so NaN
-// and infinity can be passed; each result is read back from an RGBA32F target.
+// Evaluates functions of the shared shader library (and of a library a layer adds after it) on the
+// GL implementation, one case per pixel. The test supplies `vec4 evaluate(vec4 a, vec4 b, vec4 c,
+// vec4 d)`; it becomes the effect text of a main program assembled exactly as an effect's (switch
+// block, safe-math block, libraries, wrapper main) behind a header like the host layer's, so every
+// call is rewritten to the safe versions as in a real program. Each case's four inputs arrive
+// through a float texture, so NaN and infinity can be passed; each result is read back from an
+// RGBA32F target.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "framework/assembly/effect_programs.h"
 #include "gl/gl.h"
 
 namespace shaderlib_test {
@@ -35,7 +37,7 @@ class Texture {
 
 class LibraryProgram {
  public:
-  explicit LibraryProgram(const std::string& evaluate_source);
+  explicit LibraryProgram(const std::string& evaluate_source, const framework::ProgramExtension& extension = {});
   ~LibraryProgram();
   LibraryProgram(const LibraryProgram&) = delete;
   LibraryProgram& operator=(const LibraryProgram&) = delete;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gl/framework/shaders/library_program.h"
+#include "tests/support/library_program.h"
 
 namespace shaderlib_test {
 

@@ -1,10 +1,9 @@
-#include "tests/gl/framework/shaders/library_program.h"
+#include "tests/support/library_program.h"
 
 #include <map>
 
 #include "ffgl/program_text.h"
 #include "ffgl/shader_compiler.h"
-#include "framework/assembly/program_text.h"
 
 namespace shaderlib_test {
 
@@ -78,14 +77,14 @@ Texture::Texture(int width, int height, const std::vector<Vec4>& texels, bool li
 
 Texture::~Texture() { glDeleteTextures(1, &id_); }
 
-LibraryProgram::LibraryProgram(const std::string& evaluate_source) {
+LibraryProgram::LibraryProgram(const std::string& evaluate_source, const framework::ProgramExtension& extension) {
   // The framework features on, so the wrapper main is compiled too; with their parameters at 0
-  // (their default after linking) it passes the evaluated colour through unchanged. The brand
-  // step stays off: the brand tests set a screen logo, which the wrapper would draw again.
-  const framework::ProgramSwitches switches{true, true, true, false};
+  // (their default after linking) it passes the evaluated colour through unchanged.
+  const framework::ProgramSwitches switches{true, true, true};
   program_ = ffgl::build_program(
       ffgl::kVertexText,
-      with_host_header(framework::main_program_text(evaluate_source + "\n" + kEvaluateMain, switches)), &error_);
+      with_host_header(framework::main_program_text(evaluate_source + "\n" + kEvaluateMain, switches, extension)),
+      &error_);
   if (!program_) return;
   glUseProgram(program_);
   for (const auto& [sampler, unit] : sampler_units())

@@ -1,5 +1,5 @@
-// History of past input frames, the effect's pre-pass and its state memory: optional services
-// run after the field passes and bound on the main pass.
+// The passes an effect switches on, run after the field passes and bound on the main pass: the
+// history of past input frames, the effect's pre-pass and its state memory.
 #pragma once
 
 #include <functional>
@@ -30,8 +30,8 @@ struct StateMemory {
   float stateDt = 1.0f / 60.0f;
 };
 
-// What the memory passes read from the frame.
-struct MemoryInputs {
+// What these passes read from the frame.
+struct EffectPassInputs {
   GLuint source = 0;
   float maxU = 1, maxV = 1;
   Size viewport;  // the GL viewport at the start of the frame
@@ -46,12 +46,12 @@ struct MemoryInputs {
 };
 
 // Captures the input into the history when it is time; false when the slots cannot be made.
-bool run_history(History& history, GLuint copyProgram, const Switches& switches, float delay, const MemoryInputs& in,
-                 const ffglex::FFGLScreenQuad& quad);
-bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const MemoryInputs& in,
+bool run_history(History& history, GLuint copyProgram, const Switches& switches, float delay,
+                 const EffectPassInputs& in, const ffglex::FFGLScreenQuad& quad);
+bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const EffectPassInputs& in,
                  const ffglex::FFGLScreenQuad& quad);
 // preTex is the pre-pass target of this frame (0 when none).
-bool run_state(StateMemory& state, GLuint program, const Switches& switches, const MemoryInputs& in, GLuint preTex,
+bool run_state(StateMemory& state, GLuint program, const Switches& switches, const EffectPassInputs& in, GLuint preTex,
                Size preSize, const ffglex::FFGLScreenQuad& quad);
 
 void free_history(History& history);

@@ -4,13 +4,25 @@
 
 #include <algorithm>
 
-#include "tests/gl/framework/shaders/expect_vec4.h"
+#include "brand/shaders/brand_shaders.h"
+#include "tests/support/expect_vec4.h"
 #include "tests/support/gl_test.h"
 
-namespace shaderlib_test {
+namespace brand_test {
 namespace {
 
+using shaderlib_test::expect_near;
+using shaderlib_test::Inputs;
+using shaderlib_test::kTolerance;
+using shaderlib_test::LibraryProgram;
+using shaderlib_test::Texture;
+using shaderlib_test::Vec4;
+
 constexpr float kWidth = 640, kHeight = 360, kAspect = kWidth / kHeight;
+
+// The kit after the common library, without its screen step: the tests call the kit themselves,
+// and the step would lay the screen logo over their results again.
+const framework::ProgramExtension kKit{brand::brand_kit(), "", ""};
 
 class BrandKitTest : public tv_test::GLTest {};
 
@@ -19,7 +31,8 @@ TEST_F(BrandKitTest, TextLinesReadTheirAtlasRow) {
   Texture atlas(2, 2, {{0.1f, 0, 0, 0}, {0.2f, 0, 0, 0}, {0.3f, 0, 0, 0}, {0.4f, 0, 0, 0}}, false);
   LibraryProgram program(
       "vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return vec4(brandInk(int(a.x), a.yz), brandW(int(a.x)), 0.0, "
-      "0.0); }");
+      "0.0); }",
+      kKit);
   ASSERT_EQ(program.error(), "");
   program.bind("brandTex", atlas);
   program.set("brandRow[0]", 1.0f, 0.0f, 1.0f, 2.0f);
@@ -53,7 +66,7 @@ class BrandLogoTest : public tv_test::GLTest {
 };
 
 TEST_F(BrandLogoTest, ScreenLogoSitsInItsCorner) {
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandScreen(a, b.xy); }");
+  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandScreen(a, b.xy); }", kKit);
   ASSERT_EQ(program.error(), "");
   program.bind("brandLogo", *logo_);
   program.set("resolution", kWidth, kHeight);
@@ -83,7 +96,7 @@ TEST_F(BrandLogoTest, ScreenLogoSitsInItsCorner) {
 }
 
 TEST_F(BrandLogoTest, VeryWideScreenLogoKeepsToTheFrame) {
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandScreen(a, b.xy); }");
+  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandScreen(a, b.xy); }", kKit);
   ASSERT_EQ(program.error(), "");
   program.bind("brandLogo", *logo_);
   program.set("resolution", kWidth, kHeight);
@@ -102,7 +115,8 @@ TEST_F(BrandLogoTest, VeryWideScreenLogoKeepsToTheFrame) {
 }
 
 TEST_F(BrandLogoTest, WithTextLogoStandsBeforeTheLine) {
-  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandLogoBeside(a.xy, b.xy, b.z); }");
+  LibraryProgram program("vec4 evaluate(vec4 a, vec4 b, vec4 c, vec4 d) { return brandLogoBeside(a.xy, b.xy, b.z); }",
+                         kKit);
   ASSERT_EQ(program.error(), "");
   program.bind("brandLogo", *logo_);
   program.set("resolution", kWidth, kHeight);
@@ -124,4 +138,4 @@ TEST_F(BrandLogoTest, WithTextLogoStandsBeforeTheLine) {
 }
 
 }  // namespace
-}  // namespace shaderlib_test
+}  // namespace brand_test

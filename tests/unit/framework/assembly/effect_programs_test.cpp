@@ -1,4 +1,4 @@
-#include "framework/assembly/program_text.h"
+#include "framework/assembly/effect_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 namespace {
 
+using framework::ProgramExtension;
 using framework::ProgramSwitches;
 
 size_t count(const std::string& text, const std::string& what) {
@@ -27,6 +28,10 @@ const char* const kEffect =
     "void main() {}\n"
     "// effect ends\n";
 
+// A layer's extension: a library piece, a switch and a last step.
+const ProgramExtension kExtension{"// extension library\nfloat extensionValue() { return pow(2.0, 0.5); }\n",
+                                  "FX_TEST_LAYER", "    fragColor = vec4(extensionValue());\n"};
+
 // The effect's part of an assembled text.
 std::string effect_part(const std::string& text) {
   const size_t begin = text.find("// effect begins");
@@ -37,40 +42,56 @@ std::string effect_part(const std::string& text) {
 TEST(ProgramText, SwitchBlockOpensTheMainProgram) {
   struct Row {
     ProgramSwitches switches;
+    ProgramExtension extension;
     const char* block;
   };
   const Row table[] = {
-      {{false, false, false, false},
-       "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 0\n#define FX_BRAND 0\n"},
-      {{true, false, true, false},
-       "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 1\n#define FX_BRAND 0\n"},
-      {{false, true, false, true},
-       "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 0\n#define FX_BRAND 1\n"},
+      {{false, false, false}, {}, "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 0\n"},
+      {{true, false, true}, {}, "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 1\n"},
+      {{false, true, false},
+       kExtension,
+       "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 0\n#define FX_TEST_LAYER 1\n"},
+      // A library alone brings no switch.
+      {{false, false, false},
+       {kExtension.library, "", ""},
+       "#define FX_GENERIC_INERTIA 0\n#define FX_MAKE_3D 0\n#define FX_MOTION_REVEAL 0\n"},
   };
   const std::string declarations =
       "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\nuniform sampler2D inertiaField;\nuniform float "
       "fxInertiaPre;\n";
   for (const Row& row : table) {
-    const std::string text = framework::main_program_text(kEffect, row.switches);
+    const std::string text = framework::main_program_text(kEffect, row.switches, row.extension);
     EXPECT_EQ(text.rfind(std::string(row.block) + declarations, 0), 0u) << row.block;
   }
 }
 
 TEST(ProgramText, MainProgramPiecesInOrder) {
-  const std::string text = framework::main_program_text(kEffect, {true, true, true, true});
+  const std::string text = framework::main_program_text(kEffect, {true, true, true}, kExtension);
   // The safe-math block comes verbatim (it must call the built-ins), everything after it rewritten.
   const size_t safe_math = text.find(framework::safe_math_block());
   const size_t library = text.find(framework::safe_math_rewrite(framework::common_library()));
+  const size_t extension = text.find(framework::safe_math_rewrite(kExtension.library));
   const size_t effect = text.find("// effect begins");
-  const size_t wrapper = text.find(framework::safe_math_rewrite(framework::main_wrapper()));
   ASSERT_NE(safe_math, std::string::npos);
   ASSERT_NE(library, std::string::npos);
-  ASSERT_NE(wrapper, std::string::npos);
+  ASSERT_NE(extension, std::string::npos);
   EXPECT_LT(text.find("uniform float fxInertiaPre;"), safe_math);
   EXPECT_LT(safe_math, library);
-  EXPECT_LT(library, effect);
-  EXPECT_LT(effect, wrapper);
+  EXPECT_EQ(extension, library + framework::safe_math_rewrite(framework::common_library()).size());
+  EXPECT_LT(extension, effect);
   EXPECT_EQ(text.find("TarnFX common"), library + framework::common_library().find("TarnFX common"));
+  // The wrapper ends the text, the extension's step last in its main, under the extension's switch.
+  std::string wrapper = framework::main_wrapper();
+  wrapper.insert(wrapper.rfind('}'), "#if FX_TEST_LAYER\n    fragColor = vec4(extensionValue());\n#endif\n");
+  const std::string rewritten = framework::safe_math_rewrite(wrapper);
+  ASSERT_GE(text.size(), rewritten.size());
+  EXPECT_EQ(text.substr(text.size() - rewritten.size()), rewritten);
+  EXPECT_GT(text.size() - rewritten.size(), effect);
+  // Without an extension the wrapper is the framework's own.
+  const std::string plain = framework::main_program_text(kEffect, {true, true, true});
+  const std::string own = framework::safe_math_rewrite(framework::main_wrapper());
+  EXPECT_EQ(plain.substr(plain.size() - own.size()), own);
+  EXPECT_EQ(plain.find("extension"), std::string::npos);
 }
 
 TEST(ProgramText, MainProgramRenamesTheEffectOnly) {
@@ -103,12 +124,18 @@ TEST(ProgramText, SidePrograms) {
     const char* entry;
   };
   const Row table[] = {
-      {framework::pre_pass_program_text(kEffect), "#define FX_PRE 1\n", "fxPre(i_uv / maxUV)"},
-      {framework::state_program_text(kEffect), "#define FX_STATE 1\n", "fxState(i_uv / maxUV)"},
+      {framework::pre_pass_program_text(kEffect, kExtension), "#define FX_PRE 1\n", "fxPre(i_uv / maxUV)"},
+      {framework::state_program_text(kEffect, kExtension), "#define FX_STATE 1\n", "fxState(i_uv / maxUV)"},
   };
   for (const Row& row : table) {
     const std::string declarations = "vec2 fxUV;\nvec2 fxUV0;\nuniform sampler2D revealField;\n";
     EXPECT_EQ(row.text.rfind(row.head + declarations + framework::safe_math_block(), 0), 0u) << row.head;
+    // The extension's library follows the common library; its switch and step stay out.
+    const size_t library = row.text.find(framework::safe_math_rewrite(framework::common_library()));
+    ASSERT_NE(library, std::string::npos);
+    EXPECT_EQ(row.text.find(framework::safe_math_rewrite(kExtension.library)),
+              library + framework::safe_math_rewrite(framework::common_library()).size());
+    EXPECT_EQ(row.text.find("FX_TEST_LAYER"), std::string::npos);
     // The other switches stay undefined; i_uv is left alone; the effect's main is set aside.
     EXPECT_EQ(row.text.find("FX_GENERIC_INERTIA"), std::string::npos);
     EXPECT_EQ(row.text.find("inertiaField"), std::string::npos);
@@ -141,15 +168,12 @@ TEST(ProgramText, GenericInertiaOnlyWithoutBodyMotionWords) {
   for (const Row& row : table) EXPECT_EQ(framework::generic_inertia_wanted(row.effect), row.wanted) << row.effect;
 }
 
-TEST(ShaderLibrary, OpensWithTheBannerAndEndsWithTheBrandKit) {
+TEST(ShaderLibrary, OpensWithTheBanner) {
   const std::string& library = framework::common_library();
   ASSERT_FALSE(library.empty());
   EXPECT_EQ(library.rfind("// ", 0), 0u);
   EXPECT_LT(library.find("TarnFX common"), library.find('\n', library.find('\n') + 1));
-  const size_t brand_kit = library.find("uniform sampler2D brandTex;");
-  ASSERT_NE(brand_kit, std::string::npos);
-  EXPECT_GT(brand_kit, library.find("vec4 make3DPM("));
-  EXPECT_GT(library.find("vec4 brandScreen(vec4 c, vec2 uv)"), brand_kit);
+  EXPECT_NE(library.find("vec4 make3DPM("), std::string::npos);
 }
 
 }  // namespace
