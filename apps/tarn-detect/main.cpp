@@ -14,7 +14,7 @@
 #include "detector_eval/draw_output.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 #include "detector_eval/run_detector.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "detector/facedetect.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 #include "face/detection/detection_input.h"
 #include "face/readback.h"
 #include "ffgl/quad.h"

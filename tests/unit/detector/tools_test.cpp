@@ -8,7 +8,7 @@
 #include "detector/detection_size.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 
 namespace tv {
 namespace {
