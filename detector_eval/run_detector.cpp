@@ -4,7 +4,7 @@
 
 namespace tv {
 
-std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size) {
+std::vector<ScoredBox> detect_in(const BgrImage& picture, DetectionSize size) {
   const BgrImage small = resize_bgr(picture, size.width, size.height);
   const float sx = float(picture.width) / float(size.width);
   const float sy = float(picture.height) / float(size.height);

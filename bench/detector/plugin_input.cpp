@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   std::printf("%-14s %-10s %8s %8s %8s %8s  %s\n", "Detection", "size", "AP (a)", "AP (b)", "AP (c)", "faces(a)",
               "share of (a) found by (b), (c)");
   for (int detection = 0; detection < 5; ++detection) {
-    const face::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
+    const tv::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
     Evaluator a(kThreshold), b(kThreshold), c(kThreshold);
     int matched_b = 0, matched_c = 0, total_b = 0, total_c = 0;
     for (const Frame& f : frames) {

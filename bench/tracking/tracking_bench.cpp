@@ -55,7 +55,7 @@ bool detect_clip(const Clip& clip, ClipRun& run, std::string& error) {
   ClipRenderer renderer;
   if (!renderer.open(clip, error)) return false;
   run.clip = &clip;
-  const face::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
+  const tv::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
   std::vector<unsigned char> result(tv::kDetectionBufferBytes);
   ClipFrame frame;
   const face::TrackerSettings defaults;

@@ -17,7 +17,7 @@ TEST(DetectionSize, FollowsTheWorkersRule) {
       {0, 0, 230400, 64, 64},          {1922, 3, 230400, 1920, 64},
   };
   for (const Case& c : cases) {
-    const Size s = detection_size(c.w, c.h, c.budget);
+    const DetectionSize s = detection_size(c.w, c.h, c.budget);
     EXPECT_EQ(s.width, c.ew) << c.w << "x" << c.h << " budget " << c.budget;
     EXPECT_EQ(s.height, c.eh) << c.w << "x" << c.h << " budget " << c.budget;
   }
