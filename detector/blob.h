@@ -36,6 +36,12 @@ struct Blob {
   Blob(int rows, int cols, int channels, bool zero);
 };
 
+// A Blob's rows, columns and channels without its storage: the forward pass reports its steps in
+// these.
+struct Shape {
+  int rows, cols, channels;
+};
+
 // Released blocks are kept for reuse only while a detection runs on the thread (scopes nest); when
 // the outermost scope ends, the blocks this detection did not use are freed, so a thread keeps at
 // most what one detection at its current size takes.

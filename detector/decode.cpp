@@ -45,13 +45,15 @@ std::vector<FaceDetection> suppress(std::vector<Candidate>& candidates, float ov
   std::vector<FaceDetection> faces;
   faces.reserve(kept.size());
   for (const Candidate& c : kept) {
+    const auto point = [&c](int p) { return PixelPoint{to_int(c.landmarks[2 * p]), to_int(c.landmarks[2 * p + 1])}; };
     FaceDetection f;
     f.score = c.score;
-    f.x = to_int(c.x1);
-    f.y = to_int(c.y1);
-    f.w = to_int(c.x2 - c.x1);
-    f.h = to_int(c.y2 - c.y1);
-    for (int i = 0; i < 10; ++i) f.landmarks[i] = to_int(c.landmarks[i]);
+    f.box = {to_int(c.x1), to_int(c.y1), to_int(c.x2 - c.x1), to_int(c.y2 - c.y1)};
+    f.eye1 = point(0);
+    f.eye2 = point(1);
+    f.nose = point(2);
+    f.mouth1 = point(3);
+    f.mouth2 = point(4);
     faces.push_back(f);
   }
   return faces;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "detector/blob.h"
+#include "detector/face_detection.h"
 
 namespace tv {
 
@@ -9,12 +10,6 @@ struct Candidate {
   float score;
   float x1, y1, x2, y2;
   float landmarks[10];
-};
-
-struct FaceDetection {
-  float score;
-  int x, y, w, h;
-  int landmarks[10];  // x, y of the two eyes, the nose tip and the two mouth corners
 };
 
 // Cell (r, c) of a stride's map holds its upper-left corner in padded-image pixels: x = c * stride,

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-Size detection_size(int width, int height, double budget) {
+DetectionSize detection_size(int width, int height, double budget) {
   int w = std::max(width, 1), h = std::max(height, 1);
   const double s = std::sqrt(budget / (double(w) * double(h)));
   if (s < 1) {

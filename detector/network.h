@@ -31,10 +31,6 @@ struct HeadOutputs {
   bool empty() const;
 };
 
-struct Shape {
-  int rows, cols, channels;
-};
-
 // The forward pass with the process-wide layers; empty outputs when the weights are unusable.
 // `steps`, when given, receives the shape of every intermediate result in order.
 HeadOutputs run_network(const unsigned char* image, int width, int height, int row_step,

@@ -3,7 +3,6 @@
 
 #include "detector/blob.h"
 #include "detector/layers.h"
-#include "detector/network.h"
 
 namespace tv {
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "detector/layers.h"
+#include "detector/layer_table.h"
 
 namespace tv {
 

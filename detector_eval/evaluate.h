@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 
 namespace tv {
 

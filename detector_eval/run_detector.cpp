@@ -1,10 +1,12 @@
 #include "detector_eval/run_detector.h"
 
+#include <array>
+
 #include "detector/facedetect.h"
 
 namespace tv {
 
-std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size) {
+std::vector<ScoredBox> detect_in(const BgrImage& picture, DetectionSize size) {
   const BgrImage small = resize_bgr(picture, size.width, size.height);
   const float sx = float(picture.width) / float(size.width);
   const float sy = float(picture.height) / float(size.height);
@@ -12,13 +14,14 @@ std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size) {
   for (const FaceDetection& f : detect_faces(small.pixels.data(), small.width, small.height, small.row_step())) {
     ScoredBox b;
     b.score = f.score;
-    b.x = float(f.x) * sx;
-    b.y = float(f.y) * sy;
-    b.w = float(f.w) * sx;
-    b.h = float(f.h) * sy;
+    b.x = float(f.box.x) * sx;
+    b.y = float(f.box.y) * sy;
+    b.w = float(f.box.w) * sx;
+    b.h = float(f.box.h) * sy;
+    const std::array<PixelPoint, 5> points = landmarks(f);
     for (int p = 0; p < 5; ++p) {
-      b.landmarks[2 * p] = float(f.landmarks[2 * p]) * sx;
-      b.landmarks[2 * p + 1] = float(f.landmarks[2 * p + 1]) * sy;
+      b.landmarks[2 * p] = float(points[size_t(p)].x) * sx;
+      b.landmarks[2 * p + 1] = float(points[size_t(p)].y) * sy;
     }
     b.hasLandmarks = true;
     out.push_back(b);

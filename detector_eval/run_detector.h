@@ -9,6 +9,6 @@ namespace tv {
 
 // Resizes the picture to `size` (a plain resize of the whole picture, as the plugin's worker sees
 // it), runs the detector and maps the faces back to pixels of the picture. Best first.
-std::vector<ScoredBox> detect_in(const BgrImage& picture, Size size);
+std::vector<ScoredBox> detect_in(const BgrImage& picture, DetectionSize size);
 
 }  // namespace tv

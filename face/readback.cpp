@@ -67,7 +67,7 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
       input.height <= 0) {
     return false;
   }
-  const DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
+  const tv::DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
     if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
   }

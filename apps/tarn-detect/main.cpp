@@ -14,7 +14,7 @@
 #include "detector_eval/draw_output.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 #include "detector_eval/run_detector.h"
 
 namespace {
@@ -52,7 +52,7 @@ nlohmann::ordered_json face_json(const ScoredBox& b) {
           {"landmarks", points}};
 }
 
-void print_text(const std::string& path, const BgrImage& img, Size size, const std::vector<ScoredBox>& faces) {
+void print_text(const std::string& path, const BgrImage& img, DetectionSize size, const std::vector<ScoredBox>& faces) {
   std::cout << path << " (" << img.width << "x" << img.height << ", analysed at " << size.width << "x" << size.height
             << "): " << faces.size() << (faces.size() == 1 ? " face\n" : " faces\n");
   for (const ScoredBox& b : faces) {
@@ -65,9 +65,9 @@ void print_text(const std::string& path, const BgrImage& img, Size size, const s
 }
 
 struct Sizing {
-  Size fixedSize{0, 0};
+  DetectionSize fixedSize;
   double budget = kDefaultBudget;
-  Size for_picture(const BgrImage& img) const {
+  DetectionSize for_picture(const BgrImage& img) const {
     return fixedSize.width > 0 ? fixedSize : detection_size(img.width, img.height, budget);
   }
 };
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    const Size size = sizing.for_picture(img);
+    const DetectionSize size = sizing.for_picture(img);
     std::vector<ScoredBox> faces;
     for (const ScoredBox& b : detect_in(img, size))
       if (b.score >= threshold) faces.push_back(b);

@@ -14,13 +14,13 @@ namespace {
 
 using namespace tv;
 
-struct Shape {
+struct KernelShape {
   bool pointwise;
   int cols, in, out;
 };
 
 // Each distinct (kind, width, channels) of the network at 640 x 360; the heads run merged as 64 -> 16.
-const Shape kShapes[] = {
+const KernelShape kShapes[] = {
     {true, 320, 32, 16}, {true, 320, 16, 16},  {false, 320, 16, 16},  // stride 2
     {true, 160, 16, 16}, {false, 160, 16, 16}, {true, 160, 16, 32},  {false, 160, 32, 32},
     {true, 160, 32, 32}, {true, 160, 32, 64},  {false, 160, 64, 64},                       // stride 4
@@ -35,7 +35,7 @@ struct Fixture {
   Blob out;   // one output row
 };
 
-Fixture make(const Shape& s) {
+Fixture make(const KernelShape& s) {
   Fixture f;
   std::mt19937 rng(1);
   std::uniform_real_distribution<float> d(-1.f, 1.f);
@@ -59,7 +59,7 @@ Fixture make(const Shape& s) {
   return f;
 }
 
-void run(benchmark::State& state, const KernelSet* set, Shape shape) {
+void run(benchmark::State& state, const KernelSet* set, KernelShape shape) {
   if (!kernels_supported(*set)) {
     state.SkipWithError("this processor cannot run this set");
     return;
@@ -83,7 +83,7 @@ void run(benchmark::State& state, const KernelSet* set, Shape shape) {
 
 int main(int argc, char** argv) {
   for (const KernelSet* set : kernel_sets)
-    for (const Shape& s : kShapes) {
+    for (const KernelShape& s : kShapes) {
       const std::string name = std::string(set->name) + (s.pointwise ? "/pointwise/" : "/depthwise/") +
                                std::to_string(s.cols) + "/" + std::to_string(s.in) + "->" + std::to_string(s.out);
       benchmark::RegisterBenchmark(name.c_str(), run, set, s);

@@ -5,6 +5,7 @@
 // tap per detector pixel (how the readback shrank frames before it averaged areas), and prints
 // AP at IoU 0.5 against the labels and the share of (a)'s faces each of (b) and (c) finds.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include "detector/facedetect.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 #include "face/detection/detection_input.h"
 #include "face/readback.h"
 #include "ffgl/quad.h"
@@ -73,8 +74,10 @@ std::vector<ScoredBox> detect(const unsigned char* bgr, int w, int h) {
   std::vector<ScoredBox> out;
   const float sx = float(kWidth) / w, sy = float(kHeight) / h;
   for (const FaceDetection& f : detect_faces(bgr, w, h, 3 * w)) {
-    ScoredBox b{f.score, f.x * sx, f.y * sy, f.w * sx, f.h * sy, {}, true};
-    for (int i = 0; i < 10; i += 2) b.landmarks[i] = f.landmarks[i] * sx, b.landmarks[i + 1] = f.landmarks[i + 1] * sy;
+    ScoredBox b{f.score, f.box.x * sx, f.box.y * sy, f.box.w * sx, f.box.h * sy, {}, true};
+    const std::array<PixelPoint, 5> points = landmarks(f);
+    for (int p = 0; p < 5; ++p)
+      b.landmarks[2 * p] = points[size_t(p)].x * sx, b.landmarks[2 * p + 1] = points[size_t(p)].y * sy;
     out.push_back(b);
   }
   return out;
@@ -162,10 +165,10 @@ int main(int argc, char** argv) {
   std::vector<ScoredBox> plugin_faces;
   std::atomic<int> detections{0};
   face::DetectionWorker worker(
-      [&](unsigned char*, const unsigned char* image, int w, int h, int) -> int* {
+      [&](const unsigned char* image, int w, int h, int) {
         plugin_faces = detect(image, w, h);
         ++detections;
-        return nullptr;
+        return std::vector<FaceDetection>();
       },
       true);
   if (!worker.start()) return 1;
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
   std::printf("%-14s %-10s %8s %8s %8s %8s  %s\n", "Detection", "size", "AP (a)", "AP (b)", "AP (c)", "faces(a)",
               "share of (a) found by (b), (c)");
   for (int detection = 0; detection < 5; ++detection) {
-    const face::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
+    const tv::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
     Evaluator a(kThreshold), b(kThreshold), c(kThreshold);
     int matched_b = 0, matched_c = 0, total_b = 0, total_c = 0;
     for (const Frame& f : frames) {

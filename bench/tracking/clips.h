@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 
 namespace tracking_bench {
 

@@ -54,7 +54,7 @@ bool PluginRun::run(const Clip& clip, const std::function<void(int, const std::v
                     std::string& error) {
   ClipRenderer renderer;
   if (!renderer.open(clip, error)) return false;
-  const face::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
+  const tv::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
   FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(size.width), static_cast<FFUInt32>(size.height)};
   state_->face = nullptr;
   Dispatcher& plugin = *state_->plugin;

@@ -55,16 +55,15 @@ bool detect_clip(const Clip& clip, ClipRun& run, std::string& error) {
   ClipRenderer renderer;
   if (!renderer.open(clip, error)) return false;
   run.clip = &clip;
-  const face::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
-  std::vector<unsigned char> result(tv::kDetectionBufferBytes);
+  const tv::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
   ClipFrame frame;
   const face::TrackerSettings defaults;
   for (int i = 0; i < clip.frames; ++i) {
     renderer.render(i, frame);
     const tv::BgrImage small = tv::resize_bgr(frame.picture, size.width, size.height);
-    const int* records =
-        tv::facedetect_cnn(result.data(), small.pixels.data(), small.width, small.height, small.row_step());
-    run.found.push_back(face::observations_from_result(records, size.width, size.height, defaults.strict));
+    const std::vector<tv::FaceDetection> faces =
+        tv::detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
+    run.found.push_back(face::observations_from_detections(faces, size.width, size.height, defaults.strict));
     const std::vector<DrawnBox> raw = raw_boxes(run.found.back(), defaults);
     std::vector<bool> detected;
     for (const TrueFace& t : frame.faces) {

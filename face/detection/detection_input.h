@@ -4,19 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace face {
+#include "detector/detection_size.h"
 
-struct DetectionSize {
-  int32_t width = 0;
-  int32_t height = 0;
-};
+namespace face {
 
 // Pixel budget of each `Detection` entry, index 0 ("Normal (320)") to 4 ("Full (1920)").
 constexpr int32_t kDetectionBudgets[5] = {76800, 230400, 518400, 921600, 2073600};
 
 // The viewport scaled down (never up) to the budget of the `Detection` value, then at least 64 on each
 // side with the width rounded down to a multiple of 4. The value is rounded and clamped to 0..4.
-DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection);
+tv::DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection);
 
 // RGBA rows as GL reads them (bottom row first) to blue-green-red rows top row first, alpha dropped.
 // `bgr` is resized to width * height * 3 and reused across calls.

@@ -16,8 +16,8 @@
 namespace face {
 namespace {
 
-int* run_detector(unsigned char* result, const unsigned char* bgr, int width, int height, int row_step) {
-  int* found = tv::facedetect_cnn(result, bgr, width, height, row_step);
+std::vector<tv::FaceDetection> run_detector(const unsigned char* bgr, int width, int height, int row_step) {
+  std::vector<tv::FaceDetection> found = tv::detect_faces(bgr, width, height, row_step);
   // The network is prepared once per process; without usable weights it finds nothing, ever.
   if (tv::network_layers() == nullptr) {
     platform::log_once(
@@ -162,18 +162,17 @@ DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vec
     height = pendingHeight_;
     frameTime = pendingTime_;
   }
-  if (scratch.result.empty()) scratch.result.assign(tv::kDetectionBufferBytes, 0);
   rgba_bottom_up_to_bgr(scratch.pixels.data(), width, height, scratch.bgr);
 
-  const int* found = nullptr;
+  std::vector<tv::FaceDetection> found;
   if (sync_) {
-    found = detect_(scratch.result.data(), scratch.bgr.data(), width, height, 3 * width);
+    found = detect_(scratch.bgr.data(), width, height, 3 * width);
   } else {
     if (!pass_gate()) return Step::stopped;
     GateSlot slot;
-    found = detect_(scratch.result.data(), scratch.bgr.data(), width, height, 3 * width);
+    found = detect_(scratch.bgr.data(), width, height, 3 * width);
   }
-  list = observations_from_result(found, width, height, strict_.load());
+  list = observations_from_detections(found, width, height, strict_.load());
   return Step::detected;
 }
 

@@ -9,14 +9,15 @@
 #include <mutex>
 #include <vector>
 
+#include "detector/face_detection.h"
 #include "face/detection/face_observation.h"
 #include "platform/platform.h"
 
 namespace face {
 
-// facedetect_cnn's shape: result buffer, blue-green-red bytes top row first, width, height, row step;
-// answers a pointer to the face count followed by the records, or null for no faces.
-using DetectFunction = std::function<int*(unsigned char*, const unsigned char*, int, int, int)>;
+// The detector: blue-green-red bytes top row first, width, height, row step in bytes; answers the
+// faces found, best first.
+using DetectFunction = std::function<std::vector<tv::FaceDetection>(const unsigned char*, int, int, int)>;
 
 class DetectionWorker {
  public:
@@ -67,7 +68,6 @@ class DetectionWorker {
   struct Scratch {
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> bgr;
-    std::vector<unsigned char> result;
   };
   enum class Step { detected, stopped, failed };
   // Copies the pending frame, converts it and runs the detector (behind the gate unless in sync

@@ -32,14 +32,14 @@ struct StandIn {
   std::vector<unsigned char> bgr;
 
   face::DetectFunction function() {
-    return [this](unsigned char*, const unsigned char* image, int w, int h, int step) -> int* {
+    return [this](const unsigned char* image, int w, int h, int step) {
       std::unique_lock<std::mutex> g(lock);
       ++calls;
       width = w;
       height = h;
       bgr.assign(image, image + size_t(step) * h);
       releasedCv.wait(g, [&] { return !hold; });
-      return nullptr;
+      return std::vector<tv::FaceDetection>();
     };
   }
   void release() {

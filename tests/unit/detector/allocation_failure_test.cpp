@@ -32,7 +32,8 @@ namespace {
 bool same(const std::vector<FaceDetection>& a, const std::vector<FaceDetection>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].score != b[i].score || a[i].x != b[i].x || a[i].y != b[i].y || a[i].w != b[i].w || a[i].h != b[i].h)
+    if (a[i].score != b[i].score || a[i].box.x != b[i].box.x || a[i].box.y != b[i].box.y || a[i].box.w != b[i].box.w ||
+        a[i].box.h != b[i].box.h)
       return false;
   return true;
 }

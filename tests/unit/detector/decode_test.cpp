@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "detector/decode.h"
-#include "detector/facedetect.h"
 #include "detector/layers.h"
 
 namespace tv {
@@ -48,7 +47,7 @@ TEST(DetectionOutput, ScoreExactlyAtThresholdIsKeptAndJustBelowIsNot) {
   const auto faces = run({{cls, obj, 0, 0, 10, 10, {}}, {below, below, 50, 50, 60, 60, {}}});
   ASSERT_EQ(faces.size(), 1u);
   EXPECT_EQ(faces[0].score, 0.2f);
-  EXPECT_EQ(faces[0].x, 0);
+  EXPECT_EQ(faces[0].box.x, 0);
 }
 
 TEST(DetectionOutput, OverlapExactlyAtThresholdKeepsBoth) {
@@ -60,7 +59,7 @@ TEST(DetectionOutput, OverlapExactlyAtThresholdKeepsBoth) {
   // Slightly more overlap: the weaker one goes.
   const auto faces = run({{0.8f, 0.8f, 0.9f, 0, 20, 10, {}}, {0.9f, 0.9f, 0, 0, 10, 10, {}}});
   ASSERT_EQ(faces.size(), 1u);
-  EXPECT_EQ(faces[0].w, 10);
+  EXPECT_EQ(faces[0].box.w, 10);
 }
 
 TEST(DetectionOutput, IouCases) {
@@ -84,12 +83,16 @@ TEST(DetectionOutput, TruncatesTowardZeroAndTakesSizesFromFloatDifferences) {
   Box b = {1.f, 1.f, -3.7f, 0.6f, 6.2f, 10.5f, {-0.5f, 7.9f, -12.99f, 3.f, 1000.2f, -1000.2f, 0, 0, 0, 0}};
   const auto faces = run({b});
   ASSERT_EQ(faces.size(), 1u);
-  EXPECT_EQ(faces[0].x, -3);
-  EXPECT_EQ(faces[0].y, 0);
-  EXPECT_EQ(faces[0].w, 9);  // 6.2 - -3.7 = 9.9
-  EXPECT_EQ(faces[0].h, 9);  // 10.5 - 0.6 = 9.9, not 10 - 0
+  EXPECT_EQ(faces[0].box.x, -3);
+  EXPECT_EQ(faces[0].box.y, 0);
+  EXPECT_EQ(faces[0].box.w, 9);  // 6.2 - -3.7 = 9.9
+  EXPECT_EQ(faces[0].box.h, 9);  // 10.5 - 0.6 = 9.9, not 10 - 0
   const int kps[10] = {0, 7, -12, 3, 1000, -1000, 0, 0, 0, 0};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(faces[0].landmarks[i], kps[i]);
+  const std::array<PixelPoint, 5> points = landmarks(faces[0]);
+  for (int p = 0; p < 5; ++p) {
+    EXPECT_EQ(points[size_t(p)].x, kps[2 * p]) << "point " << p;
+    EXPECT_EQ(points[size_t(p)].y, kps[2 * p + 1]) << "point " << p;
+  }
 }
 
 TEST(DetectionOutput, LimitsAndOrder) {
@@ -102,8 +105,8 @@ TEST(DetectionOutput, LimitsAndOrder) {
   const auto best = run(boxes);
   ASSERT_EQ(best.size(), 512u);
   for (size_t i = 1; i < best.size(); ++i) EXPECT_GE(best[i - 1].score, best[i].score);
-  EXPECT_EQ(best[0].x, float(1199 % 40) * 20);
-  EXPECT_EQ(best[0].y, float(1199 / 40) * 20);
+  EXPECT_EQ(best[0].box.x, float(1199 % 40) * 20);
+  EXPECT_EQ(best[0].box.y, float(1199 / 40) * 20);
   // The candidate limit cuts before suppression.
   EXPECT_EQ(run(boxes, 1000, 5000).size(), 1000u);
 }
@@ -258,48 +261,6 @@ TEST(Decoding, MergedMapsDecodeAsTheLongWay) {
   Blob narrow[3] = {Blob(1, 1, 16), Blob(1, 1, 15), Blob(1, 1, 16)};
   EXPECT_TRUE(decode_maps(narrow, strides, 0.45f, 0.2f, 1000, 512).empty());
   EXPECT_EQ(GetCapturedStderr(), "decode_maps: The head maps must have 16 channels.\n");
-}
-
-FaceDetection face(float score, int x) {
-  FaceDetection f = {score, x, -3, 70000, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, -10}};
-  return f;
-}
-
-int16_t field(const std::vector<unsigned char>& buf, int record, int index) {
-  int16_t v;
-  std::memcpy(&v, buf.data() + 4 + 32 * record + 2 * index, 2);
-  return v;
-}
-
-TEST(ResultBuffer, RecordsHoldHundredthsAndLowSixteenBits) {
-  std::vector<unsigned char> buf(kDetectionBufferBytes, 0xAB);
-  const int* count = write_detections(buf.data(), {face(0.999f, 1), face(1.f, 2), face(0.2f, 3), face(0.57f, 4)});
-  ASSERT_EQ(count, reinterpret_cast<int*>(buf.data()));
-  EXPECT_EQ(*count, 4);
-  const int scores[4] = {99, 100, 20, 57};
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(field(buf, k, 0), scores[k]);
-    EXPECT_EQ(field(buf, k, 1), k + 1);
-    EXPECT_EQ(field(buf, k, 2), -3);
-    EXPECT_EQ(field(buf, k, 3), int16_t(70000 - 65536));
-    EXPECT_EQ(field(buf, k, 14), -10);
-    EXPECT_EQ(field(buf, k, 15), int16_t(0xABAB));  // never written
-  }
-  EXPECT_EQ(buf[4 + 32 * 4], 0xAB);
-}
-
-TEST(ResultBuffer, EmptyResultLeavesRecordsUntouchedAndCountIsCapped) {
-  std::vector<unsigned char> buf(kDetectionBufferBytes, 0x5A);
-  EXPECT_EQ(*write_detections(buf.data(), {}), 0);
-  for (size_t i = 4; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0x5A);
-
-  const std::vector<FaceDetection> many(1500, face(0.5f, 1));
-  EXPECT_EQ(*write_detections(buf.data(), many), 1024);
-  EXPECT_EQ(buf[4 + 32 * 1024], 0x5A);  // nothing beyond 32,772 bytes
-
-  CaptureStderr();
-  EXPECT_EQ(facedetect_cnn(nullptr, buf.data(), 1, 1, 3), nullptr);
-  EXPECT_EQ(GetCapturedStderr(), "facedetect_cnn: null buffer memory.\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include "detector/blob.h"
 #include "detector/facedetect.h"
+#include "detector/result_buffer.h"
 #include "layer_fixtures.h"
 
 namespace tv {
@@ -48,16 +50,19 @@ TEST(FaceDetect, KnownCellGivesTheDecodedBoxAndLandmarks) {
   const float hw = std::exp(net.box[2]) * s * 0.5f, hh = std::exp(net.box[3]) * s * 0.5f;
   const FaceDetection& f = faces[0];
   EXPECT_EQ(f.score, std::sqrt(0.5f * 1.f));
-  EXPECT_EQ(f.x, int(cx - hw));
-  EXPECT_EQ(f.y, int(cy - hh));
-  EXPECT_EQ(f.w, int((cx + hw) - (cx - hw)));
-  EXPECT_EQ(f.h, int((cy + hh) - (cy - hh)));
-  EXPECT_EQ(f.x, 112);
-  EXPECT_EQ(f.y, 70);
-  EXPECT_EQ(f.w, 16);
-  EXPECT_EQ(f.h, 26);
-  for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(f.landmarks[k], int(net.points[k] * s + (k % 2 ? py0 : px0))) << "landmark value " << k;
+  EXPECT_EQ(f.box.x, int(cx - hw));
+  EXPECT_EQ(f.box.y, int(cy - hh));
+  EXPECT_EQ(f.box.w, int((cx + hw) - (cx - hw)));
+  EXPECT_EQ(f.box.h, int((cy + hh) - (cy - hh)));
+  EXPECT_EQ(f.box.x, 112);
+  EXPECT_EQ(f.box.y, 70);
+  EXPECT_EQ(f.box.w, 16);
+  EXPECT_EQ(f.box.h, 26);
+  const std::array<PixelPoint, 5> points = landmarks(f);
+  for (int p = 0; p < 5; ++p) {
+    EXPECT_EQ(points[size_t(p)].x, int(net.points[2 * p] * s + px0)) << "point " << p;
+    EXPECT_EQ(points[size_t(p)].y, int(net.points[2 * p + 1] * s + py0)) << "point " << p;
+  }
 
   std::vector<unsigned char> buf(kDetectionBufferBytes, 0);
   EXPECT_EQ(*write_detections(buf.data(), faces), 1);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "face/detection/detection_gate.h"
+#include "face/detection/detector_records.h"
 #include "face/tracking/face_tracker.h"
 #include "platform/log.h"
 #include "tests/unit/face/detection/record_fixtures.h"
@@ -19,30 +20,28 @@ namespace face {
 namespace {
 
 using face_test::upright_face;
-using face_test::write_result;
 
 constexpr int64_t kLongWait = int64_t(60) * 1000000000;  // only a broken worker waits this long
 
-// Answers with the records it holds, remembers what it saw, and can hold every call until released.
+// Answers with the faces it holds, remembers what it saw, and can hold every call until released.
 struct FakeDetector {
   std::mutex m;
   std::condition_variable cv;
   bool hold = false;
-  bool nullResult = false;
   int entered = 0;
-  std::vector<DetectorRecord> records;
+  std::vector<tv::FaceDetection> faces;
   std::vector<uint8_t> image;
   int width = 0, height = 0, step = 0;
 
   DetectFunction function() {
-    return [this](unsigned char* buffer, const unsigned char* bgr, int w, int h, int row_step) -> int* {
+    return [this](const unsigned char* bgr, int w, int h, int row_step) {
       std::unique_lock<std::mutex> g(m);
       ++entered;
       image.assign(bgr, bgr + size_t(row_step) * size_t(h));
       width = w, height = h, step = row_step;
       cv.notify_all();
       cv.wait(g, [&] { return !hold; });
-      return nullResult ? nullptr : write_result(buffer, records);
+      return faces;
     };
   }
   void wait_entered(int n) {
@@ -60,7 +59,7 @@ std::vector<uint8_t> frame(int32_t w, int32_t h) { return std::vector<uint8_t>(s
 
 TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
   FakeDetector fake;
-  fake.records = {upright_face(91)};
+  fake.faces = {upright_face(0.91f)};
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
 
@@ -88,7 +87,7 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
   EXPECT_FLOAT_EQ(list[0].x0, 0.25f);
   EXPECT_FALSE(worker.take_new(consumed, list, foundTime));
 
-  fake.nullResult = true;
+  fake.faces.clear();
   ASSERT_TRUE(worker.submit(frame(64, 64), 64, 64, 0.0));
   ASSERT_TRUE(worker.wait_published(kLongWait));
   ASSERT_TRUE(worker.take_new(consumed, list, foundTime));
@@ -98,9 +97,9 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
 
 TEST(DetectionWorker, TheStrictFlagDecidesAtConversion) {
   FakeDetector fake;
-  DetectorRecord wide = upright_face();
-  wide.v[4] = 50;
-  fake.records = {wide};
+  tv::FaceDetection wide = upright_face();
+  wide.box.h = 50;
+  fake.faces = {wide};
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
   uint32_t consumed = 0;
@@ -249,10 +248,10 @@ TEST(DetectionWorker, SyncModeBypassesTheGate) {
 
 TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFlag) {
   FakeDetector fake;
-  DetectorRecord wide = upright_face();
-  wide.v[1] = 250;  // beside the upright face
-  wide.v[4] = 50;
-  fake.records = {upright_face(), wide};
+  tv::FaceDetection wide = upright_face();
+  wide.box.x = 250;  // beside the upright face
+  wide.box.h = 50;
+  fake.faces = {upright_face(), wide};
   DetectionWorker worker(fake.function(), false);
   ASSERT_TRUE(worker.start());
   Tracker tracker;
@@ -290,14 +289,14 @@ TEST(DetectionWorker, AThrowingDetectionFreesItsGateSlotPublishesNothingAndLater
   enum Failure { none, no_memory, error, not_an_exception };
   std::atomic<Failure> next{none};
   DetectionWorker worker(
-      [&](unsigned char* buffer, const unsigned char*, int, int, int) -> int* {
+      [&](const unsigned char*, int, int, int) {
         switch (next.exchange(none)) {
           case no_memory: throw std::bad_alloc();
           case error: throw std::runtime_error("damaged frame");
           case not_an_exception: throw 7;
           case none: break;
         }
-        return write_result(buffer, {upright_face()});
+        return std::vector<tv::FaceDetection>{upright_face()};
       },
       false);
   ASSERT_TRUE(worker.start());
@@ -337,7 +336,7 @@ struct Concurrency {
   std::atomic<int> calls{0};
 
   DetectFunction slow_detector(std::chrono::microseconds duration) {
-    return [this, duration](unsigned char* buffer, const unsigned char*, int, int, int) -> int* {
+    return [this, duration](const unsigned char*, int, int, int) {
       const int n = ++now;
       int seen = most.load();
       while (n > seen && !most.compare_exchange_weak(seen, n)) {
@@ -345,7 +344,7 @@ struct Concurrency {
       std::this_thread::sleep_for(duration);
       --now;
       ++calls;
-      return write_result(buffer, {upright_face()});
+      return std::vector<tv::FaceDetection>{upright_face()};
     };
   }
 };

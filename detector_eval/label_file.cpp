@@ -1,4 +1,4 @@
-#include "detector_eval/labels.h"
+#include "detector_eval/label_file.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,35 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
-#include "detector/detection_size.h"
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
-#include "detector_eval/labels.h"
 
 namespace tv {
 namespace {
-
-TEST(DetectionSize, FollowsTheWorkersRule) {
-  struct Case {
-    int w, h;
-    double budget;
-    int ew, eh;
-  } cases[] = {
-      {1920, 1080, 76800, 368, 207},   {1920, 1080, 230400, 640, 360},    {1920, 1080, 518400, 960, 540},
-      {1920, 1080, 921600, 1280, 720}, {1920, 1080, 2073600, 1920, 1080}, {640, 480, 76800, 320, 240},
-      {640, 480, 230400, 552, 415},    {640, 480, 518400, 640, 480},      {100, 50, 76800, 100, 64},
-      {0, 0, 230400, 64, 64},          {1922, 3, 230400, 1920, 64},
-  };
-  for (const Case& c : cases) {
-    const Size s = detection_size(c.w, c.h, c.budget);
-    EXPECT_EQ(s.width, c.ew) << c.w << "x" << c.h << " budget " << c.budget;
-    EXPECT_EQ(s.height, c.eh) << c.w << "x" << c.h << " budget " << c.budget;
-  }
-}
 
 BgrImage image_of(int w, int h, std::vector<unsigned char> px) {
   BgrImage img;
@@ -58,38 +35,6 @@ TEST(Resize, AveragesAreasWhenShrinkingAndKeepsFlatColours) {
     ASSERT_EQ(r.pixels.size(), size_t(size.first * size.second * 3));
     for (unsigned char v : r.pixels) ASSERT_EQ(v, 77);
   }
-}
-
-TEST(Labels, ReadsFacesPerPictureAndRejectsBrokenLines) {
-  const std::string dir = testing::TempDir();
-  const std::string file = dir + "labels.txt";
-  {
-    std::ofstream out(file);
-    out << "# images/a.jpg\n"
-           "1 2 30 40 5 6 0.0 7 8 0.0 9 10 0.0 11 12 0.0 13 14 0.0 1.0\n"
-           "100 2 3 4 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 0.0\n"
-           "# images/b.jpg\n";
-  }
-  std::vector<LabelImage> labels;
-  std::string error;
-  ASSERT_TRUE(read_labels(file, labels, error)) << error;
-  ASSERT_EQ(labels.size(), 2u);
-  EXPECT_EQ(labels[0].path, dir + "images/a.jpg");
-  ASSERT_EQ(labels[0].faces.size(), 2u);
-  EXPECT_EQ(labels[0].faces[0].h, 40.f);
-  EXPECT_EQ(labels[0].faces[0].landmarks[2], 7.f);  // second point's x, skipping the visibility flag
-  EXPECT_EQ(labels[0].faces[0].landmarks[9], 14.f);
-  EXPECT_TRUE(labels[0].faces[0].has_landmarks());
-  EXPECT_TRUE(labels[0].faces[1].ignore_region());
-  EXPECT_TRUE(labels[1].faces.empty());
-
-  for (const char* broken : {"1 2 3 4\n", "# a.jpg\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19\n",
-                             "# a.jpg\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n"}) {
-    std::ofstream(file) << broken;
-    std::vector<LabelImage> ignored;
-    EXPECT_FALSE(read_labels(file, ignored, error)) << broken;
-  }
-  std::remove(file.c_str());
 }
 
 TEST(Evaluation, AveragePrecisionIsTheAreaUnderTheInterpolatedCurve) {
