@@ -16,6 +16,10 @@ Face::Face() {
   // One pre-pass texel per eye clone (40 columns) and face slot (24 rows).
   config.usePrePass = true;
   config.preSize = {40, 24};
+  // Overlays follow tracked faces, not the body: the framework's motion reveal stays, its sway of
+  // the whole effect does not.
+  config.motionFields = true;
+  config.genericInertia = false;
   setupEffect(face::face_effect_text(), true, 6, 2);
 }
 

@@ -20,7 +20,7 @@ struct MaskDefaults {
 };
 MaskDefaults mask_defaults(int32_t maskDefaults);
 
-// Motion_Mode, Motion, Motion_Sens, Motion_Decay: only for effects without a Motion_Sens of their own.
+// Motion_Mode, Motion, Motion_Sens, Motion_Decay: only for effects that leave motion to the framework.
 ParamList motion_parameters();
 
 // Studio_3D (with make3D), then Debris through Render_Scale.

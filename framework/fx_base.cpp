@@ -17,12 +17,9 @@ FXBase::FXBase() : clock_(fx::start_effect_clock(platform::system_clock_ns())) {
 
 void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults) {
   autoMaterialPreset = std::clamp<int32_t>(materialPreset, 0, 9);
-  // An effect with its own Motion_Sens drives motion itself: no framework motion parameters or passes.
-  if (!hasParam("Motion_Sens")) {
+  if (config.motionFields) {
     for (auto& param : framework::motion_parameters()) addParam(std::move(param));
-    config.motionFields = true;
   }
-  config.genericInertia = framework::generic_inertia_wanted(effectText);
   make3D = offer3D;
   for (auto& param : framework::framework_parameters(make3D, maskDefaults)) addParam(std::move(param));
 

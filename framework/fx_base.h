@@ -56,9 +56,8 @@ class FXBase : public ffglqs::Effect {
   const std::string& stateProgramText() const { return stateText_; }
 
   // Configuration; none changes after construction. An effect sets the pipeline's switches in its
-  // constructor (the brand layer sets branded) before setupEffect, which sets motionFields,
-  // genericInertia and the two below. historyDelay is in seconds, for an effect without a Delay
-  // parameter.
+  // constructor (the brand layer sets branded) before setupEffect, which sets the two below.
+  // historyDelay is in seconds, for an effect without a Delay parameter.
   pipeline::Switches config;
   bool make3D = false;
   int32_t autoMaterialPreset = 0;  // 0..9
@@ -66,9 +65,10 @@ class FXBase : public ffglqs::Effect {
  protected:
   FXBase();
   // Called last in the most derived constructor, once the effect's and the brand's parameters are
-  // declared: appends the framework's parameters, shows every parameter with spaces for
-  // underscores, and assembles the main program (and the pre-pass and state programs when
-  // switched on) around effectText. maskDefaults picks the Scope and Mask_Source defaults.
+  // declared: appends the framework's parameters (the motion group only with config.motionFields),
+  // shows every parameter with spaces for underscores, and assembles the main program (and the
+  // pre-pass and state programs when switched on) around effectText. maskDefaults picks the Scope
+  // and Mask_Source defaults.
   void setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults);
 
   ffglqs::ClockStep advanceClock() override;

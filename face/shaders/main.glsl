@@ -1,7 +1,5 @@
 // Face effect entry: the per-pixel set-up, then the style Style picks; every value without a
 // branch of its own (0, 1 and anything outside 0..10) draws Surveillance, or Crowd Color for 1.
-// Overlays follow tracked faces rather than the body, so this effect leaves out the framework's
-// generic inertia sway (naming it here tells the assembly).
 
 void main() {
     FacePixel f = facePixel();

@@ -49,10 +49,6 @@ std::string side_program_text(std::string_view effect_text, const char* define, 
 
 }  // namespace
 
-bool generic_inertia_wanted(std::string_view effect_text) {
-  return effect_text.find("bodyVel") == std::string_view::npos && effect_text.find("inertia") == std::string_view::npos;
-}
-
 std::string main_program_text(std::string_view effect_text, const ProgramSwitches& switches) {
   std::string effect = replace_all(replace_first(effect_text, "void main()", "void fxMainTarn()"), "i_uv", "fxUV");
   std::string body = common_library();

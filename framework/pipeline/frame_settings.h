@@ -20,8 +20,10 @@ struct Switches {
   float historyScale = 0.5f;
   float historyDelay = 0.1f;
   bool branded = false;
-  bool motionFields = false;
-  bool genericInertia = false;
+  // What the effect leaves to the framework: the motion parameters, fields and reveal, and the
+  // wrapper's sway of the whole effect with the body. An effect that follows motion itself says no.
+  bool motionFields = true;
+  bool genericInertia = true;
 };
 
 // Framework parameter values of one frame (options as their index).

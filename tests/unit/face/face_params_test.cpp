@@ -37,7 +37,7 @@ TEST(FaceSetup, SwitchesAndProgramTexts) {
   EXPECT_TRUE(face.make3D);
   EXPECT_EQ(face.autoMaterialPreset, 6);
   EXPECT_TRUE(face.config.motionFields);
-  EXPECT_FALSE(face.config.genericInertia);  // the face text handles motion itself
+  EXPECT_FALSE(face.config.genericInertia);  // overlays follow the faces, not the body
   EXPECT_TRUE(face.config.branded);
 
   EXPECT_EQ(face::face_effect_text().rfind("#define MAXF 24\n", 0), 0u);

@@ -1,5 +1,5 @@
-// setupEffect: which framework parameters follow the effect's, their defaults, the switches it
-// derives, the silent display names, the program texts it keeps, and reading values by name.
+// setupEffect: which framework parameters follow the effect's, their defaults, the switches the
+// effect chose, the silent display names, the program texts it keeps, and reading values by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,30 +21,30 @@ std::vector<std::string> names_from(const FXBase& effect, ffgl::FFUInt32 first) 
 
 bool has_line(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
-TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsOwn) {
+TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsChoice) {
   const std::vector<std::string> always = {"Debris",  "Collide", "Ground",      "Material", "Edge_Smooth",
                                            "Inertia", "Scope",   "Mask_Source", "Luma_Key", "Render_Scale"};
   const std::vector<std::string> motion = {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay"};
   struct Case {
-    bool ownMotionSens, make3D;
+    bool motionFields, make3D;
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
-    SCOPED_TRACE(testing::Message() << "own Motion_Sens " << c.ownMotionSens << ", make3D " << c.make3D);
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << "motion " << c.motionFields << ", make3D " << c.make3D);
     ProbeSetup setup;
-    setup.ownMotionSens = c.ownMotionSens;
+    setup.motionFields = c.motionFields;
     setup.make3D = c.make3D;
     const ProbeEffect effect(setup);
 
     std::vector<std::string> want;
-    if (!c.ownMotionSens) want = motion;
+    if (c.motionFields) want = motion;
     if (c.make3D) want.push_back("Studio_3D");
     want.insert(want.end(), always.begin(), always.end());
-    EXPECT_EQ(names_from(effect, c.ownMotionSens ? 2 : 1), want);
+    EXPECT_EQ(names_from(effect, 1), want);
 
-    EXPECT_EQ(effect.config.motionFields, !c.ownMotionSens);
+    EXPECT_EQ(effect.config.motionFields, c.motionFields);
     EXPECT_EQ(effect.make3D, c.make3D);
     EXPECT_TRUE(
-        has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.ownMotionSens ? "0" : "1")));
+        has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.motionFields ? "1" : "0")));
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MAKE_3D ") + (c.make3D ? "1" : "0")));
   }
 }
@@ -104,20 +104,21 @@ TEST(FrameworkSetup, MaterialPresetIsClampedToTheTenPresets) {
   }
 }
 
-TEST(FrameworkSetup, GenericInertiaOnlyForTextsThatNeverMentionBodyMotion) {
+TEST(FrameworkSetup, GenericInertiaIsTheEffectsChoiceWhateverItsTextSays) {
   struct Case {
     const char* text;
     bool generic;
   };
   const Case cases[] = {
       {"void main() { fragColor = vec4(1.0); }\n", true},
-      {"// no inertia here\nvoid main() { fragColor = vec4(1.0); }\n", false},
-      {"void main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", false},
-      {"// Inertia, capitalised, does not count\nvoid main() { fragColor = vec4(1.0); }\n", true},
+      {"void main() { fragColor = vec4(1.0); }\n", false},
+      {"// inertia handled here\nvoid main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", true},
+      {"// inertia handled here\nvoid main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", false},
   };
   for (const Case& c : cases) {
     ProbeSetup setup;
     setup.text = c.text;
+    setup.genericInertia = c.generic;
     const ProbeEffect effect(setup);
     EXPECT_EQ(effect.config.genericInertia, c.generic) << c.text;
     EXPECT_TRUE(
