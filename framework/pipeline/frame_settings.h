@@ -32,6 +32,10 @@ struct FrameValues {
   float motion = 1;
   float motionSens = 0.6f;
   float motionDecay = 0.92f;
+  float debris = 0.35f;
+  float collide = 1;
+  float ground = 1;
+  long material = 0;
   float edgeSmooth = 0.8f;
   float inertia = 1;
   float scope = 1;

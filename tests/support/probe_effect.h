@@ -30,6 +30,7 @@ class ProbeEffect : public FXBase {
     config.useState = setup.state;
     setupEffect(setup.text, setup.make3D, setup.preset, setup.maskDefaults);
   }
+  using FXBase::findParam;
 };
 
 // Host index of a parameter by name; paramCount() when there is none.
