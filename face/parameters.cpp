@@ -1,6 +1,7 @@
 #include "face/parameters.h"
 
 #include "brand/brand_params.h"
+#include "face/layout/styles.h"
 
 using framework::Names;
 using framework::option_param;
@@ -13,15 +14,16 @@ namespace face {
 namespace {
 
 Names style_names() {
-  return {"Surveillance", "Crowd Color", "Eye Clone",    "Circuit",     "Panels",   "Eye Band",
-          "Measure",      "Mesh",        "Feature Hack", "Flower Veil", "Face Card"};
+  Names names;
+  for (const StyleRow& row : kStyles) names.push_back(row.name);
+  return names;
 }
 Names palette_names() { return {"Surveillance Red", "Terminal Green", "Cyan HUD", "Mono"}; }
 Names detection_names() { return {"Normal (320)", "Crowd (640)", "Far Crowd (960)", "Max (1280)", "Full (1920)"}; }
 Names label_mode_names() { return {"ID + Score", "Names", "Names + Score", "Names + XY", "XY"}; }
 
 constexpr framework::ParamRow<Param> kParams[] = {
-    option_param(Param::style, "Style", 1, style_names),
+    option_param(Param::style, "Style", style_index(Style::crowdColor), style_names),
     option_param(Param::palette, "Palette", 0, palette_names),
     range_param(Param::tint, "Tint", 1.0f, 0.0f, 1.0f),
     range_param(Param::facePop, "Face_Pop", 1.0f, 0.0f, 1.0f),

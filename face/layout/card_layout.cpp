@@ -5,12 +5,12 @@
 
 #include "face/detection/rounding.h"
 #include "face/layout/face_uniforms.h"
+#include "face/layout/styles.h"
 
 namespace face {
 
 namespace {
 
-constexpr int32_t kFaceCardStyle = 10;
 constexpr int kPasses = 6;
 constexpr size_t kMaxRememberedCards = 64;
 
@@ -22,7 +22,7 @@ struct Card {
 
 void layout_cards(FaceUniforms& u, const FaceParams& params, float aspect, std::map<int32_t, float>& card_offsets) {
   const int32_t n = u.faceCount;
-  if (rnd(params.Style) != kFaceCardStyle || n <= 1 || !(params.Card_Spacing > 0.001f)) {
+  if (rnd(params.Style) != style_index(Style::faceCard) || n <= 1 || !(params.Card_Spacing > 0.001f)) {
     card_offsets.clear();
     return;
   }

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "face/detection/rounding.h"
+#include "face/layout/styles.h"
 
 namespace face {
 
 namespace {
 
-constexpr int32_t kFaceCardStyle = 10;
 constexpr int32_t kPixelFontStandIn = 6;
 
 }  // namespace
@@ -78,7 +78,7 @@ std::optional<int32_t> label_font_index(float label_mode, float font, float styl
   const int32_t index = std::clamp(rnd(font), 0, catalogue_size - 1);
   const int32_t stand_in = std::min(catalogue_size - 1, kPixelFontStandIn);
   if (rnd(label_mode) != 0 || index != 0) return index == 0 ? stand_in : index;
-  if (rnd(style) == kFaceCardStyle) return stand_in;
+  if (rnd(style) == style_index(Style::faceCard)) return stand_in;
   return std::nullopt;
 }
 

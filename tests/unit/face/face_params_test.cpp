@@ -6,6 +6,7 @@
 
 #include "face/face.h"
 #include "face/face_shader.h"
+#include "face/layout/styles.h"
 #include "framework/pipeline/effect_uniforms.h"
 #include "tests/support/probe_effect.h"
 #include "text/font_catalogue.h"
@@ -80,7 +81,7 @@ TEST(FaceSetup, SwitchesAndProgramTexts) {
 
 TEST(FaceSetup, AFreshInstanceReadsItsDefaults) {
   const Face face;
-  EXPECT_EQ(face.style(), 1);      // Crowd Color
+  EXPECT_EQ(face.style(), face::style_index(face::Style::crowdColor));
   EXPECT_EQ(face.detection(), 1);  // Crowd (640)
   EXPECT_EQ(face.labelMode(), 0);  // ID + Score
   EXPECT_EQ(face.font(), 0);       // the pixel font
@@ -91,6 +92,7 @@ TEST(FaceSetup, AFreshInstanceReadsItsDefaults) {
 
 TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
   Face face;
+  const long card = face::style_index(face::Style::faceCard);
   struct Case {
     Param id;
     float value;
@@ -98,9 +100,11 @@ TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
     long expected;
   };
   const Case cases[] = {
-      {Param::detection, 3.0f, &Face::detection, 3}, {Param::detection, 4.7f, &Face::detection, 4},
+      {Param::detection, 3.0f, &Face::detection, 3},
+      {Param::detection, 4.7f, &Face::detection, 4},
       {Param::detection, 5.0f, &Face::detection, 0},  // no such element: the first
-      {Param::style, 10.0f, &Face::style, 10},       {Param::labelMode, 2.0f, &Face::labelMode, 2},
+      {Param::style, static_cast<float>(card), &Face::style, card},
+      {Param::labelMode, 2.0f, &Face::labelMode, 2},
       {Param::font, 1.0f, &Face::font, 1},
   };
   for (const Case& c : cases) {
