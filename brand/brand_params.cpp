@@ -1,35 +1,59 @@
 #include "brand/brand_params.h"
 
-#include <algorithm>
-
 #include "text/font_catalogue.h"
 
-using ffglqs::ParamRange;
+using framework::file_param;
+using framework::Names;
+using framework::option_param;
+using framework::range_param;
 
 namespace brand {
 
-std::vector<std::unique_ptr<ffglqs::Param>> logo_parameters(size_t defaultPlacement) {
-  std::vector<std::unique_ptr<ffglqs::Param>> list;
-  list.push_back(std::make_unique<ffglqs::ParamFile>(
-      "Logo", "", std::vector<std::string>{"png", "jpg", "jpeg", "bmp", "tga", "gif"}));
-  list.push_back(std::make_unique<ffglqs::ParamOption>(
-      "Logo_Place",
-      std::vector<std::string>{"Off", "With Text", "Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"},
-      defaultPlacement));
-  list.push_back(std::make_unique<ParamRange>("Logo_Size", 1.0f, 0.1f, 4.0f));
-  list.push_back(std::make_unique<ParamRange>("Logo_X", 0.0f, -0.5f, 0.5f));
-  list.push_back(std::make_unique<ParamRange>("Logo_Y", 0.0f, -0.5f, 0.5f));
-  list.push_back(std::make_unique<ParamRange>("Logo_Opacity", 1.0f, 0.0f, 1.0f));
-  return list;
+namespace {
+
+Names logo_extensions() { return {"png", "jpg", "jpeg", "bmp", "tga", "gif"}; }
+Names logo_place_names() {
+  return {"Off", "With Text", "Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"};
 }
 
-std::unique_ptr<ffglqs::ParamOption> font_parameter(size_t defaultIndex) {
-  const text::FontCatalogue& catalogue = text::font_catalogue();
-  std::vector<std::string> names;
-  names.reserve(catalogue.size());
-  for (const text::FontEntry& entry : catalogue) names.push_back(entry.displayName);
-  const size_t limited = names.empty() ? 0 : std::min(defaultIndex, names.size() - 1);
-  return std::make_unique<ffglqs::ParamOption>("Font", std::move(names), limited);
+// Font's and Logo_Place's defaults are the effect's.
+constexpr framework::ParamRow<Param> kParams[] = {
+    option_param(Param::font, "Font", 0, font_names),
+    file_param(Param::logo, "Logo", logo_extensions),
+    option_param(Param::logoPlace, "Logo_Place", 0, logo_place_names),
+    range_param(Param::logoSize, "Logo_Size", 1.0f, 0.1f, 4.0f),
+    range_param(Param::logoX, "Logo_X", 0.0f, -0.5f, 0.5f),
+    range_param(Param::logoY, "Logo_Y", 0.0f, -0.5f, 0.5f),
+    range_param(Param::logoOpacity, "Logo_Opacity", 1.0f, 0.0f, 1.0f),
+};
+static_assert(framework::rows_follow_ids(kParams));
+
+framework::Declared<Param> declare(Param id, size_t defaultIndex) {
+  framework::ParamSpec spec = param_spec(id);
+  spec.value = static_cast<float>(defaultIndex);
+  return {id, framework::make_param(spec)};
+}
+
+}  // namespace
+
+const framework::ParamSpec& param_spec(Param id) { return kParams[static_cast<size_t>(id)].spec; }
+
+Names font_names() {
+  Names names;
+  for (const text::FontEntry& entry : text::font_catalogue()) names.push_back(entry.displayName);
+  return names;
+}
+
+framework::Declared<Param> font_parameter(size_t defaultIndex) { return declare(Param::font, defaultIndex); }
+
+std::vector<framework::Declared<Param>> logo_parameters(size_t defaultPlacement) {
+  std::vector<framework::Declared<Param>> list;
+  for (const framework::ParamRow<Param>& row : kParams) {
+    if (row.id == Param::font) continue;
+    list.push_back(row.id == Param::logoPlace ? declare(row.id, defaultPlacement)
+                                              : framework::Declared<Param>{row.id, framework::make_param(row.spec)});
+  }
+  return list;
 }
 
 std::vector<std::string> split_brand_lines(std::string_view text) {

@@ -2,21 +2,27 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ffgl/param.h"
+#include "framework/param_table.h"
 
 namespace brand {
 
-// Logo, Logo_Place (defaulting to defaultPlacement), Logo_Size, Logo_X, Logo_Y, Logo_Opacity.
-std::vector<std::unique_ptr<ffglqs::Param>> logo_parameters(size_t defaultPlacement);
+// Font, then the logo group in host order. The brand text parameter is not a row: the effect names it.
+enum class Param { font, logo, logoPlace, logoSize, logoX, logoY, logoOpacity, count };
 
-// "Font": one element per font catalogue entry, named by its display name; the default index is
-// limited to the catalogue.
-std::unique_ptr<ffglqs::ParamOption> font_parameter(size_t defaultIndex);
+const framework::ParamSpec& param_spec(Param id);
+
+// The font catalogue's display names, in catalogue order: the Font parameter's elements.
+framework::Names font_names();
+
+// "Font" with its default index limited to the catalogue.
+framework::Declared<Param> font_parameter(size_t defaultIndex);
+
+// Logo, Logo_Place (defaulting to defaultPlacement), Logo_Size, Logo_X, Logo_Y, Logo_Opacity.
+std::vector<framework::Declared<Param>> logo_parameters(size_t defaultPlacement);
 
 // Splits at "\n", "|" and "\r" ("\r\n" counts once). The text after the last separator is always
 // a line, so an empty text gives one empty line.

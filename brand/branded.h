@@ -14,6 +14,7 @@
 #include "brand/brand_state.h"
 #include "brand/shaders/brand_shaders.h"
 #include "ffgl/param.h"
+#include "framework/param_table.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 
@@ -25,6 +26,7 @@ class Branded : public Base {
 
   // The brand lines into the atlas, the logo resolved, both bound with the brand uniforms.
   void bindExtensionUniforms(GLuint program) override {
+    using brand::Param;
     brand::BrandFrame frame;
     frame.lines = brandTextLines();
     if (frame.lines.size() > brand::kBrandRows) frame.lines.resize(brand::kBrandRows);
@@ -36,16 +38,17 @@ class Branded : public Base {
     }
     const text::FontCatalogue& fonts = text::font_catalogue();
     const long last = static_cast<long>(fonts.size()) - 1;
-    frame.font = &fonts[static_cast<size_t>(std::clamp(this->optionIndex("Font", 0), 0L, std::max(last, 0L)))];
-    frame.logoValue = this->paramText("Logo");
+    frame.font = &fonts[static_cast<size_t>(
+        std::clamp(this->optionIndex(brandParams_[Param::font], 0), 0L, std::max(last, 0L)))];
+    frame.logoValue = this->paramText(brandParams_[Param::logo]);
     // The monotonic clock, not host time: a host may never send the time or may pause it, and the
     // logo file must still be looked at again.
     frame.now = static_cast<double>(platform::steady_clock_ns()) / 1e9;
-    frame.place = static_cast<float>(this->optionIndex("Logo_Place", 0));
-    frame.opacity = this->paramValue("Logo_Opacity", 1.0f);
-    frame.x = this->paramValue("Logo_X", 0.0f);
-    frame.y = this->paramValue("Logo_Y", 0.0f);
-    frame.size = this->paramValue("Logo_Size", 1.0f);
+    frame.place = static_cast<float>(this->optionIndex(brandParams_[Param::logoPlace], 0));
+    frame.opacity = this->paramValue(brandParams_[Param::logoOpacity], 1.0f);
+    frame.x = this->paramValue(brandParams_[Param::logoX], 0.0f);
+    frame.y = this->paramValue(brandParams_[Param::logoY], 0.0f);
+    frame.size = this->paramValue(brandParams_[Param::logoSize], 1.0f);
     brand::bind_brand_uniforms(brandState_, program, frame);
   }
   void unbindExtensionUniforms(GLuint) override { brand::unbind_brand_uniforms(brandState_); }
@@ -57,6 +60,9 @@ class Branded : public Base {
   }
 
   const brand::BrandState& brandState() const { return brandState_; }
+  // Where a brand parameter landed; framework::kUndeclared for one this effect has not.
+  ffgl::FFUInt32 paramIndex(brand::Param id) const { return brandParams_[id]; }
+  using Base::paramIndex;
 
  protected:
   // Called from the effect's constructor before setupEffect. A text parameter or Font that the
@@ -64,17 +70,25 @@ class Branded : public Base {
   void declareBrandParameters(const std::string& textParamName, const std::string& defaultText, bool addFont,
                               size_t defaultPlacement, size_t defaultFontIndex) {
     this->programExtension = brand::brand_program_extension();
-    textParam_ = textParamName;
-    if (!textParamName.empty() && !this->hasParam(textParamName)) {
-      this->addParam(std::make_unique<ffglqs::ParamText>(textParamName, defaultText));
+    if (!textParamName.empty()) {
+      textParam_ = this->findParam(textParamName);
+      if (textParam_ == framework::kUndeclared) {
+        textParam_ = this->paramCount();
+        this->addParam(std::make_unique<ffglqs::ParamText>(textParamName, defaultText));
+      }
     }
-    if (addFont && !this->hasParam("Font")) this->addParam(brand::font_parameter(defaultFontIndex));
+    brandParams_[brand::Param::font] = this->findParam(brand::param_spec(brand::Param::font).name);
+    if (addFont && brandParams_[brand::Param::font] == framework::kUndeclared) {
+      this->declareParam(brand::font_parameter(defaultFontIndex), brandParams_);
+    }
     const auto first = this->paramCount();
-    for (auto& param : brand::logo_parameters(defaultPlacement)) this->addParam(std::move(param));
+    for (auto& declared : brand::logo_parameters(defaultPlacement))
+      this->declareParam(std::move(declared), brandParams_);
     for (auto i = first; i < this->paramCount(); ++i) this->setParamGroup(i, "Logo");
   }
 
  private:
-  std::string textParam_;
+  ffgl::FFUInt32 textParam_ = framework::kUndeclared;
+  framework::ParamIndices<brand::Param> brandParams_;
   brand::BrandState brandState_;
 };

@@ -9,37 +9,43 @@
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 
+using face::Param;
+
 Face::Face() {
-  for (auto& param : face::face_parameters()) addParam(std::move(param));
+  for (auto& declared : face::face_parameters()) declareParam(std::move(declared), faceParams_);
   // The effect's own Font serves the brand layer too; the logo defaults to sitting beside the labels.
   declareBrandParameters("", "", false, 1, 0);
   // One pre-pass texel per eye clone (40 columns) and face slot (24 rows).
   config.usePrePass = true;
   config.preSize = {40, 24};
+  // Overlays follow tracked faces, not the body: the framework's motion reveal stays, its sway of
+  // the whole effect does not.
+  config.motionFields = true;
+  config.genericInertia = false;
   setupEffect(face::face_effect_text(), true, 6, 2);
 }
 
-long Face::style() const { return optionIndex("Style"); }
+long Face::style() const { return option(Param::style); }
 
-long Face::detection() const { return std::clamp(optionIndex("Detection"), 0L, face::kDetectionClasses - 1); }
+long Face::detection() const { return std::clamp(option(Param::detection), 0L, face::kDetectionClasses - 1); }
 
 long Face::font() const {
   const long entries = static_cast<long>(text::font_catalogue().size());
-  return std::clamp(optionIndex("Font"), 0L, std::max(entries - 1, 0L));
+  return std::clamp(option(Param::font), 0L, std::max(entries - 1, 0L));
 }
 
-long Face::labelMode() const { return optionIndex("Label_Mode"); }
+long Face::labelMode() const { return option(Param::labelMode); }
 
-bool Face::strictFaces() const { return paramValue("Strict_Faces") > 0.5f; }
+bool Face::strictFaces() const { return value(Param::strictFaces) > 0.5f; }
 
-std::string Face::names() const { return paramText("Names"); }
+std::string Face::names() const { return paramText(faceParams_[Param::names]); }
 
 face::TrackerSettings Face::trackerSettings() const {
   face::TrackerSettings s;
   s.strict = strictFaces();
-  s.minConfidence = paramValue("Min_Confidence", s.minConfidence);
-  s.maxBox = paramValue("Max_Box_Size", s.maxBox);
-  s.smooth = paramValue("Smooth", s.smooth);
+  s.minConfidence = value(Param::minConfidence);
+  s.maxBox = value(Param::maxBoxSize);
+  s.smooth = value(Param::smooth);
   return s;
 }
 
@@ -62,7 +68,7 @@ ffgl::FFUInt32 Face::renderFrame(const ffgl::ProcessOpenGLStruct& frame) {
     face::ReadbackSettings settings;
     settings.viewportWidth = static_cast<int32_t>(viewport().width);
     settings.viewportHeight = static_cast<int32_t>(viewport().height);
-    settings.detection = paramValue("Detection", settings.detection);
+    settings.detection = value(Param::detection);
     settings.sync = face::face_sync_enabled();
     const double now = face::advance_clock(tracker_.clock, hostTime());
     readback_.step(worker_, input, settings, quad(), now);
@@ -87,13 +93,13 @@ bool Face::releaseThreads() {
 
 void Face::bindEffectUniforms(GLuint program) {
   face::FaceParams p;
-  p.Box_Pad = paramValue("Box_Pad", p.Box_Pad);
-  p.Label_Mode = paramValue("Label_Mode", p.Label_Mode);
-  p.Font = paramValue("Font", p.Font);
-  p.Style = paramValue("Style", p.Style);
-  p.Card_Spacing = paramValue("Card_Spacing", p.Card_Spacing);
-  p.Card_Size = paramValue("Card_Size", p.Card_Size);
-  p.Card_Aspect = paramValue("Card_Aspect", p.Card_Aspect);
+  p.Box_Pad = value(Param::boxPad);
+  p.Label_Mode = value(Param::labelMode);
+  p.Font = value(Param::font);
+  p.Style = value(Param::style);
+  p.Card_Spacing = value(Param::cardSpacing);
+  p.Card_Size = value(Param::cardSize);
+  p.Card_Aspect = value(Param::cardAspect);
   p.Names = names();
   const text::FontCatalogue& fonts = text::font_catalogue();
   const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;

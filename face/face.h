@@ -7,6 +7,7 @@
 #include "brand/branded.h"
 #include "face/detection/detection_worker.h"
 #include "face/layout/labels.h"
+#include "face/parameters.h"
 #include "face/readback.h"
 #include "face/tracking/face_tracker.h"
 #include "face/tracking/tracks_log.h"
@@ -34,12 +35,17 @@ class Face : public Branded<FXBase> {
 
   // Parameter values as the CPU side reads them, looked up at each call. Option indices are
   // rounded, halves away from zero.
+  float value(face::Param id) const { return paramValue(faceParams_[id]); }
   long style() const;
   long detection() const;  // 0..4
   long font() const;       // an index into the font catalogue
   long labelMode() const;
   bool strictFaces() const;
   std::string names() const;
+
+  // Where a face parameter landed (its own come first); the brand's and framework's as theirs.
+  ffgl::FFUInt32 paramIndex(face::Param id) const { return faceParams_[id]; }
+  using Branded<FXBase>::paramIndex;
 
   const face::Tracker& tracker() const { return tracker_; }
 
@@ -48,8 +54,10 @@ class Face : public Branded<FXBase> {
   face::Tracker tracker_;
 
  private:
+  long option(face::Param id) const { return optionIndex(faceParams_[id]); }
   face::TrackerSettings trackerSettings() const;
 
+  framework::ParamIndices<face::Param> faceParams_;
   face::Readback readback_;
   face::TracksLog tracksLog_;
   face::LabelState labels_;

@@ -1,14 +1,57 @@
 #include "face/face_shader.h"
 
+#include <cctype>
 #include <iterator>
 
+#include "face/layout/styles.h"
 #include "framework/shaders/glsl_parts.h"
-#include "kFaceShaderParts.inc"
+#include "kFacePreludeParts.inc"
+#include "kFaceStyleParts.inc"
+
+extern const unsigned char tv_face_main_glsl[];
 
 namespace face {
 
+namespace {
+
+// "STYLE_FACE_CARD" for Face Card.
+std::string style_constant(Style style) {
+  std::string constant = "STYLE_";
+  for (const char* c = kStyles[static_cast<size_t>(style)].name; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    constant += std::isalnum(byte) ? static_cast<char>(std::toupper(byte)) : '_';
+  }
+  return constant;
+}
+
+std::string style_constants() {
+  std::string text;
+  for (const StyleRow& row : kStyles) {
+    text += "#define " + style_constant(row.style) + " " + std::to_string(style_index(row.style)) + "\n";
+  }
+  return text;
+}
+
+// Each style with a function of its own is asked for by its constant; the first style's function
+// draws the rest.
+std::string style_choice() {
+  const std::string fallback = kStyles[0].function;
+  std::string text = "vec4 faceStyle(FacePixel f) {\n";
+  for (const StyleRow& row : kStyles) {
+    if (row.function == fallback) continue;
+    text += "    if (f.style == " + style_constant(row.style) + ") return " + row.function + "(f);\n";
+  }
+  text += "    return " + fallback + "(f);\n}\n";
+  return text;
+}
+
+}  // namespace
+
 const std::string& face_effect_text() {
-  static const std::string text = framework::join_parts(kFaceShaderParts, std::size(kFaceShaderParts));
+  static const std::string text = framework::join_parts(kFacePreludeParts, std::size(kFacePreludeParts)) +
+                                  style_constants() + "\n" +
+                                  framework::join_parts(kFaceStyleParts, std::size(kFaceStyleParts)) + style_choice() +
+                                  "\n" + framework::join_parts({tv_face_main_glsl});
   return text;
 }
 

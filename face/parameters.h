@@ -1,16 +1,60 @@
 // The face effect's own host parameters, in the order hosts save them.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "ffgl/param.h"
+#include "framework/param_table.h"
 
 namespace face {
 
+enum class Param {
+  style,
+  palette,
+  tint,
+  facePop,
+  lineWidth,
+  labels,
+  labelSize,
+  boxPad,
+  minConfidence,
+  maxBoxSize,
+  smooth,
+  scan,
+  scanlines,
+  grain,
+  clones,
+  cloneRate,
+  bandLength,
+  detection,
+  strictFaces,
+  font,
+  names,
+  labelMode,
+  textZoom,
+  textSway,
+  textNoise,
+  jaw,
+  zoom,
+  offset,
+  slices,
+  veilWidth,
+  veilHeight,
+  bloomSize,
+  density,
+  cardSize,
+  cardAspect,
+  cardTilt,
+  cardZoom,
+  background,
+  cardSpacing,
+  count
+};
+
+const framework::ParamSpec& param_spec(Param id);
+
 // Style, Palette, ... Card_Spacing: the 39 parameters in declaration order. The Font list is
 // the font catalogue as this process first built it.
-std::vector<std::unique_ptr<ffglqs::Param>> face_parameters();
+std::vector<framework::Declared<Param>> face_parameters();
 
 // Detection budget classes: Normal (320) .. Full (1920).
 constexpr long kDetectionClasses = 5;

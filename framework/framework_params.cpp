@@ -2,10 +2,46 @@
 
 #include <algorithm>
 
-using ffglqs::ParamOption;
-using ffglqs::ParamRange;
-
 namespace framework {
+
+namespace {
+
+Names motion_mode_names() { return {"No Motion", "Motion"}; }
+Names material_names() {
+  return {"None",    "Auto",     "Fragment", "Solid",  "Leaf Paper", "Water",
+          "Viscous", "Gas Fire", "Light",    "Sparks", "Sand Dust",  "Digital"};
+}
+Names scope_names() { return {"Full Frame", "Person"}; }
+Names mask_source_names() { return {"Alpha (Kelvane)", "Luma Key"}; }
+Names render_scale_names() { return {"Auto", "Full", "75%", "50%"}; }
+
+constexpr ParamRow<Param> kParams[] = {
+    option_param(Param::motionMode, "Motion_Mode", 0, motion_mode_names),
+    range_param(Param::motion, "Motion", 1.0f, 0.0f, 1.0f),
+    range_param(Param::motionSens, "Motion_Sens", 0.6f, 0.0f, 1.0f),
+    range_param(Param::motionDecay, "Motion_Decay", 0.92f, 0.0f, 0.99f),
+    range_param(Param::studio3D, "Studio_3D", 0.0f, 0.0f, 1.0f),
+    range_param(Param::debris, "Debris", 0.35f, 0.0f, 1.0f),
+    range_param(Param::collide, "Collide", 1.0f, 0.0f, 1.0f),
+    range_param(Param::ground, "Ground", 1.0f, 0.0f, 1.0f),
+    option_param(Param::material, "Material", 0, material_names),
+    range_param(Param::edgeSmooth, "Edge_Smooth", 0.8f, 0.0f, 1.0f),
+    range_param(Param::inertia, "Inertia", 1.0f, 0.0f, 2.0f),
+    // Scope's and Mask_Source's defaults are the effect's (mask_defaults).
+    option_param(Param::scope, "Scope", 1, scope_names),
+    option_param(Param::maskSource, "Mask_Source", 0, mask_source_names),
+    range_param(Param::lumaKey, "Luma_Key", 0.12f, 0.0f, 1.0f),
+    option_param(Param::renderScale, "Render_Scale", 0, render_scale_names),
+};
+static_assert(rows_follow_ids(kParams));
+
+bool is_motion(Param id) {
+  return id == Param::motionMode || id == Param::motion || id == Param::motionSens || id == Param::motionDecay;
+}
+
+}  // namespace
+
+const ParamSpec& param_spec(Param id) { return kParams[static_cast<size_t>(id)].spec; }
 
 MaskDefaults mask_defaults(int32_t maskDefaults) {
   switch (maskDefaults) {
@@ -15,35 +51,17 @@ MaskDefaults mask_defaults(int32_t maskDefaults) {
   }
 }
 
-ParamList motion_parameters() {
-  ParamList list;
-  list.push_back(std::make_unique<ParamOption>("Motion_Mode", std::vector<std::string>{"No Motion", "Motion"}, 0));
-  list.push_back(std::make_unique<ParamRange>("Motion", 1.0f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Motion_Sens", 0.6f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Motion_Decay", 0.92f, 0.0f, 0.99f));
-  return list;
-}
-
-ParamList framework_parameters(bool make3D, int32_t maskDefaults) {
+std::vector<Declared<Param>> framework_parameters(bool motionReveal, bool make3D, int32_t maskDefaults) {
   const MaskDefaults mask = mask_defaults(maskDefaults);
-  ParamList list;
-  if (make3D) list.push_back(std::make_unique<ParamRange>("Studio_3D", 0.0f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Debris", 0.35f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Collide", 1.0f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Ground", 1.0f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamOption>(
-      "Material",
-      std::vector<std::string>{"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water", "Viscous", "Gas Fire",
-                               "Light", "Sparks", "Sand Dust", "Digital"},
-      0));
-  list.push_back(std::make_unique<ParamRange>("Edge_Smooth", 0.8f, 0.0f, 1.0f));
-  list.push_back(std::make_unique<ParamRange>("Inertia", 1.0f, 0.0f, 2.0f));
-  list.push_back(std::make_unique<ParamOption>("Scope", std::vector<std::string>{"Full Frame", "Person"}, mask.scope));
-  list.push_back(std::make_unique<ParamOption>("Mask_Source", std::vector<std::string>{"Alpha (Kelvane)", "Luma Key"},
-                                               mask.maskSource));
-  list.push_back(std::make_unique<ParamRange>("Luma_Key", 0.12f, 0.0f, 1.0f));
-  list.push_back(
-      std::make_unique<ParamOption>("Render_Scale", std::vector<std::string>{"Auto", "Full", "75%", "50%"}, 0));
+  std::vector<Declared<Param>> list;
+  for (const ParamRow<Param>& row : kParams) {
+    if (is_motion(row.id) && !motionReveal) continue;
+    if (row.id == Param::studio3D && !make3D) continue;
+    ParamSpec spec = row.spec;
+    if (row.id == Param::scope) spec.value = static_cast<float>(mask.scope);
+    if (row.id == Param::maskSource) spec.value = static_cast<float>(mask.maskSource);
+    list.push_back({row.id, make_param(spec)});
+  }
   return list;
 }
 

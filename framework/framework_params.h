@@ -3,15 +3,34 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ffgl/param.h"
+#include "framework/param_table.h"
 
 namespace framework {
 
-using ParamList = std::vector<std::unique_ptr<ffglqs::Param>>;
+// In host order: the motion group, Studio_3D, then Debris through Render_Scale.
+enum class Param {
+  motionMode,
+  motion,
+  motionSens,
+  motionDecay,
+  studio3D,
+  debris,
+  collide,
+  ground,
+  material,
+  edgeSmooth,
+  inertia,
+  scope,
+  maskSource,
+  lumaKey,
+  renderScale,
+  count
+};
+
+const ParamSpec& param_spec(Param id);
 
 // Default element indices of Scope and Mask_Source for an effect's maskDefaults.
 struct MaskDefaults {
@@ -20,11 +39,9 @@ struct MaskDefaults {
 };
 MaskDefaults mask_defaults(int32_t maskDefaults);
 
-// Motion_Mode, Motion, Motion_Sens, Motion_Decay: only for effects without a Motion_Sens of their own.
-ParamList motion_parameters();
-
-// Studio_3D (with make3D), then Debris through Render_Scale.
-ParamList framework_parameters(bool make3D, int32_t maskDefaults);
+// The framework's parameters for an effect, in host order: the motion group only with motion reveal,
+// Studio_3D only with make3D; maskDefaults picks the Scope and Mask_Source defaults.
+std::vector<Declared<Param>> framework_parameters(bool motionReveal, bool make3D, int32_t maskDefaults);
 
 // "Motion_Sens" shows as "Motion Sens"; the name itself, used by the shaders, keeps its underscores.
 std::string display_name(std::string name);

@@ -14,18 +14,21 @@
 
 using namespace ffgl;
 
+namespace {
+
+// An effect may declare a parameter of this name to set the time between history captures.
+constexpr std::string_view kDelayName = "Delay";
+
+}  // namespace
+
 FXBase::FXBase() : clock_(fx::start_effect_clock(platform::system_clock_ns())) {}
 
 void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults) {
   autoMaterialPreset = std::clamp<int32_t>(materialPreset, 0, 9);
-  // An effect with its own Motion_Sens drives motion itself: no framework motion parameters or passes.
-  if (!hasParam("Motion_Sens")) {
-    for (auto& param : framework::motion_parameters()) addParam(std::move(param));
-    config.motionFields = true;
-  }
-  config.genericInertia = framework::generic_inertia_wanted(effectText);
   make3D = offer3D;
-  for (auto& param : framework::framework_parameters(make3D, maskDefaults)) addParam(std::move(param));
+  delayParam_ = findParam(kDelayName);
+  for (auto& declared : framework::framework_parameters(config.motionFields, make3D, maskDefaults))
+    declareParam(std::move(declared), frameworkParams_);
 
   for (FFUInt32 i = 0; i < paramCount(); ++i)
     setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
@@ -38,25 +41,24 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
 }
 
 FFUInt32 FXBase::findParam(std::string_view name) const {
-  FFUInt32 i = 0;
-  while (i < paramCount() && paramRecord(i)->name != name) ++i;
-  return i;
+  for (FFUInt32 i = 0; i < paramCount(); ++i) {
+    if (paramRecord(i)->name == name) return i;
+  }
+  return framework::kUndeclared;
 }
 
-bool FXBase::hasParam(std::string_view name) const { return findParam(name) < paramCount(); }
-
-float FXBase::paramValue(std::string_view name, float absent) const {
+float FXBase::paramValue(FFUInt32 index, float absent) const {
   float value = absent;
-  return getFloatParameter(findParam(name), &value) == FF_SUCCESS ? value : absent;
+  return getFloatParameter(index, &value) == FF_SUCCESS ? value : absent;
 }
 
-long FXBase::optionIndex(std::string_view name, long absent) const {
+long FXBase::optionIndex(FFUInt32 index, long absent) const {
   float value = 0;
-  return getFloatParameter(findParam(name), &value) == FF_SUCCESS ? std::lround(value) : absent;
+  return getFloatParameter(index, &value) == FF_SUCCESS ? std::lround(value) : absent;
 }
 
-std::string FXBase::paramText(std::string_view name) const {
-  const char* text = getTextParameter(findParam(name));
+std::string FXBase::paramText(FFUInt32 index) const {
+  const char* text = getTextParameter(index);
   return text ? text : "";
 }
 
@@ -84,29 +86,34 @@ pipeline::Switches FXBase::pipelineSwitches() const {
 }
 
 pipeline::FrameValues FXBase::frameValues() const {
+  using framework::Param;
   pipeline::FrameValues v;
-  v.motionMode = paramValue("Motion_Mode", v.motionMode);
-  v.motion = paramValue("Motion", v.motion);
-  v.motionSens = paramValue("Motion_Sens", v.motionSens);
-  v.motionDecay = paramValue("Motion_Decay", v.motionDecay);
-  v.edgeSmooth = paramValue("Edge_Smooth", v.edgeSmooth);
-  v.inertia = paramValue("Inertia", v.inertia);
-  v.scope = paramValue("Scope", v.scope);
-  v.maskSource = paramValue("Mask_Source", v.maskSource);
-  v.lumaKey = paramValue("Luma_Key", v.lumaKey);
-  v.renderScale = paramValue("Render_Scale", v.renderScale);
+  v.motionMode = frameworkValue(Param::motionMode, v.motionMode);
+  v.motion = frameworkValue(Param::motion, v.motion);
+  v.motionSens = frameworkValue(Param::motionSens, v.motionSens);
+  v.motionDecay = frameworkValue(Param::motionDecay, v.motionDecay);
+  v.debris = frameworkValue(Param::debris, v.debris);
+  v.collide = frameworkValue(Param::collide, v.collide);
+  v.ground = frameworkValue(Param::ground, v.ground);
+  v.material = optionIndex(paramIndex(Param::material), v.material);
+  v.edgeSmooth = frameworkValue(Param::edgeSmooth, v.edgeSmooth);
+  v.inertia = frameworkValue(Param::inertia, v.inertia);
+  v.scope = frameworkValue(Param::scope, v.scope);
+  v.maskSource = frameworkValue(Param::maskSource, v.maskSource);
+  v.lumaKey = frameworkValue(Param::lumaKey, v.lumaKey);
+  v.renderScale = frameworkValue(Param::renderScale, v.renderScale);
   return v;
 }
 
-debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches) const {
+debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches, const pipeline::FrameValues& values) const {
   const pipeline::Fields& fields = pipeline_.fields;
   debris::StepInputs in;
   in.dt = fields.clock.fieldDt;
-  in.amount = paramValue("Debris");
-  in.inertia = paramValue("Inertia", 1);
-  in.collide = paramValue("Collide", 1);
-  in.ground = paramValue("Ground", 1);
-  in.row = debris::material_row(optionIndex("Material"), autoMaterialPreset);
+  in.amount = values.debris;
+  in.inertia = values.inertia;
+  in.collide = values.collide;
+  in.ground = values.ground;
+  in.row = debris::material_row(values.material, autoMaterialPreset);
   in.physTex = fields.physics.newest().texture;
   in.fieldTex = fields.smoothed.newest().texture;
   in.useMotion = switches.motionFields;
@@ -115,7 +122,7 @@ debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches) cons
 }
 
 float FXBase::historyInterval() const {
-  return hasParam("Delay") ? std::max(0.02f, paramValue("Delay")) : config.historyDelay;
+  return delayParam_ != framework::kUndeclared ? std::max(0.02f, paramValue(delayParam_)) : config.historyDelay;
 }
 
 FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
@@ -207,8 +214,8 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   // below full scale it draws into a pooled target and is scaled up afterwards.
   perf::pass_mark(perf::kMarkMain);
   const RenderTarget* offscreen = nullptr;
-  const bool debris = optionIndex("Material") != 0 && paramValue("Debris") > 0.001f &&
-                      debris::debris_prepare(debris_, scaled.width, scaled.height);
+  const bool debris =
+      values.material != 0 && values.debris > 0.001f && debris::debris_prepare(debris_, scaled.width, scaled.height);
   if (debris) {
     offscreen = &debris_.outputTarget();
     drop_pooled_target(ps.scaled);
@@ -240,7 +247,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
     quad().draw();
   }
   perf::pass_mark(perf::kMarkDebris);
-  if (debris) debris::debris_step(debris_, debrisInputs(switches), quad());
+  if (debris) debris::debris_step(debris_, debrisInputs(switches, values), quad());
 
   perf::frame_perf_end(perf_, view.width, view.height, scale);
   perf::pass_frame_end();

@@ -11,6 +11,7 @@
 #include "framework/assembly/effect_programs.h"
 #include "framework/debris/debris.h"
 #include "framework/effect_clock.h"
+#include "framework/framework_params.h"
 #include "framework/perf/frame_perf.h"
 #include "framework/pipeline/pipeline.h"
 
@@ -41,15 +42,15 @@ class FXBase : public ffglqs::Effect {
   virtual void bindExtensionUniforms(GLuint program) { (void)program; }
   virtual void unbindExtensionUniforms(GLuint program) { (void)program; }
 
-  // Parameters by name, as the effect and the framework read them back at run time.
-  bool hasParam(std::string_view name) const;
-  // The current value of a range, option (its index), bool (0 or 1) parameter; absent when no
-  // parameter of that name holds a number.
-  float paramValue(std::string_view name, float absent = 0.0f) const;
+  // Parameters by host index, as each owner's table recorded it. The current value of a range,
+  // option (its index), bool (0 or 1) parameter; absent when the index holds no number.
+  float paramValue(ffgl::FFUInt32 index, float absent = 0.0f) const;
   // An option's index: the value rounded to the nearest whole number, halves away from zero.
-  long optionIndex(std::string_view name, long absent = 0) const;
-  // A text or file parameter's current text; empty when there is none of that name.
-  std::string paramText(std::string_view name) const;
+  long optionIndex(ffgl::FFUInt32 index, long absent = 0) const;
+  // A text or file parameter's current text; empty when the index holds none.
+  std::string paramText(ffgl::FFUInt32 index) const;
+  // Where a framework parameter landed; framework::kUndeclared for one this effect left out.
+  ffgl::FFUInt32 paramIndex(framework::Param id) const { return frameworkParams_[id]; }
 
   // The assembled fragment texts (before the host layer's header); the pre-pass and state texts
   // are empty unless the effect switched them on.
@@ -59,8 +60,8 @@ class FXBase : public ffglqs::Effect {
 
   // Configuration; none changes after construction. An effect sets the pipeline's switches in its
   // constructor (and a layer between it and the framework its program extension) before
-  // setupEffect, which sets motionFields, genericInertia and the two below. historyDelay is in
-  // seconds, for an effect without a Delay parameter.
+  // setupEffect, which sets the two below. historyDelay is in seconds, for an effect without a
+  // Delay parameter.
   pipeline::Switches config;
   framework::ProgramExtension programExtension;
   bool make3D = false;
@@ -69,26 +70,36 @@ class FXBase : public ffglqs::Effect {
  protected:
   FXBase();
   // Called last in the most derived constructor, once the effect's parameters (and those of a layer
-  // between it and the framework) are declared: appends the framework's parameters, shows every
-  // parameter with spaces for underscores, and assembles the main program (and the pre-pass and
-  // state programs when switched on) around effectText and the program extension. maskDefaults
-  // picks the Scope and Mask_Source defaults.
+  // between it and the framework) are declared: appends the framework's parameters (the motion group
+  // only with config.motionFields), shows every parameter with spaces for underscores, and assembles
+  // the main program (and the pre-pass and state programs when switched on) around effectText and
+  // the program extension. maskDefaults picks the Scope and Mask_Source defaults.
   void setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults);
+
+  // Appends a parameter of an owner's table after those declared so far, recording where it landed.
+  template <class Id>
+  void declareParam(framework::Declared<Id> declared, framework::ParamIndices<Id>& indices) {
+    indices[declared.id] = paramCount();
+    addParam(std::move(declared.param));
+  }
+  // Host index of a parameter the effect declared under a name it gives at construction;
+  // framework::kUndeclared when there is none.
+  ffgl::FFUInt32 findParam(std::string_view name) const;
 
   ffglqs::ClockStep advanceClock() override;
 
  private:
-  // Host index of the named parameter; paramCount() when there is none.
-  ffgl::FFUInt32 findParam(std::string_view name) const;
-
   pipeline::Switches pipelineSwitches() const;
+  float frameworkValue(framework::Param id, float absent) const { return paramValue(paramIndex(id), absent); }
   pipeline::FrameValues frameValues() const;
   // Seconds between history captures: the effect's Delay parameter (at least 0.02) if it has one.
   float historyInterval() const;
-  debris::StepInputs debrisInputs(const pipeline::Switches& switches) const;
+  debris::StepInputs debrisInputs(const pipeline::Switches& switches, const pipeline::FrameValues& values) const;
   void drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
                     const pipeline::MainPassInputs& in);
 
+  framework::ParamIndices<framework::Param> frameworkParams_;
+  ffgl::FFUInt32 delayParam_ = framework::kUndeclared;
   fx::EffectClock clock_;
   std::string mainText_, prePassText_, stateText_;
   pipeline::PipelineState pipeline_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "face/layout/face_uniforms.h"
+#include "face/layout/styles.h"
 #include "platform/rounding.h"
 
 namespace face {
@@ -12,7 +13,6 @@ using platform::rnd;
 
 namespace {
 
-constexpr int32_t kFaceCardStyle = 10;
 constexpr int kPasses = 6;
 constexpr size_t kMaxRememberedCards = 64;
 
@@ -24,7 +24,7 @@ struct Card {
 
 void layout_cards(FaceUniforms& u, const FaceParams& params, float aspect, std::map<int32_t, float>& card_offsets) {
   const int32_t n = u.faceCount;
-  if (rnd(params.Style) != kFaceCardStyle || n <= 1 || !(params.Card_Spacing > 0.001f)) {
+  if (rnd(params.Style) != style_index(Style::faceCard) || n <= 1 || !(params.Card_Spacing > 0.001f)) {
     card_offsets.clear();
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "face/layout/styles.h"
 #include "platform/rounding.h"
 
 namespace face {
@@ -11,7 +12,6 @@ using platform::rnd;
 
 namespace {
 
-constexpr int32_t kFaceCardStyle = 10;
 constexpr int32_t kPixelFontStandIn = 6;
 
 }  // namespace
@@ -94,7 +94,7 @@ std::optional<int32_t> label_font_index(float label_mode, float font, float styl
   const int32_t index = std::clamp(rnd(font), 0, catalogue_size - 1);
   const int32_t stand_in = std::min(catalogue_size - 1, kPixelFontStandIn);
   if (rnd(label_mode) != 0 || index != 0) return index == 0 ? stand_in : index;
-  if (rnd(style) == kFaceCardStyle) return stand_in;
+  if (rnd(style) == style_index(Style::faceCard)) return stand_in;
   return std::nullopt;
 }
 

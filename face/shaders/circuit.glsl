@@ -1,4 +1,4 @@
-// Circuit (style 3): a mirror-symmetric neon tape circuit painted on each face, leaving the eyes
+// Circuit: a mirror-symmetric neon tape circuit painted on each face, leaving the eyes
 // and the mouth free. The traces are hashed per grid cell, so every face carries the same pattern.
 
 vec4 circuit(FacePixel f) {

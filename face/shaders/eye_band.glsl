@@ -1,4 +1,4 @@
-// Eye Band (style 5): a neon band of nine coloured stripes across the eyes that narrows and fades
+// Eye Band: a neon band of nine coloured stripes across the eyes that narrows and fades
 // as it streaks out sideways over Band_Length.
 
 // Stripe colours; from the lower edge up the nine stripes take 0 0 1 2 3 3 4 5 5.

@@ -1,4 +1,4 @@
-// Eye Clone (style 2): a grainy black-and-white frame, both eyes of every face framed in green,
+// Eye Clone: a grainy black-and-white frame, both eyes of every face framed in green,
 // and up to 40 magnified grey copies of the eyes scattered over the picture in numbered green
 // boxes. Where the copies go comes from the pre-pass table (clone_layout), one texel per clone.
 

@@ -1,4 +1,4 @@
-// Face Card (style 10): every face cut out into its own ID card: a thin cyan frame with brighter
+// Face Card: every face cut out into its own ID card: a thin cyan frame with brighter
 // corner brackets, the face's label across the top (after the brand logo's gap) with a hairline
 // rule under it, and everything outside the cards see-through unless Background is on. Cards
 // follow the undisplaced coordinate, so they stay locked to the faces, and slide sideways by

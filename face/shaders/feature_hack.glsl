@@ -1,4 +1,4 @@
-// Feature Hack (style 8): the lower face blacked out, the eyes and the mouth cut out as boxes and
+// Feature Hack: the lower face blacked out, the eyes and the mouth cut out as boxes and
 // pasted back magnified and nudged, tags on each part, corner brackets, landmark dots along the
 // jaw, and now and then the face repeated in shifted horizontal slices. Everything random
 // changes twice a second. Parts are laid under a top layer, so what is drawn first stays on top:

@@ -1,4 +1,4 @@
-// Flower Veil (style 9): a dense band of small white blossoms wrapped around the head across the
+// Flower Veil: a dense band of small white blossoms wrapped around the head across the
 // eyes, in three layers of cells (far, soft and large to near, crisp and small). Cells are
 // thinned by Density before any shading; earlier layers and cells stay on top of later ones.
 

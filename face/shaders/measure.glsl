@@ -1,4 +1,4 @@
-// Measure (style 6): seven tilted crops of the eyes and the mouth scattered around each face,
+// Measure: seven tilted crops of the eyes and the mouth scattered around each face,
 // joined crop to crop by a blue measuring line, each with a pale numeric tag like 4.27 (drawn
 // whether or not Labels is on). The layout moves every 4 / Clone_Rate seconds.
 

@@ -1,4 +1,4 @@
-// Mesh (style 7): a grainy black-and-white frame with a triangulated white wireframe bulging over
+// Mesh: a grainy black-and-white frame with a triangulated white wireframe bulging over
 // each face, fading out at the rim between 0.9 and 1.05 of the face radius.
 
 vec4 mesh(FacePixel f) {

@@ -1,4 +1,4 @@
-// Panels (style 4): a surveillance wall. Every face is boxed in yellow and shown magnified in its
+// Panels: a surveillance wall. Every face is boxed in yellow and shown magnified in its
 // own panel of a strip along the top of the picture, joined to the face by a line, with a yellow
 // digit tag "IDID CC" (always the built-in digits, whatever fontLabels says).
 

@@ -1,4 +1,4 @@
-// Surveillance (style 0) and Crowd Color (style 1): the picture tinted with the palette's dark
+// Surveillance and Crowd Color: the picture tinted with the palette's dark
 // to light ramp (Crowd Color: a contrasty grey), every face boxed with L-shaped corner brackets,
 // labelled above its box and swept by a scan line, faces lifted (Crowd Color: an orange glow),
 // and every second screen row darkened. Faces are drawn from an alpha of 0.001 on.
@@ -58,7 +58,7 @@ vec4 digitLabelTag(FacePixel f, int i, float a, vec2 lo, vec2 hi, float lw, vec4
     return over(brandLogoBeside(f.P, l0, lh) * a, O);
 }
 
-vec4 surveillance(FacePixel f, bool crowd) {
+vec4 surveillanceLook(FacePixel f, bool crowd) {
     vec3 tinted = crowd ? vec3(clamp((f.L - 0.5) * 1.25 + 0.5 + f.grain, 0.0, 1.0))
                         : mix(sp(f.pal, 0), sp(f.pal, 1), clamp(f.L * 1.1 + f.grain, 0.0, 1.0));
     vec3 col = mix(f.rgb, tinted, Tint);
@@ -103,3 +103,6 @@ vec4 surveillance(FacePixel f, bool crowd) {
     col *= 1.0 - Scanlines * 0.25 * step(0.5, fract(gl_FragCoord.y * 0.5));
     return over(O, vec4(col * f.s.a, f.s.a));
 }
+
+// Surveillance's and Crowd Color's rows of the style table both name this function.
+vec4 surveillance(FacePixel f) { return surveillanceLook(f, f.style == STYLE_CROWD_COLOR); }

@@ -65,10 +65,6 @@ std::string side_program_text(std::string_view effect_text, const ProgramExtensi
 
 }  // namespace
 
-bool generic_inertia_wanted(std::string_view effect_text) {
-  return effect_text.find("bodyVel") == std::string_view::npos && effect_text.find("inertia") == std::string_view::npos;
-}
-
 std::string main_program_text(std::string_view effect_text, const ProgramSwitches& switches,
                               const ProgramExtension& extension) {
   std::string effect = replace_all(replace_first(effect_text, "void main()", "void fxMainTarn()"), "i_uv", "fxUV");

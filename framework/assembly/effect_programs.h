@@ -25,10 +25,6 @@ struct ProgramSwitches {
   bool motionFields = false;
 };
 
-// Whether the wrapper should sway the whole effect: only when the effect text does not handle
-// body motion itself, i.e. mentions neither "bodyVel" nor "inertia" anywhere, comments included.
-bool generic_inertia_wanted(std::string_view effect_text);
-
 // Switch block (the extension's switch last), framework declarations, safe-math block, then the
 // rewritten common library, extension library, effect text (first "void main()" renamed
 // fxMainTarn, every "i_uv" turned into "fxUV") and the wrapper main ending with the extension's

@@ -19,8 +19,10 @@ struct Switches {
   int historyFrames = 0;  // 0..4
   float historyScale = 0.5f;
   float historyDelay = 0.1f;
-  bool motionFields = false;
-  bool genericInertia = false;
+  // What the effect leaves to the framework: the motion parameters, fields and reveal, and the
+  // wrapper's sway of the whole effect with the body. An effect that follows motion itself says no.
+  bool motionFields = true;
+  bool genericInertia = true;
 };
 
 // Framework parameter values of one frame (options as their index).
@@ -29,6 +31,10 @@ struct FrameValues {
   float motion = 1;
   float motionSens = 0.6f;
   float motionDecay = 0.92f;
+  float debris = 0.35f;
+  float collide = 1;
+  float ground = 1;
+  long material = 0;
   float edgeSmooth = 0.8f;
   float inertia = 1;
   float scope = 1;

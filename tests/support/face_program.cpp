@@ -1,5 +1,7 @@
 #include "tests/support/face_program.h"
 
+#include <gtest/gtest.h>
+
 #include "brand/brand_params.h"
 #include "face/parameters.h"
 #include "ffgl/program_text.h"
@@ -16,13 +18,13 @@ constexpr GLenum kScratchUnit = GL_TEXTURE0 + 20;
 }  // namespace
 
 std::vector<std::unique_ptr<ffglqs::Param>> face_parameter_objects() {
-  std::vector<std::unique_ptr<ffglqs::Param>> all = face::face_parameters();
-  auto append = [&all](std::vector<std::unique_ptr<ffglqs::Param>> part) {
-    for (auto& param : part) all.push_back(std::move(param));
+  std::vector<std::unique_ptr<ffglqs::Param>> all;
+  auto append = [&all](auto part) {
+    for (auto& declared : part) all.push_back(std::move(declared.param));
   };
+  append(face::face_parameters());
   append(brand::logo_parameters(1));
-  append(framework::motion_parameters());
-  append(framework::framework_parameters(true, 2));
+  append(framework::framework_parameters(true, true, 2));
   return all;
 }
 
@@ -48,7 +50,9 @@ void FaceProgram::param(const std::string& name, float value) {
     p->setFloat(0, value);
     glUseProgram(program_);
     p->setUniform(glGetUniformLocation(program_, name.c_str()));
+    return;
   }
+  ADD_FAILURE() << "Face has no parameter " << name;
 }
 
 void FaceProgram::set(const char* uniform, float x) {

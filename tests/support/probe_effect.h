@@ -11,7 +11,8 @@ namespace fxparams_test {
 
 struct ProbeSetup {
   std::string text = "void main() { fragColor = texture(inputTexture, i_uv); }\n";
-  bool ownMotionSens = false;
+  bool motionFields = true;
+  bool genericInertia = true;
   bool make3D = false;
   int preset = 0;
   int maskDefaults = 0;
@@ -23,11 +24,13 @@ class ProbeEffect : public FXBase {
  public:
   explicit ProbeEffect(const ProbeSetup& setup = {}) {
     addParam(std::make_unique<ffglqs::ParamRange>("Card_Spacing", 1.0f, 0.0f, 40.0f));
-    if (setup.ownMotionSens) addParam(std::make_unique<ffglqs::ParamRange>("Motion_Sens", 0.5f, 0.0f, 1.0f));
+    config.motionFields = setup.motionFields;
+    config.genericInertia = setup.genericInertia;
     config.usePrePass = setup.prePass;
     config.useState = setup.state;
     setupEffect(setup.text, setup.make3D, setup.preset, setup.maskDefaults);
   }
+  using FXBase::findParam;
 };
 
 // Host index of a parameter by name; paramCount() when there is none.

@@ -9,6 +9,7 @@
 
 #include "brand/brand_state.h"
 #include "face/face.h"
+#include "face/layout/styles.h"
 #include "tests/support/face_program.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/logo_files.h"
@@ -36,7 +37,7 @@ TEST_F(FaceLogo, WithTextSitsLeftOfTheLabelAndOtherPlacementsLeaveTheLabelAlone)
   program.texture("inputTexture", 0, 1, 1, {{128, 128, 128, 255}});
   program.set("resolution", static_cast<float>(kWidth), static_cast<float>(kHeight));
   for (const char* still : {"Grain", "Text_Zoom", "Text_Sway", "Text_Noise", "Scan"}) program.param(still, 0);
-  program.param("Style", 0);  // Surveillance
+  program.param("Style", static_cast<float>(face::style_index(face::Style::surveillance)));
   program.param("Labels", 1);
   program.param("Label_Size", 0.5f);
   program.param("Line_Width", 2);
@@ -105,7 +106,7 @@ TEST_F(FaceLogo, WithTextSitsInFaceCardHeadersAndNowhereElse) {
   program.set_vec4s("labelUV", {{0, 0, 1, 1}});
   program.set("resolution", static_cast<float>(kW), static_cast<float>(kH));
   for (const char* still : {"Grain", "Text_Noise", "Card_Tilt", "Box_Pad"}) program.param(still, 0);
-  program.param("Style", 10);  // Face Card
+  program.param("Style", static_cast<float>(face::style_index(face::Style::faceCard)));
   program.param("Labels", 1);
   program.param("Label_Size", 1);
   program.param("Card_Size", 0.8f);

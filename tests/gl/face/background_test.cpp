@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "face/face.h"
+#include "face/layout/styles.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_harness.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace ffgl;
 using Rgb = std::array<float, 3>;
+using face::Style;
 
 constexpr int kWidth = 8, kHeight = 4;
 const std::array<std::array<unsigned char, 4>, kWidth> kRow = {{{0, 0, 0, 255},
@@ -37,7 +39,7 @@ Rgb hex(int h) { return {((h >> 16) & 255) / 255.0f, ((h >> 8) & 255) / 255.0f, 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
 // The premultiplied colour the style draws for one input texel on screen row y.
-std::array<float, 4> background(const std::array<unsigned char, 4>& texel, int style, int palette, float tint,
+std::array<float, 4> background(const std::array<unsigned char, 4>& texel, Style style, int palette, float tint,
                                 float scanlines, int y) {
   const float a = texel[3] / 255.0f;
   Rgb rgb;
@@ -46,8 +48,8 @@ std::array<float, 4> background(const std::array<unsigned char, 4>& texel, int s
   const Rgb dark = hex(kTints[palette][0]), light = hex(kTints[palette][1]);
   std::array<float, 4> out{};
   for (int c = 0; c < 3; ++c) {
-    const float tinted = style == 1 ? std::clamp((L - 0.5f) * 1.25f + 0.5f, 0.0f, 1.0f)
-                                    : mix(dark[c], light[c], std::clamp(L * 1.1f, 0.0f, 1.0f));
+    const float tinted = style == Style::crowdColor ? std::clamp((L - 0.5f) * 1.25f + 0.5f, 0.0f, 1.0f)
+                                                    : mix(dark[c], light[c], std::clamp(L * 1.1f, 0.0f, 1.0f));
     float col = mix(rgb[c], tinted, tint);
     if (y % 2 == 1) col *= 1.0f - scanlines * 0.25f;
     out[c] = col * a;
@@ -84,16 +86,19 @@ TEST_F(FaceBackground, MatchesTheTintRampAndScanLinesAtEveryPixel) {
     ASSERT_EQ(dispatcher.call(FF_SET_PARAMETER, mixed_pointer(&s), id).UIntValue, FF_SUCCESS);
   };
   set(13, 0.0f);
+  constexpr Style kSurveillance = Style::surveillance, kCrowd = Style::crowdColor;
   struct Case {
-    int style, palette;
+    Style style;
+    int palette;
     float tint, scanlines;
   };
-  const Case cases[] = {{0, 0, 1.0f, 0.4f}, {0, 1, 0.5f, 1.0f}, {0, 2, 1.0f, 0.0f}, {0, 3, 0.25f, 0.4f},
-                        {1, 0, 1.0f, 0.4f}, {1, 2, 0.6f, 1.0f}, {1, 3, 0.0f, 0.7f}};
+  const Case cases[] = {{kSurveillance, 0, 1.0f, 0.4f},  {kSurveillance, 1, 0.5f, 1.0f}, {kSurveillance, 2, 1.0f, 0.0f},
+                        {kSurveillance, 3, 0.25f, 0.4f}, {kCrowd, 0, 1.0f, 0.4f},        {kCrowd, 2, 0.6f, 1.0f},
+                        {kCrowd, 3, 0.0f, 0.7f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << ", palette " << c.palette << ", tint " << c.tint
-                                    << ", scanlines " << c.scanlines);
-    set(0, static_cast<float>(c.style));
+    SCOPED_TRACE(testing::Message() << face::kStyles[face::style_index(c.style)].name << ", palette " << c.palette
+                                    << ", tint " << c.tint << ", scanlines " << c.scanlines);
+    set(0, static_cast<float>(face::style_index(c.style)));
     set(1, static_cast<float>(c.palette));
     set(2, c.tint);
     set(12, c.scanlines);

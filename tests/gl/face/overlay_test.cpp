@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "face/face.h"
+#include "face/layout/styles.h"
 #include "tests/support/face_program.h"
 #include "tests/support/gl_test.h"
 
@@ -37,7 +38,7 @@ struct Face4 {
 };
 
 struct Settings {
-  int style = 0;
+  face::Style style = face::Style::surveillance;
   float lineWidth = 2, labelSize = 0.5f, scan = 0, facePop = 1, tint = 1, scanlines = 0.4f;
   bool labels = true;
   bool fontLabels = false;
@@ -86,7 +87,7 @@ Vec4 reference(const Settings& s, int x, int y) {
   const auto texel = input_texel(x, y);
   const Rgb rgb = {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
   const float L = 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
-  const bool crowd = s.style == 1;
+  const bool crowd = s.style == face::Style::crowdColor;
   Rgb col;
   for (int c = 0; c < 3; ++c) {
     const float tinted = crowd ? std::clamp((L - 0.5f) * 1.25f + 0.5f, 0.0f, 1.0f)
@@ -189,7 +190,7 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
   base.faceCount = 2;
   add("two faces", base);
   Settings crowd = base;
-  crowd.style = 1;
+  crowd.style = face::Style::crowdColor;
   add("crowd", crowd);
   Settings faint = base;
   faint.faces[0].info[0] = 0.03f;    // drawn: above 0.001
@@ -212,13 +213,13 @@ TEST_F(FaceOverlay, BoxesBracketsLabelsAndScanLineMatchTheirRules) {
   font.fontLabels = true;
   add("font label bars", font);
   font.faces[0].info[0] = 0.4f;
-  font.style = 1;
+  font.style = face::Style::crowdColor;
   add("crowd, translucent font label bar", font);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Settings& s = c.s;
-    program.param("Style", static_cast<float>(s.style));
+    program.param("Style", static_cast<float>(face::style_index(s.style)));
     program.param("Line_Width", s.lineWidth);
     program.param("Label_Size", s.labelSize);
     program.param("Scan", s.scan);

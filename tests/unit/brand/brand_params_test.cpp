@@ -1,5 +1,5 @@
-// The brand layer's declarations (text, Font, the six logo parameters in group "Logo") and how
-// its text parameter becomes lines.
+// The brand layer's declarations (text, Font, the six logo parameters in group "Logo"), where its
+// ids landed, and how its text parameter becomes lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +65,14 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
     ASSERT_GE(got.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(want.size())), want);
     EXPECT_EQ(got[want.size()], "Motion_Mode");  // the framework's follow
+    // Every brand id sits where its name does, the effect's own Font included.
+    for (size_t i = 0; i < static_cast<size_t>(brand::Param::count); ++i) {
+      const std::string name = brand::param_spec(static_cast<brand::Param>(i)).name;
+      const bool declared = std::find(want.begin(), want.end(), name) != want.end();
+      EXPECT_EQ(effect.paramIndex(static_cast<brand::Param>(i)),
+                declared ? index_of(effect, name) : framework::kUndeclared)
+          << name;
+    }
     // The brand's extension: its switch on, and the screen logo last in main.
     EXPECT_NE(effect.mainProgramText().find("#define FX_BRAND 1\n"), std::string::npos);
     EXPECT_NE(effect.mainProgramText().find("    fragColor = brandScreen(fragColor, uv0);\n#endif\n}"),

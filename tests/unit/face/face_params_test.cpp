@@ -1,17 +1,39 @@
 // Face's construction: its 39 parameters first, the brand and framework settings it asks for,
-// and the rules by which the CPU side reads values back.
+// where every id of the three tables landed, and the rules by which the CPU side reads values back.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "face/face.h"
 #include "face/face_shader.h"
+#include "face/layout/styles.h"
+#include "framework/pipeline/effect_uniforms.h"
 #include "tests/support/probe_effect.h"
 #include "text/font_catalogue.h"
 
 namespace {
 
+using face::Param;
 using fxparams_test::index_of;
+
+// Every id of a table sits at a host record of its row's name, and the completed main program
+// declares that name's uniform once.
+template <class Id>
+void expect_declared(const Face& face, const std::string& program) {
+  for (size_t i = 0; i < static_cast<size_t>(Id::count); ++i) {
+    const auto id = static_cast<Id>(i);
+    const std::string name = param_spec(id).name;
+    const ffgl::ParamRecord* record = face.paramRecord(face.paramIndex(id));
+    ASSERT_NE(record, nullptr) << name;
+    EXPECT_EQ(record->name, name);
+    size_t uniforms = 0;
+    for (size_t at = program.find(" " + name + ";\n"); at != std::string::npos;
+         at = program.find(" " + name + ";\n", at + 1)) {
+      uniforms += program.rfind("\nuniform ", at) == program.rfind('\n', at - 1);
+    }
+    EXPECT_EQ(uniforms, 1u) << name;
+  }
+}
 
 TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
   const Face face;
@@ -27,6 +49,16 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
   EXPECT_EQ(face.paramRecord(index_of(face, "Font"))->elements.size(), text::font_catalogue().size());
 }
 
+TEST(FaceSetup, EveryParameterTheCodeReadsIsDeclaredUnderItsName) {
+  const Face face;
+  const std::string program = pipeline::complete_effect_text(face, face.mainProgramText());
+  expect_declared<face::Param>(face, program);
+  expect_declared<brand::Param>(face, program);
+  expect_declared<framework::Param>(face, program);
+  // The brand layer reads Face's own Font.
+  EXPECT_EQ(face.paramIndex(brand::Param::font), face.paramIndex(Param::font));
+}
+
 TEST(FaceSetup, SwitchesAndProgramTexts) {
   const Face face;
   EXPECT_TRUE(face.config.usePrePass);
@@ -37,7 +69,7 @@ TEST(FaceSetup, SwitchesAndProgramTexts) {
   EXPECT_TRUE(face.make3D);
   EXPECT_EQ(face.autoMaterialPreset, 6);
   EXPECT_TRUE(face.config.motionFields);
-  EXPECT_FALSE(face.config.genericInertia);  // the face text handles motion itself
+  EXPECT_FALSE(face.config.genericInertia);  // overlays follow the faces, not the body
   EXPECT_EQ(face.programExtension.switchName, "FX_BRAND");
 
   EXPECT_EQ(face::face_effect_text().rfind("#define MAXF 24\n", 0), 0u);
@@ -49,41 +81,44 @@ TEST(FaceSetup, SwitchesAndProgramTexts) {
 
 TEST(FaceSetup, AFreshInstanceReadsItsDefaults) {
   const Face face;
-  EXPECT_EQ(face.style(), 1);      // Crowd Color
+  EXPECT_EQ(face.style(), face::style_index(face::Style::crowdColor));
   EXPECT_EQ(face.detection(), 1);  // Crowd (640)
   EXPECT_EQ(face.labelMode(), 0);  // ID + Score
   EXPECT_EQ(face.font(), 0);       // the pixel font
   EXPECT_TRUE(face.strictFaces());
-  EXPECT_TRUE(face.paramValue("Labels") > 0.5f);
+  EXPECT_TRUE(face.value(Param::labels) > 0.5f);
   EXPECT_EQ(face.names(), "");
 }
 
 TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
   Face face;
+  const long card = face::style_index(face::Style::faceCard);
   struct Case {
-    const char* name;
+    Param id;
     float value;
     long (Face::*read)() const;
     long expected;
   };
   const Case cases[] = {
-      {"Detection", 3.0f, &Face::detection, 3}, {"Detection", 4.7f, &Face::detection, 4},
-      {"Detection", 5.0f, &Face::detection, 0},  // no such element: the first
-      {"Style", 10.0f, &Face::style, 10},       {"Label_Mode", 2.0f, &Face::labelMode, 2},
-      {"Font", 1.0f, &Face::font, 1},
+      {Param::detection, 3.0f, &Face::detection, 3},
+      {Param::detection, 4.7f, &Face::detection, 4},
+      {Param::detection, 5.0f, &Face::detection, 0},  // no such element: the first
+      {Param::style, static_cast<float>(card), &Face::style, card},
+      {Param::labelMode, 2.0f, &Face::labelMode, 2},
+      {Param::font, 1.0f, &Face::font, 1},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(face.setFloatParameter(index_of(face, c.name), c.value), ffgl::FF_SUCCESS);
-    EXPECT_EQ((face.*c.read)(), c.expected) << c.name << " " << c.value;
+    ASSERT_EQ(face.setFloatParameter(face.paramIndex(c.id), c.value), ffgl::FF_SUCCESS);
+    EXPECT_EQ((face.*c.read)(), c.expected) << face::param_spec(c.id).name << " " << c.value;
   }
 
-  const ffgl::FFUInt32 strict = index_of(face, "Strict_Faces");
+  const ffgl::FFUInt32 strict = face.paramIndex(Param::strictFaces);
   for (const auto& [value, on] : {std::pair{0.3f, false}, std::pair{0.7f, true}, std::pair{0.5f, false}}) {
     face.setFloatParameter(strict, value);
     EXPECT_EQ(face.strictFaces(), on) << value;
   }
 
-  ASSERT_EQ(face.setTextParameter(index_of(face, "Names"), "Ann|Bob"), ffgl::FF_SUCCESS);
+  ASSERT_EQ(face.setTextParameter(face.paramIndex(Param::names), "Ann|Bob"), ffgl::FF_SUCCESS);
   EXPECT_EQ(face.names(), "Ann|Bob");
 }
 

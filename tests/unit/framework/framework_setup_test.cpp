@@ -1,7 +1,9 @@
-// setupEffect: which framework parameters follow the effect's, their defaults, the switches it
-// derives, the silent display names, the program texts it keeps, and reading values by name.
+// setupEffect: which framework parameters follow the effect's, their defaults and where each id
+// landed, the switches the effect chose, the silent display names, the program texts it keeps,
+// and reading values by index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 namespace {
 
+using framework::Param;
 using fxparams_test::index_of;
 using fxparams_test::ProbeEffect;
 using fxparams_test::ProbeSetup;
@@ -21,59 +24,68 @@ std::vector<std::string> names_from(const FXBase& effect, ffgl::FFUInt32 first) 
 
 bool has_line(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
-TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsOwn) {
+TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsChoice) {
   const std::vector<std::string> always = {"Debris",  "Collide", "Ground",      "Material", "Edge_Smooth",
                                            "Inertia", "Scope",   "Mask_Source", "Luma_Key", "Render_Scale"};
   const std::vector<std::string> motion = {"Motion_Mode", "Motion", "Motion_Sens", "Motion_Decay"};
   struct Case {
-    bool ownMotionSens, make3D;
+    bool motionFields, make3D;
   };
-  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
-    SCOPED_TRACE(testing::Message() << "own Motion_Sens " << c.ownMotionSens << ", make3D " << c.make3D);
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << "motion " << c.motionFields << ", make3D " << c.make3D);
     ProbeSetup setup;
-    setup.ownMotionSens = c.ownMotionSens;
+    setup.motionFields = c.motionFields;
     setup.make3D = c.make3D;
     const ProbeEffect effect(setup);
 
     std::vector<std::string> want;
-    if (!c.ownMotionSens) want = motion;
+    if (c.motionFields) want = motion;
     if (c.make3D) want.push_back("Studio_3D");
     want.insert(want.end(), always.begin(), always.end());
-    EXPECT_EQ(names_from(effect, c.ownMotionSens ? 2 : 1), want);
+    EXPECT_EQ(names_from(effect, 1), want);
 
-    EXPECT_EQ(effect.config.motionFields, !c.ownMotionSens);
+    EXPECT_EQ(effect.config.motionFields, c.motionFields);
     EXPECT_EQ(effect.make3D, c.make3D);
     EXPECT_TRUE(
-        has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.ownMotionSens ? "0" : "1")));
+        has_line(effect.mainProgramText(), std::string("#define FX_MOTION_REVEAL ") + (c.motionFields ? "1" : "0")));
     EXPECT_TRUE(has_line(effect.mainProgramText(), std::string("#define FX_MAKE_3D ") + (c.make3D ? "1" : "0")));
+
+    // Every id sits where its name does; those left out have no index.
+    for (size_t i = 0; i < static_cast<size_t>(Param::count); ++i) {
+      const auto id = static_cast<Param>(i);
+      const std::string name = framework::param_spec(id).name;
+      const bool declared = std::find(want.begin(), want.end(), name) != want.end();
+      EXPECT_EQ(effect.paramIndex(id), declared ? index_of(effect, name) : framework::kUndeclared) << name;
+    }
   }
 }
 
 TEST(FrameworkSetup, DefaultsAndRanges) {
   const ProbeEffect effect;
   struct Case {
-    const char* name;
+    Param id;
     float value, min, max;
     size_t elements;
   };
-  const Case cases[] = {{"Motion_Mode", 0, 0, 1, 2},    {"Motion", 1, 0, 1, 0},
-                        {"Motion_Sens", 0.6f, 0, 1, 0}, {"Motion_Decay", 0.92f, 0, 0.99f, 0},
-                        {"Debris", 0.35f, 0, 1, 0},     {"Collide", 1, 0, 1, 0},
-                        {"Ground", 1, 0, 1, 0},         {"Material", 0, 0, 1, 12},
-                        {"Edge_Smooth", 0.8f, 0, 1, 0}, {"Inertia", 1, 0, 2, 0},
-                        {"Luma_Key", 0.12f, 0, 1, 0},   {"Render_Scale", 0, 0, 1, 4}};
+  const Case cases[] = {{Param::motionMode, 0, 0, 1, 2},    {Param::motion, 1, 0, 1, 0},
+                        {Param::motionSens, 0.6f, 0, 1, 0}, {Param::motionDecay, 0.92f, 0, 0.99f, 0},
+                        {Param::debris, 0.35f, 0, 1, 0},    {Param::collide, 1, 0, 1, 0},
+                        {Param::ground, 1, 0, 1, 0},        {Param::material, 0, 0, 1, 12},
+                        {Param::edgeSmooth, 0.8f, 0, 1, 0}, {Param::inertia, 1, 0, 2, 0},
+                        {Param::lumaKey, 0.12f, 0, 1, 0},   {Param::renderScale, 0, 0, 1, 4}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ffgl::ParamRecord* record = effect.paramRecord(index_of(effect, c.name));
+    SCOPED_TRACE(framework::param_spec(c.id).name);
+    const ffgl::ParamRecord* record = effect.paramRecord(effect.paramIndex(c.id));
     ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, framework::param_spec(c.id).name);
     EXPECT_EQ(record->defaultValue, c.value);
     EXPECT_EQ(record->min, c.min);
     EXPECT_EQ(record->max, c.max);
     EXPECT_EQ(record->elements.size(), c.elements);
-    EXPECT_EQ(effect.paramValue(c.name), c.value);
+    EXPECT_EQ(effect.paramValue(effect.paramIndex(c.id)), c.value);
   }
-  EXPECT_EQ(effect.paramRecord(index_of(effect, "Material"))->elements[11].name, "Digital");
-  EXPECT_EQ(effect.paramRecord(index_of(effect, "Mask_Source"))->elements[0].name, "Alpha (Kelvane)");
+  EXPECT_EQ(effect.paramRecord(effect.paramIndex(Param::material))->elements[11].name, "Digital");
+  EXPECT_EQ(effect.paramRecord(effect.paramIndex(Param::maskSource))->elements[0].name, "Alpha (Kelvane)");
 }
 
 TEST(FrameworkSetup, MaskDefaultsChooseScopeAndMaskSource) {
@@ -88,8 +100,8 @@ TEST(FrameworkSetup, MaskDefaultsChooseScopeAndMaskSource) {
     const ProbeEffect effect(setup);
     EXPECT_EQ(effect.paramRecord(index_of(effect, "Scope"))->defaultValue, c.scope);
     EXPECT_EQ(effect.paramRecord(index_of(effect, "Mask_Source"))->defaultValue, c.maskSource);
-    EXPECT_EQ(effect.paramValue("Scope", -1), c.scope);
-    EXPECT_EQ(effect.paramValue("Mask_Source", -1), c.maskSource);
+    EXPECT_EQ(effect.paramValue(effect.paramIndex(Param::scope), -1), c.scope);
+    EXPECT_EQ(effect.paramValue(effect.paramIndex(Param::maskSource), -1), c.maskSource);
   }
 }
 
@@ -104,20 +116,21 @@ TEST(FrameworkSetup, MaterialPresetIsClampedToTheTenPresets) {
   }
 }
 
-TEST(FrameworkSetup, GenericInertiaOnlyForTextsThatNeverMentionBodyMotion) {
+TEST(FrameworkSetup, GenericInertiaIsTheEffectsChoiceWhateverItsTextSays) {
   struct Case {
     const char* text;
     bool generic;
   };
   const Case cases[] = {
       {"void main() { fragColor = vec4(1.0); }\n", true},
-      {"// no inertia here\nvoid main() { fragColor = vec4(1.0); }\n", false},
-      {"void main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", false},
-      {"// Inertia, capitalised, does not count\nvoid main() { fragColor = vec4(1.0); }\n", true},
+      {"void main() { fragColor = vec4(1.0); }\n", false},
+      {"// inertia handled here\nvoid main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", true},
+      {"// inertia handled here\nvoid main() { fragColor = vec4(bodyVel(vec2(0.5)), 0.0, 1.0); }\n", false},
   };
   for (const Case& c : cases) {
     ProbeSetup setup;
     setup.text = c.text;
+    setup.genericInertia = c.generic;
     const ProbeEffect effect(setup);
     EXPECT_EQ(effect.config.genericInertia, c.generic) << c.text;
     EXPECT_TRUE(
@@ -168,15 +181,15 @@ TEST(FrameworkSetup, SideProgramsAreAssembledOnlyWhenSwitchedOn) {
   }
 }
 
-TEST(FrameworkSetup, ValuesAreReadBackByName) {
+TEST(FrameworkSetup, ValuesAreReadBackByIndex) {
   ProbeEffect effect;
-  const ffgl::FFUInt32 spacing = index_of(effect, "Card_Spacing");
-  EXPECT_TRUE(effect.hasParam("Card_Spacing"));
-  EXPECT_FALSE(effect.hasParam("Card"));
-  EXPECT_EQ(effect.paramValue("Nothing", 7.0f), 7.0f);
-  EXPECT_EQ(effect.optionIndex("Nothing", 7), 7);
-  EXPECT_EQ(effect.paramText("Card_Spacing"), "");
-  EXPECT_EQ(effect.optionIndex("Render_Scale"), 0);
+  const ffgl::FFUInt32 spacing = effect.findParam("Card_Spacing");
+  EXPECT_EQ(spacing, 0u);
+  EXPECT_EQ(effect.findParam("Card"), framework::kUndeclared);
+  EXPECT_EQ(effect.paramValue(framework::kUndeclared, 7.0f), 7.0f);
+  EXPECT_EQ(effect.optionIndex(framework::kUndeclared, 7), 7);
+  EXPECT_EQ(effect.paramText(spacing), "");
+  EXPECT_EQ(effect.optionIndex(effect.paramIndex(Param::renderScale)), 0);
 
   // Rounded to the nearest whole number, halves away from zero (values stay inside 0..40).
   struct Case {
@@ -185,8 +198,8 @@ TEST(FrameworkSetup, ValuesAreReadBackByName) {
   };
   for (const Case c : {Case{2.5f, 3}, Case{2.49f, 2}, Case{0.5f, 1}, Case{39.6f, 40}}) {
     ASSERT_EQ(effect.setFloatParameter(spacing, c.value), ffgl::FF_SUCCESS);
-    EXPECT_EQ(effect.paramValue("Card_Spacing"), c.value);
-    EXPECT_EQ(effect.optionIndex("Card_Spacing"), c.index) << c.value;
+    EXPECT_EQ(effect.paramValue(spacing), c.value);
+    EXPECT_EQ(effect.optionIndex(spacing), c.index) << c.value;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "face/layout/styles.h"
 #include "tests/gl/face/shaders/style_scene.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reference.h"
@@ -17,6 +18,9 @@
 namespace {
 
 using namespace face_styles_test;
+using face::Style;
+
+float style_value(Style style) { return static_cast<float>(face::style_index(style)); }
 namespace ref = shaderlib_test::ref;
 
 constexpr float kPx = 1.0f / kHeight;
@@ -66,8 +70,8 @@ class StylePlacement : public tv_test::GLTest {
     ASSERT_EQ(scene_->error(), "");
     scene_->clone_table(1.5f, 3.2f);
   }
-  std::vector<Vec4> style(float s) {
-    scene_->program().set("Style", s);
+  std::vector<Vec4> style(Style s) {
+    scene_->program().set("Style", style_value(s));
     return scene_->draw();
   }
   std::unique_ptr<StyleScene> scene_;
@@ -90,9 +94,9 @@ TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
   const float lw = 2 * kPx;
   const std::array<float, 3> accent = {1.0f, 26 / 255.0f, 26 / 255.0f};
   const std::array<float, 3> light = {216 / 255.0f, 204 / 255.0f, 204 / 255.0f};
-  for (int s : {0, 1}) {
-    SCOPED_TRACE(s == 0 ? "Surveillance" : "Crowd Color");
-    const std::vector<Vec4> image = style(static_cast<float>(s));
+  for (Style s : {Style::surveillance, Style::crowdColor}) {
+    SCOPED_TRACE(face::kStyles[face::style_index(s)].name);
+    const std::vector<Vec4> image = style(s);
     int brackets = 0, lifted = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
@@ -122,13 +126,13 @@ TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
         } else if (inside) {
           const float L = luma(rgb);
           for (int ch = 0; ch < 3; ++ch) {
-            const float pop = s == 0 ? rgb[ch] + (light[ch] * (0.25f + L) - rgb[ch]) * 0.25f
-                                     : rgb[ch] + ((ch == 0   ? 1.0f
-                                                   : ch == 1 ? 0.42f
-                                                             : 0.12f) *
-                                                      (0.25f + L * 1.2f) -
-                                                  rgb[ch]) *
-                                                     0.65f;
+            const float pop = s == Style::surveillance ? rgb[ch] + (light[ch] * (0.25f + L) - rgb[ch]) * 0.25f
+                                                       : rgb[ch] + ((ch == 0   ? 1.0f
+                                                                     : ch == 1 ? 0.42f
+                                                                               : 0.12f) *
+                                                                        (0.25f + L * 1.2f) -
+                                                                    rgb[ch]) *
+                                                                       0.65f;
             want[ch] = pop * in[3];
           }
           lifted += in[3] > 0;
@@ -146,7 +150,7 @@ TEST_F(StylePlacement, SurveillanceAndCrowdColorBracketAndLiftTheBox) {
 TEST_F(StylePlacement, PanelsJoinEachPanelToItsFaceAndTagTheBox) {
   const std::vector<SceneFace> faces = opaque_two_faces();
   scene_->faces(faces);
-  const std::vector<Vec4> image = style(4);
+  const std::vector<Vec4> image = style(Style::panels);
   const float lw4 = 2 * kPx, slotW = kAspect / 2, lh = 11 * kPx;
   struct Layout {
     V2 fc, fh, pc, ph, l0;
@@ -289,7 +293,7 @@ TEST_F(StylePlacement, MeasureTagsSitOnTheirCropsCornersAtEveryTilt) {
   for (int move : {0, 1, 2, 3, 5, 8}) {
     const float time = move * 4 / clone_rate + 0.1f;
     p.set("time", time);
-    const std::vector<Vec4> image = style(6);
+    const std::vector<Vec4> image = style(Style::measure);
     const std::vector<Crop> crops = measure_layout(face, 0, time, clone_rate);
     auto drawn_after = [&](size_t k, V2 P) {
       for (size_t j = k + 1; j < crops.size(); ++j) {
@@ -379,7 +383,7 @@ TEST_F(StylePlacement, FlowerVeilCoversItsWholeBentBandAndCullsNothing) {
     const SceneFace face = turned_face({0.5f * kAspect, 0.62f}, ed, roll, 3);
     for (StyleScene* s : {scene_.get(), &full}) {
       s->faces({face});
-      s->program().set("Style", 9);
+      s->program().set("Style", style_value(Style::flowerVeil));
       s->program().set("time", 1.3f);
     }
     const std::vector<Vec4> culled = scene_->draw();
@@ -424,7 +428,7 @@ TEST_F(StylePlacement, FaceCardPlacesItsCardFrameAndPicture) {
   const V2 offsets[2] = {{0.06f, -0.03f}, {-0.02f, 0.05f}};
   scene_->card_offsets({{offsets[0].x, offsets[0].y}, {offsets[1].x, offsets[1].y}});
   scene_->faces(faces);
-  const std::vector<Vec4> image = style(10);
+  const std::vector<Vec4> image = style(Style::faceCard);
   struct Card {
     V2 fc, cc, hs;
     float fa, cw;
@@ -500,7 +504,7 @@ TEST_F(StylePlacement, EyeCloneCullsNoCopy) {
     for (StyleScene* sc : {scene_.get(), &full}) {
       sc->faces(faces);
       sc->clone_table(1.5f, s.time);
-      sc->program().set("Style", 2);
+      sc->program().set("Style", style_value(Style::eyeClone));
       sc->program().param("Clones", s.clones);
       sc->program().param("Line_Width", s.line);
       sc->program().param("Label_Size", s.label);

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "face/layout/styles.h"
 #include "tests/gl/face/shaders/style_scene.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/reference.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using namespace face_styles_test;
+using face::Style;
 
 float smooth(float a, float b, float x) {
   const float t = a == b ? (x >= a ? 1.0f : 0.0f) : std::clamp((x - a) / (b - a), 0.0f, 1.0f);
@@ -41,8 +44,9 @@ class FaceStyleRules : public tv_test::GLTest {
     scene_->faces(two_faces());
     scene_->clone_table(1.5f, 3.2f);
   }
-  std::vector<Vec4> style(float s) {
-    scene_->program().set("Style", s);
+  std::vector<Vec4> style(Style s) { return style_value(static_cast<float>(face::style_index(s))); }
+  std::vector<Vec4> style_value(float value) {
+    scene_->program().set("Style", value);
     return scene_->draw();
   }
   std::unique_ptr<StyleScene> scene_;
@@ -51,13 +55,13 @@ class FaceStyleRules : public tv_test::GLTest {
 TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
   std::vector<SceneFace> faint = two_faces();
   for (SceneFace& f : faint) f.info[0] = 0.03f;
-  for (int s = 0; s <= 10; ++s) {
-    SCOPED_TRACE(s);
+  for (const face::StyleRow& row : face::kStyles) {
+    SCOPED_TRACE(row.name);
     scene_->faces(faint);
-    const std::vector<Vec4> drawn = style(static_cast<float>(s));
+    const std::vector<Vec4> drawn = style(row.style);
     scene_->faces(faint, 0);
-    const std::vector<Vec4> none = style(static_cast<float>(s));
-    if (s <= 1) {
+    const std::vector<Vec4> none = style(row.style);
+    if (row.style == Style::surveillance || row.style == Style::crowdColor) {
       EXPECT_GT(mismatches(drawn, none, 1e-4f), 0);
     } else {
       EXPECT_EQ(mismatches(drawn, none, 0), 0);
@@ -66,17 +70,17 @@ TEST_F(FaceStyleRules, FaintFacesAreDrawnOnlyBySurveillanceAndCrowdColor) {
 }
 
 TEST_F(FaceStyleRules, StyleAndPaletteOutsideTheirRangesAreClamped) {
-  const std::vector<Vec4> surveillance = style(0);
-  EXPECT_EQ(mismatches(style(11), surveillance, 0), 0);
-  EXPECT_EQ(mismatches(style(-3), surveillance, 0), 0);
+  const std::vector<Vec4> surveillance = style(Style::surveillance);
+  EXPECT_EQ(mismatches(style_value(static_cast<float>(std::size(face::kStyles))), surveillance, 0), 0);
+  EXPECT_EQ(mismatches(style_value(-3), surveillance, 0), 0);
   scene_->program().set("Palette", 3);
-  const std::vector<Vec4> mono = style(0);
+  const std::vector<Vec4> mono = style(Style::surveillance);
   scene_->program().set("Palette", 9);
-  EXPECT_EQ(mismatches(style(0), mono, 0), 0);
+  EXPECT_EQ(mismatches(style(Style::surveillance), mono, 0), 0);
   scene_->program().set("Palette", 0);
-  const std::vector<Vec4> red = style(0);
+  const std::vector<Vec4> red = style(Style::surveillance);
   scene_->program().set("Palette", -4);
-  EXPECT_EQ(mismatches(style(0), red, 0), 0);
+  EXPECT_EQ(mismatches(style(Style::surveillance), red, 0), 0);
 }
 
 TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
@@ -100,7 +104,7 @@ TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
   for (float t : {0.37f, 2.75f, 5.55f, 8.25f, 40.04f, 77.7f}) {  // 2.75 and 8.25 split the text
     SCOPED_TRACE(t);
     p.set("time", t);
-    const std::vector<Vec4> image = style(0);
+    const std::vector<Vec4> image = style(Style::surveillance);
     const float ph = id * 1.7f, nk = std::floor(t * 14);
     const float zs = 1 + 0.09f * std::sin(t * 1.9f + ph), sw = 0.07f * std::sin(t * 1.3f + ph * 2.1f);
     const float c0x = (f.box[0] + f.box[2]) * 0.5f * kAspect + lh * 0.18f * std::sin(t * 0.9f + ph);
@@ -138,7 +142,7 @@ TEST_F(FaceStyleRules, SurveillanceLabelBarBreathesSwaysAndGlitches) {
 TEST_F(FaceStyleRules, EyeCloneCountsItsCopiesAndCopiesTheEyeInGrey) {
   auto clones = [this](float n) {
     scene_->program().set("Clones", n);
-    return style(2);
+    return style(Style::eyeClone);
   };
   const std::vector<Vec4> forty = clones(40);
   EXPECT_EQ(mismatches(clones(55), forty, 0), 0);
@@ -221,7 +225,7 @@ TEST_F(FaceStyleRules, CircuitIsMirroredAboutTheEyesAndLeavesEyesAndMouthFree) {
   const SceneFace face = centred_face();
   scene_->faces({face});
   scene_->program().set("Line_Width", 1.0f);
-  const std::vector<Vec4> image = style(3);
+  const std::vector<Vec4> image = style(Style::circuit);
   // Bright core pixels (neon x 1.2, clamped) form a pattern symmetric about the face's middle.
   auto core = [&image](int x, int y) {
     const Vec4& c = at(image, x, y);
@@ -261,7 +265,7 @@ TEST_F(FaceStyleRules, PanelsShowEachFaceInItsSlotOfTheTopStrip) {
   for (int count : {1, 2}) {
     SCOPED_TRACE(count);
     scene_->faces(two_faces(), count);
-    const std::vector<Vec4> image = style(4);
+    const std::vector<Vec4> image = style(Style::panels);
     const float slotW = kAspect / count;
     for (int i = 0; i < count; ++i) {
       const SceneFace f = two_faces()[i];
@@ -290,7 +294,7 @@ TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
   scene_->program().param("Tint", 0.5f);
   scene_->program().param("Band_Length", 0.4f);
   scene_->program().set("time", 0.3f);
-  const std::vector<Vec4> image = style(5);
+  const std::vector<Vec4> image = style(Style::eyeBand);
   const float EBC[6][3] = {{1.000f, 0.257f, 0.317f}, {0.419f, 0.383f, 0.962f}, {0.999f, 0.449f, 0.933f},
                            {0.397f, 0.775f, 1.000f}, {0.135f, 1.000f, 1.000f}, {1.000f, 0.121f, 1.000f}};
   const SceneFace f = two_faces()[0];
@@ -331,18 +335,18 @@ TEST_F(FaceStyleRules, EyeBandMatchesItsStripesStreaksAndFlicker) {
 }
 
 TEST_F(FaceStyleRules, MeasureDrawsItsCropsAndTagsWithLabelsOff) {
-  const std::vector<Vec4> on = style(6);
+  const std::vector<Vec4> on = style(Style::measure);
   scene_->program().param("Labels", 0);
-  const std::vector<Vec4> off = style(6);
+  const std::vector<Vec4> off = style(Style::measure);
   EXPECT_EQ(mismatches(on, off, 0), 0);
   scene_->faces(two_faces(), 0);
-  EXPECT_GT(mismatches(style(6), off, 1e-3f), 1000);
+  EXPECT_GT(mismatches(style(Style::measure), off, 1e-3f), 1000);
 }
 
 TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
   scene_->faces(two_faces(), 1);
   scene_->program().param("Tint", 0);
-  const std::vector<Vec4> image = style(7);
+  const std::vector<Vec4> image = style(Style::mesh);
   const SceneFace f = two_faces()[0];
   const float fcx = (f.box[0] + f.box[2]) * 0.5f * kAspect, fcy = (f.box[1] + f.box[3]) * 0.5f;
   const float fhx = (f.box[2] - f.box[0]) * 0.5f * kAspect, fhy = (f.box[3] - f.box[1]) * 0.5f * 1.15f;
@@ -384,7 +388,7 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
   for (const char* off : {"Jaw", "Slices", "Zoom", "Offset", "Labels"}) p.param(off, 0);
   // Without labels, jaw or slices, and with the cut-outs unmagnified and in place, only the
   // cut-outs' opaque alpha shows.
-  const std::vector<Vec4> plain = style(8);
+  const std::vector<Vec4> plain = style(Style::featureHack);
   int cut = 0;
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -404,21 +408,21 @@ TEST_F(FaceStyleRules, FeatureHackPartsFollowTheirSwitches) {
   };
   // Slices 1: every tick repeats the face in shifted bands.
   p.param("Slices", 1);
-  EXPECT_GT(mismatches(style(8), plain, 0.05f), 100);
+  EXPECT_GT(mismatches(style(Style::featureHack), plain, 0.05f), 100);
   p.param("Slices", 0);
 
   // Under the jaw's centre.
   const auto jaw = pixel(f.nm[2] * kAspect, f.nm[3] - ed * 0.1f - ed * 0.65f);
   EXPECT_NEAR(at(plain, jaw[0], jaw[1])[0], input_pm(jaw[0], jaw[1])[0], 1e-5f);
   p.param("Jaw", 1);
-  const Vec4 black = at(style(8), jaw[0], jaw[1]);
+  const Vec4 black = at(style(Style::featureHack), jaw[0], jaw[1]);
   EXPECT_NEAR(black[0], 0.02f, 1e-5f);
   EXPECT_EQ(black[3], 1.0f);
 
   // The dots along the jaw: the sixth is drawn, the seventh never.
   p.param("Jaw", 0);
   p.param("Labels", 1);
-  const std::vector<Vec4> labelled = style(8);
+  const std::vector<Vec4> labelled = style(Style::featureHack);
   auto dot_at = [&](int k) {
     const float an = 3.14159f * (0.1f + 0.8f * k / 9.0f);
     return pixel(f.nm[0] * kAspect + std::cos(an) * ed * 1.05f, f.nm[1] - std::sin(an) * ed * 1.15f);
@@ -443,41 +447,41 @@ TEST_F(FaceStyleRules, FlowerVeilWithoutDensityLeavesThePicture) {
   for (float t : {0.0f, 0.7f, 3.2f, 11.1f, 86.4f}) {
     scene_->program().set("time", t);
     scene_->faces(two_faces());
-    bare = style(9);
+    bare = style(Style::flowerVeil);
     scene_->faces(two_faces(), 0);
-    EXPECT_EQ(mismatches(bare, style(9), 1e-6f), 0) << "time " << t;
+    EXPECT_EQ(mismatches(bare, style(Style::flowerVeil), 1e-6f), 0) << "time " << t;
   }
   scene_->faces(two_faces());
   scene_->program().param("Density", 1);
-  EXPECT_GT(mismatches(bare, style(9), 0.05f), 500);
+  EXPECT_GT(mismatches(bare, style(Style::flowerVeil), 0.05f), 500);
 }
 
 TEST_F(FaceStyleRules, FaceCardTiltsAlikeForEitherEyeOrderAndHasAHeaderOnlyWithFontLabels) {
   auto& p = scene_->program();
   p.param("Card_Tilt", 1);
-  const std::vector<Vec4> card = style(10);
+  const std::vector<Vec4> card = style(Style::faceCard);
   std::vector<SceneFace> swapped = two_faces();
   for (SceneFace& f : swapped) f.eyes = {f.eyes[2], f.eyes[3], f.eyes[0], f.eyes[1]};
   scene_->faces(swapped);
-  EXPECT_EQ(mismatches(style(10), card, 1e-6f), 0);
+  EXPECT_EQ(mismatches(style(Style::faceCard), card, 1e-6f), 0);
   scene_->faces(two_faces());
 
   // Digit labels or Labels off: no header, no rule. Font labels: a header.
   p.set("fontLabels", 0);
-  const std::vector<Vec4> digits = style(10);
+  const std::vector<Vec4> digits = style(Style::faceCard);
   p.param("Labels", 0);
-  EXPECT_EQ(mismatches(style(10), digits, 0), 0);
+  EXPECT_EQ(mismatches(style(Style::faceCard), digits, 0), 0);
   p.param("Labels", 1);
   p.set("fontLabels", 1);
-  EXPECT_GT(mismatches(style(10), digits, 0.05f), 50);
+  EXPECT_GT(mismatches(style(Style::faceCard), digits, 0.05f), 50);
 
   // The card's aspect and zoom are floored at 0.2.
   p.set("Card_Aspect", 0.2f);
   p.set("Card_Zoom", 0.2f);
-  const std::vector<Vec4> floored = style(10);
+  const std::vector<Vec4> floored = style(Style::faceCard);
   p.set("Card_Aspect", 0.05f);
   p.set("Card_Zoom", 0.1f);
-  EXPECT_EQ(mismatches(style(10), floored, 0), 0);
+  EXPECT_EQ(mismatches(style(Style::faceCard), floored, 0), 0);
 }
 
 }  // namespace

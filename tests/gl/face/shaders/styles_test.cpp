@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "face/layout/styles.h"
 #include "tests/gl/face/shaders/style_scene.h"
 #include "tests/support/gl_test.h"
 
 namespace {
 
 using namespace face_styles_test;
+using face::Style;
 
-const char* const kStyleNames[11] = {"Surveillance", "Crowd Color", "Eye Clone", "Circuit",
-                                     "Panels",       "Eye Band",    "Measure",   "Mesh",
-                                     "Feature Hack", "Flower Veil", "Face Card"};
+// The styles that restyle the whole picture rather than only the faces.
+bool restyles_everything(Style style) {
+  return style == Style::surveillance || style == Style::crowdColor || style == Style::eyeClone;
+}
 
 // Holes: pixels over opaque input that come out see-through. The output has passed safePM, which
 // blanks NaN to transparent black and clamps colour into range, so a fault shows as a hole
@@ -53,16 +56,17 @@ TEST_F(FaceStyles, EveryStyleDrawsNearTheFacesAndOnlyThereWhereItShould) {
   // The plain look: no tint, no scan lines, so the styles that only overlay faces keep the input.
   scene.program().param("Tint", 0);
   scene.program().param("Scanlines", 0);
-  for (int style = 0; style <= 10; ++style) {
-    SCOPED_TRACE(kStyleNames[style]);
-    scene.program().param("Style", static_cast<float>(style));
+  for (const face::StyleRow& row : face::kStyles) {
+    SCOPED_TRACE(row.name);
+    const bool card = row.style == Style::faceCard;
+    scene.program().param("Style", static_cast<float>(face::style_index(row.style)));
     for (float background : {0.0f, 1.0f}) {
-      if (style != 10 && background > 0) continue;
+      if (!card && background > 0) continue;
       scene.program().param("Background", background);
       const std::vector<Vec4> image = scene.draw();
       std::string first;
       // Face Card without Background leaves everything but the cards see-through.
-      if (style != 10 || background > 0) {
+      if (!card || background > 0) {
         EXPECT_EQ(holes(image, &first), 0) << first;
       }
 
@@ -81,13 +85,13 @@ TEST_F(FaceStyles, EveryStyleDrawsNearTheFacesAndOnlyThereWhereItShould) {
         EXPECT_GT(changed, total / 50) << "face at " << face.box[0] << "," << face.box[1];
       }
 
-      if (style <= 2) continue;  // these restyle the whole picture
+      if (restyles_everything(row.style)) continue;
       int differing = 0;
       for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
           if (!far_from_faces(x, y)) continue;
           auto want = input_pm(x, y);
-          if (style == 10) {
+          if (card) {
             for (float& c : want) c *= background;
           }
           if (difference(at(image, x, y), want) > 1e-5f && differing++ < 3) {
@@ -135,15 +139,15 @@ TEST_F(FaceStyles, NoHolesOverExtremeInputs) {
                                     {"Card_Aspect", 0, 1.6f}, {"Card_Tilt", 0, 1},
                                     {"Card_Zoom", 0, 3},      {"Background", 0, 1},
                                     {"Palette", -2, 9}};
-  for (int style = 0; style <= 10; ++style) {
+  for (const face::StyleRow& row : face::kStyles) {
     for (int end = 0; end < 2; ++end) {
-      SCOPED_TRACE(testing::Message() << kStyleNames[style] << (end ? ", highs" : ", lows"));
+      SCOPED_TRACE(testing::Message() << row.name << (end ? ", highs" : ", lows"));
       for (const Sweep& s : sweep) scene.program().set(s.what, end ? s.high : s.low);
-      scene.program().set("Style", static_cast<float>(style));
+      scene.program().set("Style", static_cast<float>(face::style_index(row.style)));
       scene.program().set("time", end ? 1234.5f : 0.0f);
       std::string first;
       const std::vector<Vec4> image = scene.draw();
-      if (style != 10 || end == 1) {  // Face Card's lows have Background 0
+      if (row.style != Style::faceCard || end == 1) {  // Face Card's lows have Background 0
         EXPECT_EQ(holes(image, &first), 0) << first;
       }
     }

@@ -50,7 +50,7 @@ TEST_F(FacePrePass, EyeCloneTableMatchesFxPreInEveryTexel) {
   ASSERT_EQ(pre.size, (pipeline::Size{40, 24}));
   const Grid table = read_back(pre.target);
   const float aspect = 64.0f / 36.0f;  // resolution is the output being drawn
-  const float seed = std::floor(face.time() * face.paramValue("Clone_Rate")) * 0.37f;
+  const float seed = std::floor(face.time() * face.value(face::Param::cloneRate)) * 0.37f;
   // The hash takes fract of products near 1200, where GPU and processor rounding part by up to
   // about 1e-2 of its range (wrapping around at 1); a wrong cell or seed lands anywhere in it.
   // The cell's layout around the hash must hold exactly.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "face/layout/styles.h"
+
 namespace face {
 namespace {
 
@@ -23,7 +25,7 @@ FaceTrack track(int32_t id, float x0, float y0, float x1, float y1, float alpha 
 
 FaceParams face_card(float spacing = 1.0f) {
   FaceParams p;
-  p.Style = 10;
+  p.Style = style_index(Style::faceCard);
   p.Card_Spacing = spacing;
   return p;
 }
@@ -127,7 +129,7 @@ TEST(FaceUniforms, LabelFontOnlyWhenTheAtlasIsNeeded) {
   std::vector<FaceTrack> tracks = {track(1, 0.45f, 0.45f, 0.55f, 0.55f)};
   LabelState state;
   FaceParams p;
-  p.Style = 0;
+  p.Style = style_index(Style::surveillance);
   EXPECT_EQ(frame_of(tracks, state, p).labelFont, std::nullopt);
   p.Label_Mode = 1;
   EXPECT_EQ(frame_of(tracks, state, p).labelFont, 6);

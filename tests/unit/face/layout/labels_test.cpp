@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "face/layout/styles.h"
+
 namespace face {
 namespace {
 
@@ -143,25 +145,28 @@ TEST(Labels, ModeChoosesTheText) {
 }
 
 TEST(LabelFont, PixelFontIdLabelsStayInTheShader) {
+  const float surveillance = style_index(Style::surveillance);
+  const float card = style_index(Style::faceCard);
+  const float circuit = style_index(Style::circuit);
   struct Case {
     float mode, font, style;
     int32_t catalogue;
     std::optional<int32_t> chosen;
   };
   const Case cases[] = {
-      {0, 0, 0, 12, std::nullopt},  // Surveillance, ID + Score, pixel font
-      {0, 0, 9.4f, 12, std::nullopt},
-      {1, 0, 0, 12, 6},     // Names with the pixel font: Share Tech Mono stands in
-      {4, 0, 3, 12, 6},     // XY
-      {0, 0, 10, 12, 6},    // Face Card
-      {0, 0, 9.5f, 12, 6},  // rounds to Face Card
-      {0, 3, 0, 12, 3},
-      {2, 3, 10, 12, 3},
-      {0, 40, 0, 12, 11},  // clamped to the catalogue
-      {0, -2, 10, 12, 6},
-      {0, 0.5f, 0, 12, 1},  // halves round away from zero
-      {1, 0, 0, 4, 3},      // a short catalogue offers its last entry
-      {1, 0, 0, 0, std::nullopt},
+      {0, 0, surveillance, 12, std::nullopt},  // ID + Score, pixel font
+      {0, 0, card - 0.6f, 12, std::nullopt},
+      {1, 0, surveillance, 12, 6},  // Names with the pixel font: Share Tech Mono stands in
+      {4, 0, circuit, 12, 6},       // XY
+      {0, 0, card, 12, 6},
+      {0, 0, card - 0.5f, 12, 6},  // rounds to Face Card
+      {0, 3, surveillance, 12, 3},
+      {2, 3, card, 12, 3},
+      {0, 40, surveillance, 12, 11},  // clamped to the catalogue
+      {0, -2, card, 12, 6},
+      {0, 0.5f, surveillance, 12, 1},  // halves round away from zero
+      {1, 0, surveillance, 4, 3},      // a short catalogue offers its last entry
+      {1, 0, surveillance, 0, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(label_font_index(c.mode, c.font, c.style, c.catalogue), c.chosen)

@@ -151,23 +151,6 @@ TEST(ProgramText, SidePrograms) {
   EXPECT_NE(framework::state_program_text(kEffect).find("vec4(0.0), vec4(65000.0)"), std::string::npos);
 }
 
-TEST(ProgramText, GenericInertiaOnlyWithoutBodyMotionWords) {
-  struct Row {
-    const char* effect;
-    bool wanted;
-  };
-  const Row table[] = {
-      {"void main() { fragColor = srcPM(fxUV); }", true},
-      {"void main() { vec2 v = bodyVel(fxUV); }", false},
-      {"void main() { vec2 v = bodyVelP(fxUV); }", false},
-      {"void main() { vec2 d = inertiaP(fxUV); }", false},
-      {"// inertia is handled by the face tracker\nvoid main() {}", false},  // comments count
-      {"void main() { float k = Inertia; }", true},                          // case-sensitive
-      {"", true},
-  };
-  for (const Row& row : table) EXPECT_EQ(framework::generic_inertia_wanted(row.effect), row.wanted) << row.effect;
-}
-
 TEST(ShaderLibrary, OpensWithTheBanner) {
   const std::string& library = framework::common_library();
   ASSERT_FALSE(library.empty());
