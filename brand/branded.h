@@ -74,7 +74,7 @@ class Branded : public Base {
       textParam_ = this->findParam(textParamName);
       if (textParam_ == framework::kUndeclared) {
         textParam_ = this->paramCount();
-        this->addParam(std::make_unique<ffglqs::ParamText>(textParamName, defaultText));
+        this->addParam(std::make_unique<ffgl::ParamText>(textParamName, defaultText));
       }
     }
     brandParams_[brand::Param::font] = this->findParam(brand::param_spec(brand::Param::font).name);

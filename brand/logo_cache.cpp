@@ -31,8 +31,8 @@ LogoCache& cache() {
 // buffer and its unpack settings.
 GLuint upload(const std::optional<LogoImage>& image) {
   static const unsigned char kTransparent[4] = {0, 0, 0, 0};
-  ffglex::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  ffglex::ScopedPixelStore unpack(ffglex::ScopedPixelStore::kUnpack);
+  ffgl::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  ffgl::ScopedPixelStore unpack(ffgl::ScopedPixelStore::kUnpack);
   GLint activeUnit = 0, previousTexture = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
   glActiveTexture(kLogoUnit);

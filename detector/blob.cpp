@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -163,4 +163,4 @@ void release_thread_blocks() noexcept {
   cache = nullptr;
 }
 
-}  // namespace tv
+}  // namespace detector

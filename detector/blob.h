@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tv {
+namespace detector {
 
 // A feature map stored element by element (rows, then columns, then channels). Each element is
 // padded to a multiple of four floats so kernels can work on whole 128-bit vectors; the padding
@@ -59,4 +59,4 @@ size_t cached_block_bytes();
 // Frees the blocks the calling thread holds; a thread that ran detections calls it before it ends.
 void release_thread_blocks() noexcept;
 
-}  // namespace tv
+}  // namespace detector

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tv {
+namespace detector {
 
 namespace {
 // Truncation toward zero; values beyond int range (an overflowing exponential) saturate instead of
@@ -262,4 +262,4 @@ std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, c
   return suppress(candidates, overlap_threshold, candidate_limit, result_limit);
 }
 
-}  // namespace tv
+}  // namespace detector

@@ -4,7 +4,7 @@
 #include "detector/blob.h"
 #include "detector/face_detection.h"
 
-namespace tv {
+namespace detector {
 
 struct Candidate {
   float score;
@@ -32,4 +32,4 @@ std::vector<FaceDetection> detection_output(const Blob& cls, const Blob& bbox, c
 std::vector<FaceDetection> decode_maps(const Blob maps[3], const int strides[3], float overlap_threshold,
                                        float score_threshold, int candidate_limit, int result_limit);
 
-}  // namespace tv
+}  // namespace detector

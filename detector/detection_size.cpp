@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tv {
+namespace detector {
 
 DetectionSize detection_size(int width, int height, double budget) {
   int w = std::max(width, 1), h = std::max(height, 1);
@@ -17,4 +17,4 @@ DetectionSize detection_size(int width, int height, double budget) {
   return {w, h};
 }
 
-}  // namespace tv
+}  // namespace detector

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tv {
+namespace detector {
 
 // The size of the picture the detector analyses.
 struct DetectionSize {
@@ -15,4 +15,4 @@ DetectionSize detection_size(int width, int height, double budget);
 
 constexpr double kDefaultBudget = 230400;  // 640 x 360, the plugin's "Crowd" setting
 
-}  // namespace tv
+}  // namespace detector

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-namespace tv {
+namespace detector {
 
 // Pixels of the analysed image: origin at its upper-left corner, y growing downwards.
 struct PixelPoint {
@@ -27,4 +27,4 @@ inline std::array<PixelPoint, 5> landmarks(const FaceDetection& f) {
   return {f.eye1, f.eye2, f.nose, f.mouth1, f.mouth2};
 }
 
-}  // namespace tv
+}  // namespace detector

@@ -6,7 +6,7 @@
 #include "detector/decode.h"
 #include "detector/network.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::vector<FaceDetection> detect_faces(const ConvLayer* layers, const unsigned 
   return guarded([&] { return detect(layers, image, width, height, row_step); });
 }
 
-}  // namespace tv
+}  // namespace detector

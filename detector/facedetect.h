@@ -4,7 +4,7 @@
 #include "detector/face_detection.h"
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector {
 
 // Faces in an image of 3 bytes per pixel (blue, green, red), top row first, best first.
 std::vector<FaceDetection> detect_faces(const unsigned char* image, int width, int height, int row_step);
@@ -12,4 +12,4 @@ std::vector<FaceDetection> detect_faces(const unsigned char* image, int width, i
 std::vector<FaceDetection> detect_faces(const ConvLayer* layers, const unsigned char* image, int width, int height,
                                         int row_step);
 
-}  // namespace tv
+}  // namespace detector

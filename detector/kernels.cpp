@@ -7,7 +7,7 @@
 
 #include "platform/env_switches.h"
 
-namespace tv {
+namespace detector {
 
 const KernelSet* const kernel_sets[4] = {&scalar_kernels, &sse_kernels, &avx2_kernels, &avx512_kernels};
 
@@ -54,4 +54,4 @@ void run_depthwise(const KernelSet& set, const Blob& in, const ConvLayer& layer,
   }
 }
 
-}  // namespace tv
+}  // namespace detector

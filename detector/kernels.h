@@ -2,7 +2,7 @@
 #include "detector/blob.h"
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector {
 
 // The two convolution kernels with bias and (optionally) ReLU fused in; a ReLU multiplies every
 // value that is not greater than 0 by 0, as `relu` does. Element steps are in floats; outputs are
@@ -74,4 +74,4 @@ const KernelSet& choose_kernels(const char* name);
 void run_pointwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
 void run_depthwise(const KernelSet& set, const Blob& in, const ConvLayer& layer, bool relu, Blob& out);
 
-}  // namespace tv
+}  // namespace detector

@@ -2,7 +2,7 @@
 
 #include "detector/kernels.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -82,4 +82,4 @@ TV_SIMD void upsample_add_pointwise_avx2(const float* coarse, const float* fine,
 const KernelSet avx2_kernels = {"avx2",           pointwise_avx2,      depthwise_avx2,
                                 first_layer_avx2, depthwise_pool_avx2, upsample_add_pointwise_avx2};
 
-}  // namespace tv
+}  // namespace detector

@@ -2,7 +2,7 @@
 
 #include "detector/kernels.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -80,4 +80,4 @@ TV_SIMD void upsample_add_pointwise_avx512(const float* coarse, const float* fin
 const KernelSet avx512_kernels = {"avx512",           pointwise_avx512,      depthwise_avx512,
                                   first_layer_avx512, depthwise_pool_avx512, upsample_add_pointwise_avx512};
 
-}  // namespace tv
+}  // namespace detector

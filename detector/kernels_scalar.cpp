@@ -1,6 +1,6 @@
 #include "detector/kernels.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -112,4 +112,4 @@ void upsample_add_pointwise_scalar(const float* coarse, const float* fine, size_
 const KernelSet scalar_kernels = {"scalar",           pointwise_scalar,      depthwise_scalar,
                                   first_layer_scalar, depthwise_pool_scalar, upsample_add_pointwise_scalar};
 
-}  // namespace tv
+}  // namespace detector

@@ -2,7 +2,7 @@
 
 #include "detector/kernels.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -55,4 +55,4 @@ TV_SIMD void upsample_add_pointwise_sse(const float* coarse, const float* fine, 
 const KernelSet sse_kernels = {
     "sse", pointwise_simd, depthwise_simd, first_layer_simd, depthwise_pool_simd, upsample_add_pointwise_sse};
 
-}  // namespace tv
+}  // namespace detector

@@ -1,6 +1,6 @@
 #include "detector/layer_table.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 constexpr LayerSpec pw(int in, int out, bool relu) { return {in, out, false, true, relu, nullptr, nullptr}; }
@@ -24,4 +24,4 @@ const LayerSpec detector_layers[kLayerCount] = {
     pw(64, 10, false), dw(10, false), pw(64, 10, false), dw(10, false), pw(64, 10, false), dw(10, false),  // kps
 };
 
-}  // namespace tv
+}  // namespace detector

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace tv {
+namespace detector {
 
 struct LayerSpec {
   int32_t inChannels;
@@ -36,4 +36,4 @@ constexpr int head(int h, int s) { return 29 + 6 * h + 2 * s; }
 // weights file when the layers are prepared.
 extern const LayerSpec detector_layers[kLayerCount];
 
-}  // namespace tv
+}  // namespace detector

@@ -7,7 +7,7 @@
 
 #include "detector/weights.h"
 
-namespace tv {
+namespace detector {
 
 void prepare_layers(const LayerSpec* table, int count, ConvLayer* out) {
   for (int i = 0; i < count; ++i) {
@@ -112,4 +112,4 @@ const MergedHeads* network_heads() {
   return network_layers() != nullptr && network().headsReady ? &network().heads : nullptr;
 }
 
-}  // namespace tv
+}  // namespace detector

@@ -5,7 +5,7 @@
 #include "detector/blob.h"
 #include "detector/layer_table.h"
 
-namespace tv {
+namespace detector {
 
 struct ConvLayer {
   int32_t inChannels = 0;
@@ -48,4 +48,4 @@ const ConvLayer* network_layers();
 // The merged heads of the process-wide network; null when it has none.
 const MergedHeads* network_heads();
 
-}  // namespace tv
+}  // namespace detector

@@ -12,7 +12,7 @@
 #include "detector/row_ops.h"
 #include "detector/row_pipeline.h"
 
-namespace tv {
+namespace detector {
 
 Blob setDataFrom3x3S2P1to1x1S1P0FromImage(const unsigned char* image, int width, int height, int channels, int row_step,
                                           int pad) {
@@ -335,4 +335,4 @@ HeadOutputs run_network(const unsigned char* image, int width, int height, int r
   return run_network(layers, image, width, height, row_step, steps);
 }
 
-}  // namespace tv
+}  // namespace detector

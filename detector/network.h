@@ -4,7 +4,7 @@
 #include "detector/blob.h"
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector {
 
 // Gathers the 3x3 stride-2 neighbourhoods of a 3-byte-per-pixel image (padded with zeros to a
 // multiple of 32 each way) into a Hp/2 x Wp/2 x 32 Blob, so the first convolution is a 1x1 one.
@@ -51,4 +51,4 @@ struct HeadMaps {
 bool run_network_maps(const ConvLayer* layers, const unsigned char* image, int width, int height, int row_step,
                       HeadMaps& out);
 
-}  // namespace tv
+}  // namespace detector

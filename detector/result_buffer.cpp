@@ -7,7 +7,7 @@
 
 #include "detector/facedetect.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -41,4 +41,4 @@ int* facedetect_cnn(unsigned char* result_buffer, const unsigned char* image, in
   return write_detections(result_buffer, detect_faces(image, width, height, row_step));
 }
 
-}  // namespace tv
+}  // namespace detector

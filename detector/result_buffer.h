@@ -5,7 +5,7 @@
 
 #include "detector/face_detection.h"
 
-namespace tv {
+namespace detector {
 
 // A buffer of this size holds any result: at most 4 + 1024 * 32 bytes are written.
 constexpr int kDetectionBufferBytes = 0x9000;
@@ -19,4 +19,4 @@ int* write_detections(unsigned char* result_buffer, const std::vector<FaceDetect
 // buffer is null.
 int* facedetect_cnn(unsigned char* result_buffer, const unsigned char* image, int width, int height, int row_step);
 
-}  // namespace tv
+}  // namespace detector

@@ -6,7 +6,7 @@
 
 #include <emmintrin.h>
 
-namespace tv {
+namespace detector {
 
 bool image_ok(const unsigned char* image, int width, int height, int channels, int pad) {
   static const char* const name = "setDataFrom3x3S2P1to1x1S1P0FromImage";
@@ -124,4 +124,4 @@ void pool_row(const float* top, const float* bottom, int in_cols, int step, floa
   }
 }
 
-}  // namespace tv
+}  // namespace detector

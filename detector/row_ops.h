@@ -3,7 +3,7 @@
 
 #include "detector/blob.h"
 
-namespace tv {
+namespace detector {
 
 // Checks the image conversion's arguments, reporting under its name; false after reporting.
 bool image_ok(const unsigned char* image, int width, int height, int channels, int pad);
@@ -47,4 +47,4 @@ void upsample_add_row(const float* coarse, const float* fine, int cols, int step
 // window is clamped at the bottom).
 void pool_row(const float* top, const float* bottom, int in_cols, int step, float* out, int out_cols);
 
-}  // namespace tv
+}  // namespace detector

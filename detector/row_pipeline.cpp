@@ -5,7 +5,7 @@
 #include "detector/kernels.h"
 #include "detector/row_ops.h"
 
-namespace tv {
+namespace detector {
 
 namespace {
 
@@ -265,4 +265,4 @@ Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointw
   return out;
 }
 
-}  // namespace tv
+}  // namespace detector

@@ -4,7 +4,7 @@
 #include "detector/blob.h"
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector {
 
 // Steps 1-8 of the forward pass (image to F8) streamed row by row: each stage computes a row when
 // the next one asks for it, so the large early maps only ever exist as a few rows in cache instead
@@ -31,4 +31,4 @@ Blob upsample_add_pair(const Blob& coarse, const Blob& fine, const ConvLayer& po
 Blob stride8_heads(const Blob& n16, const Blob& f8, const ConvLayer& neck_pointwise, const ConvLayer& neck_depthwise,
                    const ConvLayer& head_pointwise, const ConvLayer& head_depthwise, Shape* n8);
 
-}  // namespace tv
+}  // namespace detector

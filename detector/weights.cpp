@@ -7,7 +7,7 @@
 extern const unsigned char tv_face_detector_weights[];
 extern const unsigned long long tv_face_detector_weights_size;
 
-namespace tv {
+namespace detector {
 
 const unsigned char* embedded_weights() { return tv_face_detector_weights; }
 size_t embedded_weights_size() { return size_t(tv_face_detector_weights_size); }
@@ -71,4 +71,4 @@ bool bind_weights(const unsigned char* file, size_t size, LayerSpec* table, int 
   return true;
 }
 
-}  // namespace tv
+}  // namespace detector

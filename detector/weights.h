@@ -4,7 +4,7 @@
 
 #include "detector/layer_table.h"
 
-namespace tv {
+namespace detector {
 
 // The weights file compiled into the library (size 0 when the build had none).
 const unsigned char* embedded_weights();
@@ -15,4 +15,4 @@ size_t embedded_weights_size();
 // writes one line to stderr and returns false, leaving the table untouched.
 bool bind_weights(const unsigned char* file, size_t size, LayerSpec* table, int count, std::vector<float>& storage);
 
-}  // namespace tv
+}  // namespace detector

@@ -7,7 +7,7 @@
 #include "detector/facedetect.h"
 #include "detector_eval/network_cost.h"
 
-namespace tv {
+namespace detector_eval {
 
 namespace {
 
@@ -34,10 +34,10 @@ BenchRow bench_size(const std::vector<BgrImage>& pictures, int width, int height
   for (const BgrImage& picture : pictures) {
     const BgrImage small = resize_bgr(picture, width, height);
     // The first detection at a size faults in its working memory; a live worker has done that long ago.
-    detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
+    detector::detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
     for (int r = 0; r < repeats; ++r) {
       const double w0 = wall_ms(), c0 = thread_cpu_ms();
-      detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
+      detector::detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
       cpu.push_back(thread_cpu_ms() - c0);
       wall.push_back(wall_ms() - w0);
     }
@@ -47,4 +47,4 @@ BenchRow bench_size(const std::vector<BgrImage>& pictures, int width, int height
   return row;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -3,7 +3,7 @@
 
 #include "detector_eval/image.h"
 
-namespace tv {
+namespace detector_eval {
 
 // The five sizes the plugin's `Detection` setting chooses between, smallest first.
 constexpr int kBenchSizes[5][2] = {{368, 207}, {640, 360}, {960, 540}, {1280, 720}, {1920, 1080}};
@@ -19,4 +19,4 @@ struct BenchRow {
 // thread after one untimed detection; medians over every timed detection.
 BenchRow bench_size(const std::vector<BgrImage>& pictures, int width, int height, int repeats);
 
-}  // namespace tv
+}  // namespace detector_eval

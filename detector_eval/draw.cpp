@@ -6,7 +6,7 @@
 
 #include "text/pixel_font.h"
 
-namespace tv {
+namespace detector_eval {
 
 namespace {
 
@@ -96,4 +96,4 @@ void draw_label(BgrImage& picture, const LabelFace& face) {
                  face.ignore_region() ? kIgnoreColour : kLabelColour);
 }
 
-}  // namespace tv
+}  // namespace detector_eval

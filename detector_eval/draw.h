@@ -5,7 +5,7 @@
 #include "detector_eval/image.h"
 #include "detector_eval/label_file.h"
 
-namespace tv {
+namespace detector_eval {
 
 struct Colour {
   unsigned char b, g, r;
@@ -23,4 +23,4 @@ int line_width(const BgrImage& picture);
 void draw_detection(BgrImage& picture, const ScoredBox& face, Colour colour);
 void draw_label(BgrImage& picture, const LabelFace& face);
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace tv {
+namespace detector_eval {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool save_picture(const BgrImage& picture, const std::string& path, std::string&
   return false;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -7,7 +7,7 @@
 
 #include "detector_eval/image.h"
 
-namespace tv {
+namespace detector_eval {
 
 struct DrawTarget {
   std::string path;
@@ -27,4 +27,4 @@ std::string drawn_path(DrawTarget& target, const std::string& input);
 // PNG, or JPEG when the name ends in .jpg or .jpeg. False with `error` set when it cannot be written.
 bool save_picture(const BgrImage& picture, const std::string& path, std::string& error);
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tv {
+namespace detector_eval {
 
 const HeightRange kHeightRanges[4] = {
     {"all (>= 16 px)", 16.f, std::numeric_limits<float>::infinity()},
@@ -134,4 +134,4 @@ Evaluation Evaluator::result() const {
   return e;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

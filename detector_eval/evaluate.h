@@ -4,7 +4,7 @@
 
 #include "detector_eval/label_file.h"
 
-namespace tv {
+namespace detector_eval {
 
 // A detection in pixels of the labelled picture.
 struct ScoredBox {
@@ -60,4 +60,4 @@ double average_precision(std::vector<std::pair<float, bool>> detections, int pos
 
 float box_iou(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh);
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tv {
+namespace detector_eval {
 
 bool load_bgr(const std::string& path, BgrImage& out, std::string& error) {
   int w = 0, h = 0, n = 0;
@@ -87,4 +87,4 @@ BgrImage resize_bgr(const BgrImage& in, int width, int height) {
   return out;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace detector_eval {
 
 // 3 bytes per pixel in blue, green, red order, rows top first, no row padding.
 struct BgrImage {
@@ -19,4 +19,4 @@ bool load_bgr(const std::string& path, BgrImage& out, std::string& error);
 // shrinking, and interpolates bilinearly between pixel centres when enlarging (per axis).
 BgrImage resize_bgr(const BgrImage& in, int width, int height);
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tv {
+namespace detector_eval {
 
 bool read_labels(const std::string& file, std::vector<LabelImage>& out, std::string& error) {
   std::ifstream in(file);
@@ -44,4 +44,4 @@ bool read_labels(const std::string& file, std::vector<LabelImage>& out, std::str
   return true;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

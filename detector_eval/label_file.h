@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace detector_eval {
 
 // One face line of a label file: box in pixels of the stored picture, five landmarks, score.
 struct LabelFace {
@@ -22,4 +22,4 @@ struct LabelImage {
 // False with `error` set on an unreadable file or a malformed line.
 bool read_labels(const std::string& file, std::vector<LabelImage>& out, std::string& error);
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -2,7 +2,7 @@
 
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector_eval {
 
 namespace {
 
@@ -22,12 +22,12 @@ int layer_stride(int i) {
 int64_t network_macs(int width, int height) {
   const int64_t wp = (int64_t(width) - 1) / 32 * 32 + 32, hp = (int64_t(height) - 1) / 32 * 32 + 32;
   int64_t total = 0;
-  for (int i = 0; i < kLayerCount; ++i) {
-    const LayerSpec& s = detector_layers[i];
+  for (int i = 0; i < detector::kLayerCount; ++i) {
+    const detector::LayerSpec& s = detector::detector_layers[i];
     const int64_t cells = (wp / layer_stride(i)) * (hp / layer_stride(i));
     total += cells * (s.pointwise ? int64_t(s.inChannels) * s.outChannels : 9 * int64_t(s.inChannels));
   }
   return total;
 }
 
-}  // namespace tv
+}  // namespace detector_eval

@@ -34,7 +34,7 @@ bool Readback::compile() {
 void Readback::release() {
   if (program_ != 0) ffgl::release_program(program_);
   program_ = 0;
-  pipeline::free_target(target_);
+  framework::pipeline::free_target(target_);
   if (fence_) glDeleteSync(fence_);
   fence_ = nullptr;
   if (packBuffer_ != 0) glDeleteBuffers(1, &packBuffer_);
@@ -45,7 +45,7 @@ void Readback::release() {
 }
 
 void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
-                    const ffglex::FFGLScreenQuad& quad, double frameTime) {
+                    const ffgl::FFGLScreenQuad& quad, double frameTime) {
   const bool busy = worker.busy();
   const int64_t now = platform::steady_clock_ns();
   if (fence_) {
@@ -61,19 +61,19 @@ void Readback::step(DetectionWorker& worker, const ReadbackInput& input, const R
   if (settings.sync && collect(worker, kSyncFenceTimeoutNs)) worker.wait_published(kSyncPublishTimeoutNs);
 }
 
-bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad) {
+bool Readback::start(const ReadbackInput& input, const ReadbackSettings& settings, const ffgl::FFGLScreenQuad& quad) {
   // Without a hardware or a visible size there is nothing to sample.
   if (input.texture == 0 || input.hardwareWidth <= 0 || input.hardwareHeight <= 0 || input.width <= 0 ||
       input.height <= 0) {
     return false;
   }
-  const tv::DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
+  const detector::DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
-    if (!pipeline::create_target(target_, size.width, size.height, pipeline::kPicture)) return false;
+    if (!framework::pipeline::create_target(target_, size.width, size.height, framework::pipeline::kPicture)) return false;
   }
 
   if (packBuffer_ == 0) glGenBuffers(1, &packBuffer_);
-  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
+  ffgl::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
   const int64_t bytes = int64_t(size.width) * size.height * 4;
   if (packSize_ != bytes) {
     glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_READ);
@@ -81,16 +81,16 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
   }
 
   {
-    ffglex::ScopedFBOBinding framebuffer(target_.framebuffer);
-    ffglex::ScopedViewport view(0, 0, size.width, size.height);
-    ffglex::ScopedShaderProgramActivation program(program_);
-    ffglex::ScopedTextureBinding texture(0, input.texture);
+    ffgl::ScopedFBOBinding framebuffer(target_.framebuffer);
+    ffgl::ScopedViewport view(0, 0, size.width, size.height);
+    ffgl::ScopedShaderProgramActivation program(program_);
+    ffgl::ScopedTextureBinding texture(0, input.texture);
     glUniform1i(glGetUniformLocation(program_, "inputTexture"), 0);
     glUniform2i(glGetUniformLocation(program_, "visibleSize"), std::min(input.width, input.hardwareWidth),
                 std::min(input.height, input.hardwareHeight));
     glUniform2i(glGetUniformLocation(program_, "targetSize"), size.width, size.height);
     quad.draw();
-    ffglex::ScopedPixelStore packed(ffglex::ScopedPixelStore::kPack);
+    ffgl::ScopedPixelStore packed(ffgl::ScopedPixelStore::kPack);
     glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -106,7 +106,7 @@ bool Readback::collect(DetectionWorker& worker, uint64_t timeout_ns) {
   fence_ = nullptr;
   if (waited == GL_WAIT_FAILED) return false;
 
-  ffglex::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
+  ffgl::ScopedBufferBinding pack(GL_PIXEL_PACK_BUFFER, packBuffer_);
   const size_t bytes = size_t(inFlightWidth_) * size_t(inFlightHeight_) * 4;
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
   if (!mapped) return false;

@@ -35,20 +35,20 @@ class Readback {
   // and 40 ms have passed since the last start. Render thread, GL context current.
   // `frameTime` is the tracker time of this frame, handed on with its bytes.
   void step(DetectionWorker& worker, const ReadbackInput& input, const ReadbackSettings& settings,
-            const ffglex::FFGLScreenQuad& quad, double frameTime);
+            const ffgl::FFGLScreenQuad& quad, double frameTime);
   // Frees the program, target, fence and buffer; a later compile and frame rebuild them.
   void release();
 
   bool in_flight() const { return fence_ != nullptr; }
-  const pipeline::RenderTarget& target() const { return target_; }
+  const framework::pipeline::RenderTarget& target() const { return target_; }
 
  private:
   // Maps the finished read and hands it to the worker; true when a frame was handed over.
   bool collect(DetectionWorker& worker, uint64_t timeout_ns);
-  bool start(const ReadbackInput& input, const ReadbackSettings& settings, const ffglex::FFGLScreenQuad& quad);
+  bool start(const ReadbackInput& input, const ReadbackSettings& settings, const ffgl::FFGLScreenQuad& quad);
 
   GLuint program_ = 0;
-  pipeline::RenderTarget target_;
+  framework::pipeline::RenderTarget target_;
   GLuint packBuffer_ = 0;
   int64_t packSize_ = 0;
   GLsync fence_ = nullptr;

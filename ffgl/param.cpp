@@ -5,7 +5,7 @@
 using ffgl::FFUInt32;
 using ffgl::ParamRecord;
 
-namespace ffglqs {
+namespace ffgl {
 
 const std::string& Param::text() const {
   static const std::string none;
@@ -158,4 +158,4 @@ std::vector<ParamRecord> ParamAudioBuffer::records() const {
   return {record};
 }
 
-}  // namespace ffglqs
+}  // namespace ffgl

@@ -9,7 +9,7 @@
 #include "ffgl/param_record.h"
 #include "gl/gl.h"
 
-namespace ffglqs {
+namespace ffgl {
 
 class Param {
  public:
@@ -166,4 +166,4 @@ class ParamAudioBuffer : public Param {
   size_t size_;
 };
 
-}  // namespace ffglqs
+}  // namespace ffgl

@@ -32,7 +32,7 @@ void main() {
 )";
 
 std::string complete_fragment_text(const std::string& inputDeclarations,
-                                   const std::vector<std::unique_ptr<ffglqs::Param>>& params,
+                                   const std::vector<std::unique_ptr<ffgl::Param>>& params,
                                    const std::string& effectText) {
   std::string text = kFragmentHeader;
   text += inputDeclarations;

@@ -12,7 +12,7 @@ namespace ffgl {
 // Version line, output and standard uniforms; then inputDeclarations (an effect's i_uv and
 // inputTexture), one uniform line per parameter in declaration order, and the effect's text.
 std::string complete_fragment_text(const std::string& inputDeclarations,
-                                   const std::vector<std::unique_ptr<ffglqs::Param>>& params,
+                                   const std::vector<std::unique_ptr<ffgl::Param>>& params,
                                    const std::string& effectText);
 
 // Declarations an effect with one input adds to the fragment header.

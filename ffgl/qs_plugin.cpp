@@ -6,7 +6,7 @@
 
 using namespace ffgl;
 
-namespace ffglqs {
+namespace ffgl {
 
 void Plugin::addParam(std::unique_ptr<Param> param) {
   std::vector<ParamRecord> records = param->records();
@@ -108,7 +108,7 @@ FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
   frame_ = static_cast<int32_t>(static_cast<uint32_t>(frame_) + 1u);
   clock_ = advanceClock();
 
-  ffglex::ScopedShaderProgramActivation active(program_);
+  ffgl::ScopedShaderProgramActivation active(program_);
   setUniforms();
   updateFrame();
   const FFUInt32 result = renderFrame(frame);
@@ -118,4 +118,4 @@ FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
 
 std::string Effect::inputDeclarations() const { return kEffectInputDeclarations; }
 
-}  // namespace ffglqs
+}  // namespace ffgl

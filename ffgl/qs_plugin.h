@@ -13,7 +13,7 @@
 #include "ffgl/quad.h"
 #include "gl/gl.h"
 
-namespace ffglqs {
+namespace ffgl {
 
 struct ClockStep {
   float time = 0;
@@ -48,7 +48,7 @@ class Plugin : public CFFGLPlugin {
   GLuint mainProgram() const { return program_; }
   // The declared parameters in order: their uniforms serve any further program of the effect.
   const std::vector<std::unique_ptr<Param>>& params() const { return params_; }
-  const ffglex::FFGLScreenQuad& quad() const { return quad_; }
+  const ffgl::FFGLScreenQuad& quad() const { return quad_; }
 
  protected:
   Plugin() = default;
@@ -84,7 +84,7 @@ class Plugin : public CFFGLPlugin {
   GLuint program_ = 0;
   StandardLocations standard_;
   std::vector<GLint> paramLocations_;  // per parameter object
-  ffglex::FFGLScreenQuad quad_;
+  ffgl::FFGLScreenQuad quad_;
   int32_t frame_ = 0;
   ClockStep clock_;
 };
@@ -95,4 +95,4 @@ class Effect : public Plugin {
   std::string inputDeclarations() const override;
 };
 
-}  // namespace ffglqs
+}  // namespace ffgl

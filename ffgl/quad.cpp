@@ -4,7 +4,7 @@
 
 #include "ffgl/scoped_bindings.h"
 
-namespace ffglex {
+namespace ffgl {
 namespace {
 
 struct Vertex {
@@ -49,4 +49,4 @@ void FFGLScreenQuad::release() {
   buffer_ = vertexArray_ = 0;
 }
 
-}  // namespace ffglex
+}  // namespace ffgl

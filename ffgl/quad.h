@@ -4,7 +4,7 @@
 
 #include "gl/gl.h"
 
-namespace ffglex {
+namespace ffgl {
 
 class FFGLScreenQuad {
  public:
@@ -22,4 +22,4 @@ class FFGLScreenQuad {
   GLuint vertexArray_ = 0, buffer_ = 0;
 };
 
-}  // namespace ffglex
+}  // namespace ffgl

@@ -4,7 +4,7 @@
 
 #include "gl/gl.h"
 
-namespace ffglex {
+namespace ffgl {
 
 class ScopedShaderProgramActivation {
  public:
@@ -136,4 +136,4 @@ class ScopedPixelStore {
   GLint previous_[4] = {4, 0, 0, 0};
 };
 
-}  // namespace ffglex
+}  // namespace ffgl

@@ -4,7 +4,7 @@
 
 #include "platform/env_switches.h"
 
-namespace fx {
+namespace framework {
 
 EffectClock start_effect_clock(int64_t now_ns) {
   EffectClock clock;
@@ -29,4 +29,4 @@ void advance_effect_clock(EffectClock& clock, ClockMode mode, int64_t now_ns, do
 
 ClockMode process_clock_mode() { return platform::demo_clock() ? ClockMode::Host : ClockMode::System; }
 
-}  // namespace fx
+}  // namespace framework

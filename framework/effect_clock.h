@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace fx {
+namespace framework {
 
 enum class ClockMode { System, Host };
 
@@ -24,4 +24,4 @@ void advance_effect_clock(EffectClock& clock, ClockMode mode, int64_t now_ns, do
 // The mode for this process, decided on the first call from whether FX_DEMO_CLOCK exists.
 ClockMode process_clock_mode();
 
-}  // namespace fx
+}  // namespace framework

@@ -21,7 +21,7 @@ constexpr std::string_view kDelayName = "Delay";
 
 }  // namespace
 
-FXBase::FXBase() : clock_(fx::start_effect_clock(platform::system_clock_ns())) {}
+FXBase::FXBase() : clock_(framework::start_effect_clock(platform::system_clock_ns())) {}
 
 void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t materialPreset, int32_t maskDefaults) {
   autoMaterialPreset = std::clamp<int32_t>(materialPreset, 0, 9);
@@ -62,32 +62,32 @@ std::string FXBase::paramText(FFUInt32 index) const {
   return text ? text : "";
 }
 
-ffglqs::ClockStep FXBase::advanceClock() {
-  fx::advance_effect_clock(clock_, fx::process_clock_mode(), platform::system_clock_ns(), hostTime());
+ffgl::ClockStep FXBase::advanceClock() {
+  framework::advance_effect_clock(clock_, framework::process_clock_mode(), platform::system_clock_ns(), hostTime());
   return {clock_.time, clock_.deltaTime};
 }
 
 FFUInt32 FXBase::setupGL() {
-  const std::string state = config.useState ? pipeline::complete_effect_text(*this, stateText_) : std::string();
-  const std::string pre = config.usePrePass ? pipeline::complete_effect_text(*this, prePassText_) : std::string();
-  return pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
+  const std::string state = config.useState ? framework::pipeline::complete_effect_text(*this, stateText_) : std::string();
+  const std::string pre = config.usePrePass ? framework::pipeline::complete_effect_text(*this, prePassText_) : std::string();
+  return framework::pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
 }
 
 void FXBase::releaseGL() {
-  pipeline::release_pipeline(pipeline_);
-  debris::release_debris(debris_);
-  perf::release_frame_perf(perf_);
+  framework::pipeline::release_pipeline(pipeline_);
+  framework::debris::release_debris(debris_);
+  framework::perf::release_frame_perf(perf_);
 }
 
-pipeline::Switches FXBase::pipelineSwitches() const {
-  pipeline::Switches s = config;
+framework::pipeline::Switches FXBase::pipelineSwitches() const {
+  framework::pipeline::Switches s = config;
   s.historyFrames = std::clamp(s.historyFrames, 0, 4);
   return s;
 }
 
-pipeline::FrameValues FXBase::frameValues() const {
+framework::pipeline::FrameValues FXBase::frameValues() const {
   using framework::Param;
-  pipeline::FrameValues v;
+  framework::pipeline::FrameValues v;
   v.motionMode = frameworkValue(Param::motionMode, v.motionMode);
   v.motion = frameworkValue(Param::motion, v.motion);
   v.motionSens = frameworkValue(Param::motionSens, v.motionSens);
@@ -105,15 +105,15 @@ pipeline::FrameValues FXBase::frameValues() const {
   return v;
 }
 
-debris::StepInputs FXBase::debrisInputs(const pipeline::Switches& switches, const pipeline::FrameValues& values) const {
-  const pipeline::Fields& fields = pipeline_.fields;
-  debris::StepInputs in;
+framework::debris::StepInputs FXBase::debrisInputs(const framework::pipeline::Switches& switches, const framework::pipeline::FrameValues& values) const {
+  const framework::pipeline::Fields& fields = pipeline_.fields;
+  framework::debris::StepInputs in;
   in.dt = fields.clock.fieldDt;
   in.amount = values.debris;
   in.inertia = values.inertia;
   in.collide = values.collide;
   in.ground = values.ground;
-  in.row = debris::material_row(values.material, autoMaterialPreset);
+  in.row = framework::debris::material_row(values.material, autoMaterialPreset);
   in.physTex = fields.physics.newest().texture;
   in.fieldTex = fields.smoothed.newest().texture;
   in.useMotion = switches.motionFields;
@@ -126,7 +126,7 @@ float FXBase::historyInterval() const {
 }
 
 FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
-  using namespace pipeline;
+  using namespace framework::pipeline;
   if (frame.numInputTextures < 1 || !frame.inputTextures || !frame.inputTextures[0]) return FF_FAIL;
   const FFGLTextureStruct& texture = *frame.inputTextures[0];
   // Without a hardware size there is no image to sample (and maxUV would divide by zero); without a
@@ -146,12 +146,12 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   // The output follows the GL viewport the host set.
   GLint hostViewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, hostViewport);
-  perf::frame_perf_begin(perf_);
+  framework::perf::frame_perf_begin(perf_);
   const Size view{hostViewport[2], hostViewport[3]};
   const float scale = render_scale(platform::rnd(values.renderScale), view.width, view.height);
   const Size scaled = scaled_size(view.width, view.height, scale);
   const bool bigOutput = switches.genericInertia && big_output(scaled.width, scaled.height);
-  perf::pass_mark(perf::kMarkStab);
+  framework::perf::pass_mark(framework::perf::kMarkStab);
 
   const FrameFactors factors = frame_factors(values, switches.motionFields, ps.fields.clock.fieldDt);
   GLuint source = input.texture;
@@ -183,9 +183,9 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   fields.hostTime = hostTime();
   fields.inertiaPreFilter = bigOutput && values.inertia > 0;
   fields.aspYX = static_cast<float>(view.height) / static_cast<float>(std::max(1, view.width));
-  perf::pass_mark(perf::kMarkFields);
+  framework::perf::pass_mark(framework::perf::kMarkFields);
   run_field_passes(ps.fields, ps.programs, switches, fields, quad());
-  perf::pass_mark(perf::kMarkHist);
+  framework::perf::pass_mark(framework::perf::kMarkHist);
   afterFieldPasses();
 
   EffectPassInputs memory;
@@ -204,18 +204,18 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   memory.setEffectUniforms = [this](GLuint program) { set_effect_uniforms(*this, program); };
   if (switches.historyFrames > 0)
     run_history(ps.history, ps.programs.historyCopy, switches, historyInterval(), memory, quad());
-  perf::pass_mark(perf::kMarkPre);
+  framework::perf::pass_mark(framework::perf::kMarkPre);
   if (switches.usePrePass) run_prepass(ps.pre, ps.programs.pre, switches, memory, quad());
-  perf::pass_mark(perf::kMarkState);
+  framework::perf::pass_mark(framework::perf::kMarkState);
   if (switches.useState)
     run_state(ps.state, ps.programs.state, switches, memory, ps.pre.target.texture, ps.pre.size, quad());
 
   // With debris the main pass draws offscreen and the debris step composites it with the pieces;
   // below full scale it draws into a pooled target and is scaled up afterwards.
-  perf::pass_mark(perf::kMarkMain);
+  framework::perf::pass_mark(framework::perf::kMarkMain);
   const RenderTarget* offscreen = nullptr;
   const bool debris =
-      values.material != 0 && values.debris > 0.001f && debris::debris_prepare(debris_, scaled.width, scaled.height);
+      values.material != 0 && values.debris > 0.001f && framework::debris::debris_prepare(debris_, scaled.width, scaled.height);
   if (debris) {
     offscreen = &debris_.outputTarget();
     drop_pooled_target(ps.scaled);
@@ -236,36 +236,36 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   main.now = hostTime();
   main.bigOutput = bigOutput;
   drawMainPass(switches, offscreen, main);
-  perf::pass_mark(perf::kMarkBlit);
+  framework::perf::pass_mark(framework::perf::kMarkBlit);
 
   if (offscreen && !debris) {
     // Linear filtering does the upscale.
     const GLuint copy = ps.programs.copy;
-    ffglex::ScopedShaderProgramActivation active(copy);
+    ffgl::ScopedShaderProgramActivation active(copy);
     BoundUnits units;
     units.bind(copy, "src", 0, offscreen->texture);
     quad().draw();
   }
-  perf::pass_mark(perf::kMarkDebris);
-  if (debris) debris::debris_step(debris_, debrisInputs(switches, values), quad());
+  framework::perf::pass_mark(framework::perf::kMarkDebris);
+  if (debris) framework::debris::debris_step(debris_, debrisInputs(switches, values), quad());
 
-  perf::frame_perf_end(perf_, view.width, view.height, scale);
-  perf::pass_frame_end();
+  framework::perf::frame_perf_end(perf_, view.width, view.height, scale);
+  framework::perf::pass_frame_end();
   return FF_SUCCESS;
 }
 
-void FXBase::drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
-                          const pipeline::MainPassInputs& in) {
-  std::optional<ffglex::ScopedFBOBinding> framebuffer;
-  std::optional<ffglex::ScopedViewport> view;
+void FXBase::drawMainPass(const framework::pipeline::Switches& switches, const framework::pipeline::RenderTarget* offscreen,
+                          const framework::pipeline::MainPassInputs& in) {
+  std::optional<ffgl::ScopedFBOBinding> framebuffer;
+  std::optional<ffgl::ScopedViewport> view;
   if (offscreen) {
-    pipeline::clear_target(*offscreen);
+    framework::pipeline::clear_target(*offscreen);
     framebuffer.emplace(offscreen->framebuffer);
     view.emplace(0, 0, offscreen->width, offscreen->height);
   }
   const GLuint program = mainProgram();
-  pipeline::BoundUnits units;
-  pipeline::bind_main_pass(units, program, pipeline_, switches, in);
+  framework::pipeline::BoundUnits units;
+  framework::pipeline::bind_main_pass(units, program, pipeline_, switches, in);
 
   // The hooks find unit 1 active and leave it so; the host's active unit comes back after.
   GLint hostUnit = GL_TEXTURE0;

@@ -15,7 +15,7 @@
 #include "framework/perf/frame_perf.h"
 #include "framework/pipeline/pipeline.h"
 
-class FXBase : public ffglqs::Effect {
+class FXBase : public ffgl::Effect {
  public:
   // Compiles the framework's pass programs (and the pre-pass and state programs when switched
   // on); the first failure fails the instantiation. Makes no render target.
@@ -31,8 +31,8 @@ class FXBase : public ffglqs::Effect {
 
   // The pipeline's programs and targets as the last frame left them, for effects and tests that
   // read them back.
-  const pipeline::PipelineState& pipelineState() const { return pipeline_; }
-  const debris::DebrisState& debrisState() const { return debris_; }
+  const framework::pipeline::PipelineState& pipelineState() const { return pipeline_; }
+  const framework::debris::DebrisState& debrisState() const { return debris_; }
 
   // Hooks the frame calls with the main program current. A layer between the framework and the
   // effect binds the uniforms of its program extension around the effect's.
@@ -62,7 +62,7 @@ class FXBase : public ffglqs::Effect {
   // constructor (and a layer between it and the framework its program extension) before
   // setupEffect, which sets the two below. historyDelay is in seconds, for an effect without a
   // Delay parameter.
-  pipeline::Switches config;
+  framework::pipeline::Switches config;
   framework::ProgramExtension programExtension;
   bool make3D = false;
   int32_t autoMaterialPreset = 0;  // 0..9
@@ -86,23 +86,23 @@ class FXBase : public ffglqs::Effect {
   // framework::kUndeclared when there is none.
   ffgl::FFUInt32 findParam(std::string_view name) const;
 
-  ffglqs::ClockStep advanceClock() override;
+  ffgl::ClockStep advanceClock() override;
 
  private:
-  pipeline::Switches pipelineSwitches() const;
+  framework::pipeline::Switches pipelineSwitches() const;
   float frameworkValue(framework::Param id, float absent) const { return paramValue(paramIndex(id), absent); }
-  pipeline::FrameValues frameValues() const;
+  framework::pipeline::FrameValues frameValues() const;
   // Seconds between history captures: the effect's Delay parameter (at least 0.02) if it has one.
   float historyInterval() const;
-  debris::StepInputs debrisInputs(const pipeline::Switches& switches, const pipeline::FrameValues& values) const;
-  void drawMainPass(const pipeline::Switches& switches, const pipeline::RenderTarget* offscreen,
-                    const pipeline::MainPassInputs& in);
+  framework::debris::StepInputs debrisInputs(const framework::pipeline::Switches& switches, const framework::pipeline::FrameValues& values) const;
+  void drawMainPass(const framework::pipeline::Switches& switches, const framework::pipeline::RenderTarget* offscreen,
+                    const framework::pipeline::MainPassInputs& in);
 
   framework::ParamIndices<framework::Param> frameworkParams_;
   ffgl::FFUInt32 delayParam_ = framework::kUndeclared;
-  fx::EffectClock clock_;
+  framework::EffectClock clock_;
   std::string mainText_, prePassText_, stateText_;
-  pipeline::PipelineState pipeline_;
-  debris::DebrisState debris_;
-  perf::FramePerf perf_;
+  framework::pipeline::PipelineState pipeline_;
+  framework::debris::DebrisState debris_;
+  framework::perf::FramePerf perf_;
 };

@@ -1,7 +1,7 @@
 // Parameters declared once, as rows of their owner's table (the framework's, the brand layer's, an
 // effect's). The rows follow the owner's id enum, the host list is made from them in that order, and
 // code reads values back by id, so a misspelt parameter does not compile. A parameter's uniform
-// carries its name; its kind declares it (ffglqs::Param).
+// carries its name; its kind declares it (ffgl::Param).
 #pragma once
 
 #include <array>
@@ -71,13 +71,13 @@ constexpr bool rows_follow_ids(const ParamRow<Id> (&rows)[N]) {
 }
 
 // The parameter object a row declares. An option's default index past its elements picks the last.
-std::unique_ptr<ffglqs::Param> make_param(const ParamSpec& spec);
+std::unique_ptr<ffgl::Param> make_param(const ParamSpec& spec);
 
 // A parameter object with the id of the row it came from, for the effect to record where it lands.
 template <class Id>
 struct Declared {
   Id id;
-  std::unique_ptr<ffglqs::Param> param;
+  std::unique_ptr<ffgl::Param> param;
 };
 
 // The host index of a row that this effect left out.

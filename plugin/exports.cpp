@@ -12,14 +12,14 @@
 namespace {
 
 // The identity record is built when the library is loaded.
-const bool description_built = (host::tarn_vistara_description(), true);
+const bool description_built = (plugin::tarn_vistara_description(), true);
 
 }  // namespace
 
 extern "C" {
 
 TV_EXPORT ffgl::FFMixed plugMain(ffgl::FFUInt32 functionCode, ffgl::FFMixed inputValue, ffgl::FFInstanceID instanceID) {
-  const ffgl::FFMixed answer = host::plugin_dispatcher().call(functionCode, inputValue, instanceID);
+  const ffgl::FFMixed answer = plugin::plugin_dispatcher().call(functionCode, inputValue, instanceID);
   // Lines posted during this call, or by a worker since the last one, reach the host on its own thread.
   platform::flush_log();
   return answer;

@@ -6,7 +6,7 @@
 #include "face/face.h"
 #include "framework/perf/frame_perf.h"
 
-namespace host {
+namespace plugin {
 namespace {
 
 ffgl::PluginDescription make_description() {
@@ -16,7 +16,7 @@ ffgl::PluginDescription make_description() {
   std::memcpy(d.info.PluginUniqueID, "QKV2", 4);
   const char name[] = "Tarn Vistara";
   std::memcpy(d.info.PluginName, name, std::min(sizeof name - 1, sizeof d.info.PluginName));
-  perf::set_log_plugin_name(name);
+  framework::perf::set_log_plugin_name(name);
   d.info.PluginType = ffgl::FF_EFFECT;
   d.extendedInfo.PluginMajorVersion = 1;
   d.extendedInfo.PluginMinorVersion = 0;
@@ -44,4 +44,4 @@ ffgl::Dispatcher& plugin_dispatcher() {
   return dispatcher;
 }
 
-}  // namespace host
+}  // namespace plugin

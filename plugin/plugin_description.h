@@ -3,7 +3,7 @@
 
 #include "ffgl/dispatcher.h"
 
-namespace host {
+namespace plugin {
 
 // Built once, on first use; the factory makes a Face.
 const ffgl::PluginDescription& tarn_vistara_description();
@@ -11,4 +11,4 @@ const ffgl::PluginDescription& tarn_vistara_description();
 // The dispatcher behind the exported plugMain.
 ffgl::Dispatcher& plugin_dispatcher();
 
-}  // namespace host
+}  // namespace plugin

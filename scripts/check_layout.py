@@ -15,7 +15,7 @@ FOLDERS = ["apps", "brand", "detector", "detector_eval", "face", "ffgl", "framew
            "host", "hosting", "platform", "plugin", "text"]
 SOURCE = (".h", ".cpp", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-NAMESPACE = re.compile(r'^\s*namespace\s+([A-Za-z_][A-Za-z0-9_:]*)\s*\{', re.M)
+NAMESPACE = re.compile(r'^\s*namespace\s+([A-Za-z_][A-Za-z0-9_:]*)\s*\{')
 
 
 def sources():
@@ -103,9 +103,16 @@ def main():
         expected = top.replace("-", "_")
         if top == "apps":
             expected = folder(path, 2).split("/")[1].replace("-", "_")
-        for name in NAMESPACE.findall(text):
-            if name.split("::")[0] != expected:
-                faults.append(f"{path}: namespace {name}, not {expected}")
+        depth = 0
+        for line in text.splitlines():
+            opened = NAMESPACE.match(line) or re.match(r"^\s*namespace\s*\{", line)
+            if opened:
+                name = opened.group(1) if opened.groups() else ""
+                if depth == 0 and name and name.split("::")[0] != expected:
+                    faults.append(f"{path}: namespace {name}, not {expected}")
+                depth += 1
+            elif re.match(r"^\}\s*//\s*namespace", line):
+                depth -= 1
     for kind, edges in (("files", unit_edges), ("folders", folder_edges), ("sub-folders", sub_edges)):
         found = circles(edges)
         arrows = sum(len(v) for v in edges.values())

@@ -19,7 +19,8 @@
 
 namespace {
 
-using namespace tv;
+using namespace detector;
+using namespace detector_eval;
 
 constexpr const char* kEvalProtocol = R"(
 Evaluation (--eval LABELS): every picture named in LABELS is resized to the detection size (as

@@ -81,12 +81,12 @@ int main() {
   int alive = 0;
   {
     // How many pieces the measured frames drew.
-    const debris::DebrisState& s = effect->debrisState();
-    std::vector<float> life(4 * debris::kPieces);
+    const framework::debris::DebrisState& s = effect->debrisState();
+    std::vector<float> life(4 * framework::debris::kPieces);
     glBindFramebuffer(GL_FRAMEBUFFER, s.stages[s.current][1].framebuffer);
-    glReadPixels(0, 0, debris::kPieces, 1, GL_RGBA, GL_FLOAT, life.data());
+    glReadPixels(0, 0, framework::debris::kPieces, 1, GL_RGBA, GL_FLOAT, life.data());
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-    for (int i = 0; i < debris::kPieces; ++i) alive += life[static_cast<size_t>(4 * i)] > 0;
+    for (int i = 0; i < framework::debris::kPieces; ++i) alive += life[static_cast<size_t>(4 * i)] > 0;
   }
 
   std::printf("debris at %d x %d on this GL, median of %d frames\n", kWidth, kHeight, kFrames);

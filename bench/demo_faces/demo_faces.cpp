@@ -133,7 +133,7 @@ int run() {
 
   // The plugin's own description, with a factory that keeps hold of the Face it makes.
   Face* face = nullptr;
-  PluginDescription description = host::tarn_vistara_description();
+  PluginDescription description = plugin::tarn_vistara_description();
   description.factory = [&face] {
     auto made = std::make_unique<Face>();
     face = made.get();

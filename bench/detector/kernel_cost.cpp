@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace tv;
+using namespace detector;
 
 struct KernelShape {
   bool pointwise;

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < 3; ++c)
         picture[(size_t(y) * w + x) * 3 + c] = (unsigned char)((x * (3 + c) ^ y * 5) + (x * y >> 7));
-  tv::detect_faces(picture.data(), 64, 64, 3 * w);  // the weights are prepared before the baseline reading
+  detector::detect_faces(picture.data(), 64, 64, 3 * w);  // the weights are prepared before the baseline reading
   const long before = resident_kib();
 
   std::mutex lock;
@@ -46,13 +46,13 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t)
     workers.emplace_back([&] {
-      for (int r = 0; r < rounds; ++r) tv::detect_faces(picture.data(), w, h, 3 * w);
+      for (int r = 0; r < rounds; ++r) detector::detect_faces(picture.data(), w, h, 3 * w);
       std::unique_lock<std::mutex> g(lock);
       ++finished;
       cv.notify_all();
       cv.wait(g, [&] { return measured; });
       g.unlock();
-      tv::release_thread_blocks();
+      detector::release_thread_blocks();
     });
   long idle = 0;
   {

@@ -26,7 +26,8 @@
 
 namespace {
 
-using namespace tv;
+using namespace detector;
+using namespace detector_eval;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr float kThreshold = 0.45f;
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   const std::vector<Frame> frames = mosaics(labels);
   auto context = bench::open_gl("plugin_input");
   if (!context) return 1;
-  ffglex::FFGLScreenQuad quad;
+  ffgl::FFGLScreenQuad quad;
   face::Readback readback;
   if (!quad.initialise() || !readback.compile()) {
     std::fprintf(stderr, "plugin_input: the readback does not compile\n");
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   std::printf("%-14s %-10s %8s %8s %8s %8s  %s\n", "Detection", "size", "AP (a)", "AP (b)", "AP (c)", "faces(a)",
               "share of (a) found by (b), (c)");
   for (int detection = 0; detection < 5; ++detection) {
-    const tv::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
+    const detector::DetectionSize size = face::detection_size(kWidth, kHeight, float(detection));
     Evaluator a(kThreshold), b(kThreshold), c(kThreshold);
     int matched_b = 0, matched_c = 0, total_b = 0, total_c = 0;
     for (const Frame& f : frames) {

@@ -73,13 +73,13 @@ int main() {
   glViewport(0, 0, kWidth, kHeight);
 
   // The yardstick: one full-screen copy of the input into the output.
-  ffglex::FFGLScreenQuad quad;
+  ffgl::FFGLScreenQuad quad;
   quad.initialise();
   const GLuint copy =
       acquire_program(framework::pass_vertex_text(), framework::pass_fragment_text(framework::Pass::Copy));
   auto plain = [&] {
-    ffglex::ScopedShaderProgramActivation active(copy);
-    pipeline::BoundUnits units;
+    ffgl::ScopedShaderProgramActivation active(copy);
+    framework::pipeline::BoundUnits units;
     units.bind(copy, "src", 0, input.texture);
     quad.draw();
   };

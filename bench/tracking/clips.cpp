@@ -23,22 +23,22 @@ std::vector<std::string> read_list(const std::string& file) {
   return lines;
 }
 
-double median_height(const tv::LabelImage& picture) {
+double median_height(const detector_eval::LabelImage& picture) {
   std::vector<double> heights;
-  for (const tv::LabelFace& f : picture.faces) heights.push_back(f.h);
+  for (const detector_eval::LabelFace& f : picture.faces) heights.push_back(f.h);
   std::sort(heights.begin(), heights.end());
   return heights.empty() ? 1.0 : heights[heights.size() / 2];
 }
 
 // The `skip`-th dev picture (in the dev list's order) whose faces all pass `face_ok`, with between
 // `least` and `most` faces and no ignore regions, so nothing face-like in it goes unlabelled.
-const tv::LabelImage* pick(const std::vector<const tv::LabelImage*>& dev, int least, int most,
-                           const std::function<bool(const tv::LabelFace&)>& face_ok, int skip) {
-  for (const tv::LabelImage* p : dev) {
+const detector_eval::LabelImage* pick(const std::vector<const detector_eval::LabelImage*>& dev, int least, int most,
+                           const std::function<bool(const detector_eval::LabelFace&)>& face_ok, int skip) {
+  for (const detector_eval::LabelImage* p : dev) {
     const int n = static_cast<int>(p->faces.size());
     if (n < least || n > most) continue;
     if (!std::all_of(p->faces.begin(), p->faces.end(),
-                     [&](const tv::LabelFace& f) { return !f.ignore_region() && face_ok(f); })) {
+                     [&](const detector_eval::LabelFace& f) { return !f.ignore_region() && face_ok(f); })) {
       continue;
     }
     if (skip-- == 0) return p;
@@ -47,9 +47,9 @@ const tv::LabelImage* pick(const std::vector<const tv::LabelImage*>& dev, int le
 }
 
 // Scale that shows the picture's median face `height` frame pixels tall.
-double scale_for(const tv::LabelImage& picture, double height) { return height / median_height(picture); }
+double scale_for(const detector_eval::LabelImage& picture, double height) { return height / median_height(picture); }
 
-Actor actor(const tv::LabelImage& picture, double face_height, Motion motion, Pose start, Pose end) {
+Actor actor(const detector_eval::LabelImage& picture, double face_height, Motion motion, Pose start, Pose end) {
   Actor a;
   a.picture = picture;
   a.motion = motion;
@@ -113,7 +113,7 @@ bool under_bar(const Clip& clip, double t, double x, double y) {
   return false;
 }
 
-void sample(const tv::BgrImage& p, double u, double v, unsigned char out[3]) {
+void sample(const detector_eval::BgrImage& p, double u, double v, unsigned char out[3]) {
   const double fx = std::clamp(u - 0.5, 0.0, double(p.width - 1)), fy = std::clamp(v - 0.5, 0.0, double(p.height - 1));
   const int x0 = int(fx), y0 = int(fy);
   const int x1 = std::min(x0 + 1, p.width - 1), y1 = std::min(y0 + 1, p.height - 1);
@@ -163,12 +163,12 @@ Pose pose_at(const Actor& a, int frame, int frames) {
 }
 
 std::vector<Clip> make_clips(const std::string& data, const std::string& splits, std::string& error) {
-  std::vector<tv::LabelImage> labels;
-  if (!tv::read_labels(data + "/faces-train/labels.txt", labels, error)) return {};
+  std::vector<detector_eval::LabelImage> labels;
+  if (!detector_eval::read_labels(data + "/faces-train/labels.txt", labels, error)) return {};
   std::set<std::string> dev_names;
   for (const std::string& name : read_list(splits + "/dev.txt")) dev_names.insert(name);
-  std::vector<const tv::LabelImage*> dev;
-  for (const tv::LabelImage& p : labels) {
+  std::vector<const detector_eval::LabelImage*> dev;
+  for (const detector_eval::LabelImage& p : labels) {
     const std::string relative = p.path.substr(p.path.find("images/"));
     if (dev_names.count(relative)) dev.push_back(&p);
   }
@@ -184,15 +184,15 @@ std::vector<Clip> make_clips(const std::string& data, const std::string& splits,
     return data + "/negatives/" + negatives.front();
   };
 
-  const auto big = [](const tv::LabelFace& f) { return f.has_landmarks() && f.h >= 60; };
-  const auto medium = [](const tv::LabelFace& f) { return f.has_landmarks() && f.h >= 28; };
-  const auto small = [](const tv::LabelFace& f) { return f.h >= 14; };
-  const tv::LabelImage* single = pick(dev, 1, 1, big, 0);
-  const tv::LabelImage* single2 = pick(dev, 1, 1, big, 1);
-  const tv::LabelImage* single3 = pick(dev, 1, 1, big, 2);
-  const tv::LabelImage* group = pick(dev, 2, 4, medium, 0);
-  const tv::LabelImage* group2 = pick(dev, 2, 4, medium, 1);
-  const tv::LabelImage* crowd = pick(dev, 6, 40, small, 0);
+  const auto big = [](const detector_eval::LabelFace& f) { return f.has_landmarks() && f.h >= 60; };
+  const auto medium = [](const detector_eval::LabelFace& f) { return f.has_landmarks() && f.h >= 28; };
+  const auto small = [](const detector_eval::LabelFace& f) { return f.h >= 14; };
+  const detector_eval::LabelImage* single = pick(dev, 1, 1, big, 0);
+  const detector_eval::LabelImage* single2 = pick(dev, 1, 1, big, 1);
+  const detector_eval::LabelImage* single3 = pick(dev, 1, 1, big, 2);
+  const detector_eval::LabelImage* group = pick(dev, 2, 4, medium, 0);
+  const detector_eval::LabelImage* group2 = pick(dev, 2, 4, medium, 1);
+  const detector_eval::LabelImage* crowd = pick(dev, 6, 40, small, 0);
   if (!single || !single2 || !single3 || !group || !group2 || !crowd) {
     error = "the dev split lacks pictures of the kinds the clips need";
     return {};
@@ -246,7 +246,7 @@ std::vector<Clip> make_clips(const std::string& data, const std::string& splits,
     Clip& c = add("no_faces", background("dtd", 4), 180);
     const char* kinds[] = {"cars", "food", "pets", "imagenet-sample"};
     for (int k = 0; k < 4; ++k) {
-      tv::LabelImage picture;
+      detector_eval::LabelImage picture;
       picture.path = background(kinds[k], 1);
       Actor a;
       a.picture = picture;
@@ -262,13 +262,13 @@ std::vector<Clip> make_clips(const std::string& data, const std::string& splits,
 
 bool ClipRenderer::open(const Clip& clip, std::string& error) {
   clip_ = &clip;
-  tv::BgrImage bg;
-  if (!tv::load_bgr(clip.background, bg, error)) return false;
-  background_ = tv::resize_bgr(bg, kClipWidth, kClipHeight);
+  detector_eval::BgrImage bg;
+  if (!detector_eval::load_bgr(clip.background, bg, error)) return false;
+  background_ = detector_eval::resize_bgr(bg, kClipWidth, kClipHeight);
   pictures_.clear();
   for (const Actor& a : clip.actors) {
-    tv::BgrImage p;
-    if (!tv::load_bgr(a.picture.path, p, error)) return false;
+    detector_eval::BgrImage p;
+    if (!detector_eval::load_bgr(a.picture.path, p, error)) return false;
     pictures_.push_back(std::move(p));
   }
   return true;
@@ -283,7 +283,7 @@ void ClipRenderer::render(int frame, ClipFrame& out) const {
   for (size_t a = 0; a < clip.actors.size(); ++a) {
     const Pose pose = pose_at(clip.actors[a], frame, clip.frames);
     poses.push_back(pose);
-    const tv::BgrImage& p = pictures_[a];
+    const detector_eval::BgrImage& p = pictures_[a];
     // The picture's corners bound the pixels it can cover.
     double x_lo = 1e9, x_hi = -1e9, y_lo = 1e9, y_hi = -1e9;
     for (int corner = 0; corner < 4; ++corner) {
@@ -324,9 +324,9 @@ void ClipRenderer::render(int frame, ClipFrame& out) const {
 
   for (size_t a = 0; a < clip.actors.size(); ++a) {
     const Actor& actor = clip.actors[a];
-    const tv::BgrImage& p = pictures_[a];
+    const detector_eval::BgrImage& p = pictures_[a];
     for (size_t f = 0; f < actor.picture.faces.size(); ++f) {
-      const tv::LabelFace& label = actor.picture.faces[f];
+      const detector_eval::LabelFace& label = actor.picture.faces[f];
       double cx, cy;
       to_frame(poses[a], p.width, p.height, label.x + label.w * 0.5, label.y + label.h * 0.5, cx, cy);
       const double fw = label.w * poses[a].scale, fh = label.h * poses[a].scale;

@@ -35,7 +35,7 @@ enum class Motion {
 };
 
 struct Actor {
-  tv::LabelImage picture;  // the face picture and its labelled faces
+  detector_eval::LabelImage picture;  // the face picture and its labelled faces
   Pose start, end;
   Motion motion = Motion::still;
 };
@@ -74,7 +74,7 @@ std::vector<Clip> make_clips(const std::string& data, const std::string& splits,
 
 // Frame `frame` of the clip as blue-green-red bytes, and its true faces.
 struct ClipFrame {
-  tv::BgrImage picture;
+  detector_eval::BgrImage picture;
   std::vector<TrueFace> faces;
 };
 class ClipRenderer {
@@ -85,8 +85,8 @@ class ClipRenderer {
 
  private:
   const Clip* clip_ = nullptr;
-  tv::BgrImage background_;
-  std::vector<tv::BgrImage> pictures_;
+  detector_eval::BgrImage background_;
+  std::vector<detector_eval::BgrImage> pictures_;
 };
 
 Pose pose_at(const Actor& actor, int frame, int frames);

@@ -30,7 +30,7 @@ bool PluginRun::open(std::string& error) {
     return false;
   }
   // The plugin's own description, with a factory that keeps hold of the Face it makes.
-  PluginDescription description = host::tarn_vistara_description();
+  PluginDescription description = plugin::tarn_vistara_description();
   State* state = state_;
   description.factory = [state] {
     auto made = std::make_unique<Face>();
@@ -54,7 +54,7 @@ bool PluginRun::run(const Clip& clip, const std::function<void(int, const std::v
                     std::string& error) {
   ClipRenderer renderer;
   if (!renderer.open(clip, error)) return false;
-  const tv::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
+  const detector::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
   FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(size.width), static_cast<FFUInt32>(size.height)};
   state_->face = nullptr;
   Dispatcher& plugin = *state_->plugin;
@@ -72,7 +72,7 @@ bool PluginRun::run(const Clip& clip, const std::function<void(int, const std::v
     input.rgba.resize(size_t(size.width) * size.height * 4);
     for (int i = 0; i < clip.frames && ok; ++i) {
       renderer.render(i, frame);
-      const tv::BgrImage small = tv::resize_bgr(frame.picture, size.width, size.height);
+      const detector_eval::BgrImage small = detector_eval::resize_bgr(frame.picture, size.width, size.height);
       for (size_t p = 0; p < size_t(size.width) * size.height; ++p) {
         input.rgba[p * 4 + 0] = small.pixels[p * 3 + 2];
         input.rgba[p * 4 + 1] = small.pixels[p * 3 + 1];

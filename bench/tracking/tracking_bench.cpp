@@ -55,14 +55,14 @@ bool detect_clip(const Clip& clip, ClipRun& run, std::string& error) {
   ClipRenderer renderer;
   if (!renderer.open(clip, error)) return false;
   run.clip = &clip;
-  const tv::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
+  const detector::DetectionSize size = face::detection_size(kClipWidth, kClipHeight, 1.0f);
   ClipFrame frame;
   const face::TrackerSettings defaults;
   for (int i = 0; i < clip.frames; ++i) {
     renderer.render(i, frame);
-    const tv::BgrImage small = tv::resize_bgr(frame.picture, size.width, size.height);
-    const std::vector<tv::FaceDetection> faces =
-        tv::detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
+    const detector_eval::BgrImage small = detector_eval::resize_bgr(frame.picture, size.width, size.height);
+    const std::vector<detector::FaceDetection> faces =
+        detector::detect_faces(small.pixels.data(), small.width, small.height, small.row_step());
     run.found.push_back(face::observations_from_detections(faces, size.width, size.height, defaults.strict));
     const std::vector<DrawnBox> raw = raw_boxes(run.found.back(), defaults);
     std::vector<bool> detected;
@@ -79,7 +79,7 @@ bool detect_clip(const Clip& clip, ClipRun& run, std::string& error) {
 
 std::pair<int, int> fast_face(const Clip& clip) { return {clip.fastActor, clip.fastFace}; }
 
-void outline(tv::BgrImage& p, double x0, double y0, double x1, double y1, const unsigned char bgr[3]) {
+void outline(detector_eval::BgrImage& p, double x0, double y0, double x1, double y1, const unsigned char bgr[3]) {
   const int l = std::clamp(int(x0), 0, p.width - 1), r = std::clamp(int(x1), 0, p.width - 1);
   const int t = std::clamp(int(y0), 0, p.height - 1), b = std::clamp(int(y1), 0, p.height - 1);
   const auto put = [&](int x, int y) { std::copy(bgr, bgr + 3, &p.pixels[(size_t(y) * p.width + x) * 3]); };
@@ -107,7 +107,7 @@ bool draw_clip(const Clip& clip, const ClipRun& run, const std::string& folder, 
     for (const DrawnBox& b : drawn[size_t(i)]) outline(frame.picture, b.x0 - 2, b.y0 - 2, b.x1 + 2, b.y1 + 2, red);
     char name[64];
     std::snprintf(name, sizeof name, "/%s_%03d.png", clip.name.c_str(), i);
-    if (!tv::save_picture(frame.picture, folder + name, error)) return false;
+    if (!detector_eval::save_picture(frame.picture, folder + name, error)) return false;
   }
   return true;
 }

@@ -7,9 +7,9 @@
 
 namespace face {
 
-tv::DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection) {
+detector::DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection) {
   const int32_t index = std::clamp(platform::rnd(detection), 0, 4);
-  return tv::detection_size(viewport_width, viewport_height, kDetectionBudgets[index]);
+  return detector::detection_size(viewport_width, viewport_height, kDetectionBudgets[index]);
 }
 
 void rgba_bottom_up_to_bgr(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>& bgr) {

@@ -13,7 +13,7 @@ constexpr int32_t kDetectionBudgets[5] = {76800, 230400, 518400, 921600, 2073600
 
 // The viewport scaled down (never up) to the budget of the `Detection` value, then at least 64 on each
 // side with the width rounded down to a multiple of 4. The value is rounded and clamped to 0..4.
-tv::DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection);
+detector::DetectionSize detection_size(int32_t viewport_width, int32_t viewport_height, float detection);
 
 // RGBA rows as GL reads them (bottom row first) to blue-green-red rows top row first, alpha dropped.
 // `bgr` is resized to width * height * 3 and reused across calls.

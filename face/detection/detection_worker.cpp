@@ -16,10 +16,10 @@
 namespace face {
 namespace {
 
-std::vector<tv::FaceDetection> run_detector(const unsigned char* bgr, int width, int height, int row_step) {
-  std::vector<tv::FaceDetection> found = tv::detect_faces(bgr, width, height, row_step);
+std::vector<detector::FaceDetection> run_detector(const unsigned char* bgr, int width, int height, int row_step) {
+  std::vector<detector::FaceDetection> found = detector::detect_faces(bgr, width, height, row_step);
   // The network is prepared once per process; without usable weights it finds nothing, ever.
-  if (tv::network_layers() == nullptr) {
+  if (detector::network_layers() == nullptr) {
     platform::log_once(
         "Tarn Vistara: the face detector's trained weights cannot be used, so no faces are found "
         "(the detector wrote the reason to standard error)");
@@ -64,7 +64,7 @@ void DetectionWorker::thread_main(void* context) {
   DetectionWorker& worker = *static_cast<DetectionWorker*>(context);
   worker.run();
   // Before saying it is done: a worker let go at unload may outlive the library's code.
-  tv::release_thread_blocks();
+  detector::release_thread_blocks();
   // Notified under the lock: once it is released this thread touches nothing of the worker.
   std::lock_guard<std::mutex> g(worker.lock_);
   worker.running_ = false;
@@ -164,7 +164,7 @@ DetectionWorker::Step DetectionWorker::detect_pending(Scratch& scratch, std::vec
   }
   rgba_bottom_up_to_bgr(scratch.pixels.data(), width, height, scratch.bgr);
 
-  std::vector<tv::FaceDetection> found;
+  std::vector<detector::FaceDetection> found;
   if (sync_) {
     found = detect_(scratch.bgr.data(), width, height, 3 * width);
   } else {

@@ -17,7 +17,7 @@ namespace face {
 
 // The detector: blue-green-red bytes top row first, width, height, row step in bytes; answers the
 // faces found, best first.
-using DetectFunction = std::function<std::vector<tv::FaceDetection>(const unsigned char*, int, int, int)>;
+using DetectFunction = std::function<std::vector<detector::FaceDetection>(const unsigned char*, int, int, int)>;
 
 class DetectionWorker {
  public:

@@ -5,12 +5,12 @@
 
 namespace face {
 
-bool plausible_face(const tv::FaceDetection& face) {
+bool plausible_face(const detector::FaceDetection& face) {
   const float bw = float(std::max(face.box.w, 1));
   const float bh = float(std::max(face.box.h, 1));
   const bool first_left = face.eye1.x <= face.eye2.x;
-  const tv::PixelPoint& left = first_left ? face.eye1 : face.eye2;
-  const tv::PixelPoint& right = first_left ? face.eye2 : face.eye1;
+  const detector::PixelPoint& left = first_left ? face.eye1 : face.eye2;
+  const detector::PixelPoint& right = first_left ? face.eye2 : face.eye1;
   const float lx = float(left.x), ly = float(left.y);
   const float rx = float(right.x), ry = float(right.y);
   const float nose_x = float(face.nose.x), nose_y = float(face.nose.y);
@@ -27,14 +27,14 @@ bool plausible_face(const tv::FaceDetection& face) {
          std::fabs(ly - ry) <= 0.45f * bh;                          // eyes level
 }
 
-std::vector<FaceObservation> observations_from_detections(const std::vector<tv::FaceDetection>& faces, int32_t width,
+std::vector<FaceObservation> observations_from_detections(const std::vector<detector::FaceDetection>& faces, int32_t width,
                                                           int32_t height, bool strict) {
   std::vector<FaceObservation> out;
   if (width <= 0 || height <= 0) return out;
   const size_t count = std::min(faces.size(), size_t(kMaxObservations));
   const float W = float(width), H = float(height);
   for (size_t k = 0; k < count; ++k) {
-    const tv::FaceDetection& f = faces[k];
+    const detector::FaceDetection& f = faces[k];
     if (strict && !plausible_face(f)) continue;
     FaceObservation o;
     o.x0 = f.box.x / W;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/layout/face_uniforms.h"
+#include "face/layout/face_values.h"
 #include "face/layout/styles.h"
 #include "platform/rounding.h"
 

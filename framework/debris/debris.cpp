@@ -8,7 +8,7 @@
 #include "framework/shaders/debris/debris_shaders.h"
 #include "framework/shaders/passes/passes.h"
 
-namespace debris {
+namespace framework::debris {
 namespace {
 
 using pipeline::set_int_uniform;
@@ -115,7 +115,7 @@ bool debris_prepare(DebrisState& s, int sw, int sh) {
   return true;
 }
 
-void debris_step(DebrisState& s, const StepInputs& in, const ffglex::FFGLScreenQuad& quad) {
+void debris_step(DebrisState& s, const StepInputs& in, const ffgl::FFGLScreenQuad& quad) {
   const float aspect =
       s.prepared.height < 1 ? 1.7778f : static_cast<float>(s.prepared.width) / static_cast<float>(s.prepared.height);
   s.time = std::fmod(s.time + in.dt, 4096.0f);
@@ -170,7 +170,7 @@ void debris_step(DebrisState& s, const StepInputs& in, const ffglex::FFGLScreenQ
       static const char* const kNames[] = {"s0Tex", "s1Tex", "s2Tex", "s3Tex"};
       units.bind(s.drawing, kNames[stage], 2 + stage, s.stages[s.current][stage].texture);
     }
-    ffglex::ScopedShaderProgramActivation active(s.drawing);
+    ffgl::ScopedShaderProgramActivation active(s.drawing);
     quad.draw();
   }
 }
@@ -183,4 +183,4 @@ void release_debris(DebrisState& s) {
   s.compileFailed = false;
 }
 
-}  // namespace debris
+}  // namespace framework::debris

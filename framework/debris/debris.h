@@ -9,7 +9,7 @@
 #include "framework/pipeline/sizes.h"
 #include "framework/pipeline/target_pool.h"
 
-namespace debris {
+namespace framework::debris {
 
 constexpr int kPieces = 96;
 constexpr int kStages = 4;
@@ -46,10 +46,10 @@ struct StepInputs {
 // Simulates, captures new pieces' patches and draws the effect with its pieces into the bound
 // framebuffer at the current viewport, after debris_prepare succeeded and the main pass drew
 // into the output target. The active texture unit is left as it was.
-void debris_step(DebrisState& state, const StepInputs& in, const ffglex::FFGLScreenQuad& quad);
+void debris_step(DebrisState& state, const StepInputs& in, const ffgl::FFGLScreenQuad& quad);
 
 // Frees programs and targets; the next frame that wants debris rebuilds them with every piece
 // dead. The current index, clock and step count carry on.
 void release_debris(DebrisState& state);
 
-}  // namespace debris
+}  // namespace framework::debris

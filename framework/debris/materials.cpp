@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace debris {
+namespace framework::debris {
 namespace {
 
 // Fragment, Solid, Leaf Paper, Water, Viscous, Gas Fire, Light, Sparks, Sand Dust, Digital.
@@ -35,4 +35,4 @@ int material_row(long option, int autoPreset) {
   return static_cast<int>(std::clamp<long>(row, 0, kMaterialCount - 1));
 }
 
-}  // namespace debris
+}  // namespace framework::debris

@@ -2,7 +2,7 @@
 // drawn (shape, stretch, glow). Each value reaches the programs as a uniform of the same name.
 #pragma once
 
-namespace debris {
+namespace framework::debris {
 
 struct Material {
   float mG, mTau, mInherit, mPop, mSpin, mFlutA, mFlutW, mStretch, mExpand, mTwinkle, mAdditive, mLife;
@@ -19,4 +19,4 @@ const Material& material(int row);
 // never steps) use the effect's preset.
 int material_row(long option, int autoPreset);
 
-}  // namespace debris
+}  // namespace framework::debris

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-namespace perf {
+namespace framework::perf {
 
 namespace {
 
@@ -38,4 +38,4 @@ void frame_perf_end(FramePerf& perf, int width, int height, float scale) {
 
 void set_log_plugin_name(std::string_view name) { plugin_name().assign(name.data(), name.size()); }
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -8,7 +8,7 @@
 #include "framework/perf/gpu_timestamps.h"
 #include "framework/perf/perf_log.h"
 
-namespace perf {
+namespace framework::perf {
 
 struct FramePerf {
   PerfLog log;
@@ -29,4 +29,4 @@ void frame_perf_end(FramePerf& perf, int width, int height, float scale);
 // The plugin name written into each line; the plugin sets it once from its information record.
 void set_log_plugin_name(std::string_view name);
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -1,6 +1,6 @@
 #include "framework/perf/gpu_timestamps.h"
 
-namespace perf {
+namespace framework::perf {
 
 namespace {
 
@@ -39,4 +39,4 @@ void release_timestamps(TimestampRing& ring) {
   ring = TimestampRing{};
 }
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -7,7 +7,7 @@
 #include "framework/perf/perf_log.h"
 #include "gl/gl.h"
 
-namespace perf {
+namespace framework::perf {
 
 struct TimestampRing {
   std::array<GLuint, 8> queries{};  // pair i: begin 2i, end 2i + 1; all 0 until first use
@@ -23,4 +23,4 @@ void stamp_frame_end(TimestampRing& ring);
 // Deletes the queries in the current context; the next stamp makes them again.
 void release_timestamps(TimestampRing& ring);
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -5,7 +5,7 @@
 
 #include "platform/env_switches.h"
 
-namespace perf {
+namespace framework::perf {
 
 namespace {
 
@@ -67,4 +67,4 @@ void end_pass_frame(PassTiming& t, FILE* out) {
   t.sums = {};
 }
 
-}  // namespace perf
+}  // namespace framework::perf

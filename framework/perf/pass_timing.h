@@ -9,7 +9,7 @@
 
 #include "gl/gl.h"
 
-namespace perf {
+namespace framework::perf {
 
 // The stretch each mark begins, in frame order.
 enum PassMark { kMarkStab, kMarkFields, kMarkHist, kMarkPre, kMarkState, kMarkMain, kMarkBlit, kMarkDebris };
@@ -45,4 +45,4 @@ inline void pass_frame_end() {
   if (timing.on) end_pass_frame(timing, stderr);
 }
 
-}  // namespace perf
+}  // namespace framework::perf

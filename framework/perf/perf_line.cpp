@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace perf {
+namespace framework::perf {
 
 std::string format_perf_line(const std::tm& local, std::string_view pluginName, const PerfFigures& f) {
   char when[64] = "";
@@ -23,4 +23,4 @@ std::string format_perf_line(const std::tm& local, std::string_view pluginName, 
   return std::string(text.data(), static_cast<size_t>(length));
 }
 
-}  // namespace perf
+}  // namespace framework::perf

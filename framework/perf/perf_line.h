@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace perf {
+namespace framework::perf {
 
 struct PerfFigures {
   int width = 0, height = 0;
@@ -20,4 +20,4 @@ struct PerfFigures {
 // The line, newline included; local is the broken-down local time of writing.
 std::string format_perf_line(const std::tm& local, std::string_view pluginName, const PerfFigures& figures);
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -7,7 +7,7 @@
 #include "framework/perf/perf_line.h"
 #include "platform/platform.h"
 
-namespace perf {
+namespace framework::perf {
 
 namespace {
 
@@ -80,4 +80,4 @@ void end_log_frame(PerfLog& log, double now, const LogOutput& output) {
   restart_window(w, now);
 }
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -9,7 +9,7 @@
 
 #include "framework/perf/perf_switches.h"
 
-namespace perf {
+namespace framework::perf {
 
 constexpr double kWindowSeconds = 5.0;
 
@@ -48,4 +48,4 @@ void add_gpu_sample(PerfWindow& window, double ms);
 // dropped) and starts the next window.
 void end_log_frame(PerfLog& log, double now, const LogOutput& output);
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -3,7 +3,7 @@
 #include "platform/env_switches.h"
 #include "platform/platform.h"
 
-namespace perf {
+namespace framework::perf {
 
 namespace {
 
@@ -40,4 +40,4 @@ const PerfSources& process_sources() {
   return sources;
 }
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace perf {
+namespace framework::perf {
 
 // Seconds between looks at the switches.
 constexpr double kCheckInterval = 3.0;
@@ -34,4 +34,4 @@ void refresh_switches(PerfSwitches& switches, double now, const PerfSources& sou
 PerfSwitches& process_switches();
 const PerfSources& process_sources();
 
-}  // namespace perf
+}  // namespace framework::perf

@@ -4,7 +4,7 @@
 
 #include "framework/pipeline/pass_draw.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 namespace {
 
@@ -22,7 +22,7 @@ void bind_fields(BoundUnits& units, GLuint program, const Switches& switches, co
 }  // namespace
 
 bool run_history(History& h, GLuint copyProgram, const Switches& switches, float delay, const EffectPassInputs& in,
-                 const ffglex::FFGLScreenQuad& quad) {
+                 const ffgl::FFGLScreenQuad& quad) {
   const int frames = std::clamp(switches.historyFrames, 1, 4);
   const Size size = memory_size(in.viewport.width, in.viewport.height, switches.historyScale);
   bool reset = false;
@@ -60,7 +60,7 @@ bool run_history(History& h, GLuint copyProgram, const Switches& switches, float
 }
 
 bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const EffectPassInputs& in,
-                 const ffglex::FFGLScreenQuad& quad) {
+                 const ffgl::FFGLScreenQuad& quad) {
   const Size size = prepass_size(in.viewport.height, in.scale, in.scaled, switches.preScale, switches.prePixelBudget,
                                  switches.preSize);
   if (size != pre.size || !pre.target.made()) {
@@ -79,7 +79,7 @@ bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const E
 }
 
 bool run_state(StateMemory& s, GLuint program, const Switches& switches, const EffectPassInputs& in, GLuint preTex,
-               Size preSize, const ffglex::FFGLScreenQuad& quad) {
+               Size preSize, const ffgl::FFGLScreenQuad& quad) {
   const Size size = memory_size(in.viewport.width, in.viewport.height, switches.stateScale);
   bool fresh = false;
   if (size != s.size || !s.targets.made()) {
@@ -133,4 +133,4 @@ void free_state(StateMemory& s) {
   s.size = Size{};
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -8,7 +8,7 @@
 #include "framework/pipeline/frame_settings.h"
 #include "framework/pipeline/render_target.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct History {
   RenderTarget slots[4];
@@ -47,15 +47,15 @@ struct EffectPassInputs {
 
 // Captures the input into the history when it is time; false when the slots cannot be made.
 bool run_history(History& history, GLuint copyProgram, const Switches& switches, float delay,
-                 const EffectPassInputs& in, const ffglex::FFGLScreenQuad& quad);
+                 const EffectPassInputs& in, const ffgl::FFGLScreenQuad& quad);
 bool run_prepass(PrePass& pre, GLuint program, const Switches& switches, const EffectPassInputs& in,
-                 const ffglex::FFGLScreenQuad& quad);
+                 const ffgl::FFGLScreenQuad& quad);
 // preTex is the pre-pass target of this frame (0 when none).
 bool run_state(StateMemory& state, GLuint program, const Switches& switches, const EffectPassInputs& in, GLuint preTex,
-               Size preSize, const ffglex::FFGLScreenQuad& quad);
+               Size preSize, const ffgl::FFGLScreenQuad& quad);
 
 void free_history(History& history);
 void free_prepass(PrePass& pre);
 void free_state(StateMemory& state);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

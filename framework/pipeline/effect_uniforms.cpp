@@ -3,13 +3,13 @@
 #include "ffgl/program_text.h"
 #include "ffgl/scoped_bindings.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
-std::string complete_effect_text(const ffglqs::Plugin& plugin, const std::string& text) {
+std::string complete_effect_text(const ffgl::Plugin& plugin, const std::string& text) {
   return ffgl::complete_fragment_text(ffgl::kEffectInputDeclarations, plugin.params(), text);
 }
 
-void set_effect_uniforms(const ffglqs::Plugin& plugin, GLuint program) {
+void set_effect_uniforms(const ffgl::Plugin& plugin, GLuint program) {
   auto location = [program](const std::string& name) { return glGetUniformLocation(program, name.c_str()); };
   glProgramUniform1f(program, location("time"), plugin.time());
   glProgramUniform1f(program, location("deltaTime"), plugin.deltaTime());
@@ -20,8 +20,8 @@ void set_effect_uniforms(const ffglqs::Plugin& plugin, GLuint program) {
   glProgramUniform1f(program, location("phase"), plugin.barPhase());
 
   // Parameters set their own uniforms on the current program.
-  ffglex::ScopedShaderProgramActivation use(program);
+  ffgl::ScopedShaderProgramActivation use(program);
   for (const auto& param : plugin.params()) param->setUniform(location(param->name()));
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

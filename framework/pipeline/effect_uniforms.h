@@ -6,14 +6,14 @@
 
 #include "ffgl/qs_plugin.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 // The effect's fragment text completed as the host layer completes the main program: header,
 // input declarations, one uniform per parameter (colour groups as one vec3 / vec4), the text.
-std::string complete_effect_text(const ffglqs::Plugin& plugin, const std::string& text);
+std::string complete_effect_text(const ffgl::Plugin& plugin, const std::string& text);
 
 // Sets the standard uniforms (time, deltaTime, frame, resolution, bpm, phase) and every
 // parameter uniform on program, which need not be current.
-void set_effect_uniforms(const ffglqs::Plugin& plugin, GLuint program);
+void set_effect_uniforms(const ffgl::Plugin& plugin, GLuint program);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

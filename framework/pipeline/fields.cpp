@@ -2,7 +2,7 @@
 
 #include "framework/pipeline/pass_draw.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 bool ensure_fields(Fields& f, const Switches& switches, Size size) {
   if (size == f.size && f.mask.made() && f.blurScratch.made()) return true;
@@ -34,7 +34,7 @@ void free_fields(Fields& f) {
 }
 
 void mask_pass(const RenderTarget& target, GLuint program, GLuint source, float maxU, float maxV, Size field,
-               float maskMode, float lumaKey, const ffglex::FFGLScreenQuad& quad) {
+               float maskMode, float lumaKey, const ffgl::FFGLScreenQuad& quad) {
   BoundUnits units;
   units.bind(program, "inputTexture", 0, source);
   set_uniform(program, "maxUV", maxU, maxV);
@@ -45,7 +45,7 @@ void mask_pass(const RenderTarget& target, GLuint program, GLuint source, float 
 }
 
 void blur_passes(const RenderTarget& mask, const RenderTarget& scratch, GLuint program,
-                 const ffglex::FFGLScreenQuad& quad) {
+                 const ffgl::FFGLScreenQuad& quad) {
   {
     BoundUnits units;
     units.bind(program, "src", 0, mask.texture);
@@ -61,7 +61,7 @@ void blur_passes(const RenderTarget& mask, const RenderTarget& scratch, GLuint p
 }
 
 void smoothing_pass(PingPong& smoothed, const RenderTarget& current, GLuint program, float amin,
-                    const ffglex::FFGLScreenQuad& quad) {
+                    const ffgl::FFGLScreenQuad& quad) {
   {
     BoundUnits units;
     units.bind(program, "curTex", 0, current.texture);
@@ -74,7 +74,7 @@ void smoothing_pass(PingPong& smoothed, const RenderTarget& current, GLuint prog
 }
 
 void motion_pass(PingPong& motion, GLuint program, GLuint source, float maxU, float maxV, float sens, float decay,
-                 const ffglex::FFGLScreenQuad& quad) {
+                 const ffgl::FFGLScreenQuad& quad) {
   {
     const RenderTarget& previous = motion.newest();
     BoundUnits units;
@@ -91,7 +91,7 @@ void motion_pass(PingPong& motion, GLuint program, GLuint source, float maxU, fl
 }
 
 void physics_passes(PingPong& physics, PingPong& spring, const RenderTarget& field, GLuint program, float dt,
-                    float inertia, const ffglex::FFGLScreenQuad& quad) {
+                    float inertia, const ffgl::FFGLScreenQuad& quad) {
   {
     BoundUnits units;
     units.bind(program, "fieldTex", 0, field.texture);
@@ -111,7 +111,7 @@ void physics_passes(PingPong& physics, PingPong& spring, const RenderTarget& fie
 }
 
 void inertia_pass(const RenderTarget& target, const RenderTarget& physics, GLuint program, float aspYX,
-                  const ffglex::FFGLScreenQuad& quad) {
+                  const ffgl::FFGLScreenQuad& quad) {
   BoundUnits units;
   units.bind(program, "physTex", 0, physics.texture);
   set_uniform(program, "aspYX", aspYX);
@@ -119,7 +119,7 @@ void inertia_pass(const RenderTarget& target, const RenderTarget& physics, GLuin
 }
 
 void run_field_passes(Fields& f, const Programs& p, const Switches& switches, const FieldPassInputs& in,
-                      const ffglex::FFGLScreenQuad& quad) {
+                      const ffgl::FFGLScreenQuad& quad) {
   const FrameFactors& k = in.factors;
   mask_pass(f.mask, p.mask, in.source, in.maxU, in.maxV, f.size, k.maskMode, in.lumaKey, quad);
   blur_passes(f.mask, f.blurScratch, p.blur, quad);
@@ -131,4 +131,4 @@ void run_field_passes(Fields& f, const Programs& p, const Switches& switches, co
   if (in.inertiaPreFilter && f.inertia.made()) inertia_pass(f.inertia, f.physics.newest(), p.inertia, in.aspYX, quad);
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -7,7 +7,7 @@
 #include "framework/pipeline/programs.h"
 #include "framework/pipeline/render_target.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct Fields {
   Size size;  // as last built; 0 x 0 when not built
@@ -39,21 +39,21 @@ struct FieldPassInputs {
 // Mask, both blurs, smoothing, motion, the field clock, both physics stages and (when asked)
 // the inertia pre-filter, in that order. Leaves the caller's framebuffer and viewport.
 void run_field_passes(Fields& fields, const Programs& programs, const Switches& switches, const FieldPassInputs& in,
-                      const ffglex::FFGLScreenQuad& quad);
+                      const ffgl::FFGLScreenQuad& quad);
 
 // The passes one by one, for the frame and for tests of each formula.
 void mask_pass(const RenderTarget& target, GLuint program, GLuint source, float maxU, float maxV, Size field,
-               float maskMode, float lumaKey, const ffglex::FFGLScreenQuad& quad);
+               float maskMode, float lumaKey, const ffgl::FFGLScreenQuad& quad);
 void blur_passes(const RenderTarget& mask, const RenderTarget& scratch, GLuint program,
-                 const ffglex::FFGLScreenQuad& quad);
+                 const ffgl::FFGLScreenQuad& quad);
 void smoothing_pass(PingPong& smoothed, const RenderTarget& current, GLuint program, float amin,
-                    const ffglex::FFGLScreenQuad& quad);
+                    const ffgl::FFGLScreenQuad& quad);
 void motion_pass(PingPong& motion, GLuint program, GLuint source, float maxU, float maxV, float sens, float decay,
-                 const ffglex::FFGLScreenQuad& quad);
+                 const ffgl::FFGLScreenQuad& quad);
 // Both stages; one warm-up counter (the physics pair's) serves both pairs.
 void physics_passes(PingPong& physics, PingPong& spring, const RenderTarget& field, GLuint program, float dt,
-                    float inertia, const ffglex::FFGLScreenQuad& quad);
+                    float inertia, const ffgl::FFGLScreenQuad& quad);
 void inertia_pass(const RenderTarget& target, const RenderTarget& physics, GLuint program, float aspYX,
-                  const ffglex::FFGLScreenQuad& quad);
+                  const ffgl::FFGLScreenQuad& quad);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace pipeline {
+namespace framework::pipeline {
 
 FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt) {
   FrameFactors f;
@@ -17,4 +17,4 @@ FrameFactors frame_factors(const FrameValues& values, bool motionFields, float p
   return f;
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -6,7 +6,7 @@
 #include "framework/pipeline/sizes.h"
 #include "gl/gl.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct Switches {
   bool usePrePass = false;
@@ -63,4 +63,4 @@ struct FrameFactors {
 };
 FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -1,6 +1,6 @@
 #include "framework/pipeline/pass_draw.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 void set_uniform(GLuint program, const char* name, float x) {
   glProgramUniform1f(program, glGetUniformLocation(program, name), x);
@@ -23,15 +23,15 @@ BoundUnits::~BoundUnits() {
 }
 
 void BoundUnits::bind(GLuint program, const char* sampler, GLuint unit, GLuint texture) {
-  bindings_.push_back(std::make_unique<ffglex::ScopedTextureBinding>(unit, texture));
+  bindings_.push_back(std::make_unique<ffgl::ScopedTextureBinding>(unit, texture));
   set_int_uniform(program, sampler, static_cast<int>(unit));
 }
 
-void draw_into(const RenderTarget& target, GLuint program, const ffglex::FFGLScreenQuad& quad) {
-  ffglex::ScopedFBOBinding framebuffer(target.framebuffer);
-  ffglex::ScopedViewport viewport(0, 0, target.width, target.height);
-  ffglex::ScopedShaderProgramActivation active(program);
+void draw_into(const RenderTarget& target, GLuint program, const ffgl::FFGLScreenQuad& quad) {
+  ffgl::ScopedFBOBinding framebuffer(target.framebuffer);
+  ffgl::ScopedViewport viewport(0, 0, target.width, target.height);
+  ffgl::ScopedShaderProgramActivation active(program);
   quad.draw();
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -9,7 +9,7 @@
 #include "ffgl/scoped_bindings.h"
 #include "framework/pipeline/render_target.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 void set_uniform(GLuint program, const char* name, float x);
 void set_uniform(GLuint program, const char* name, float x, float y);
@@ -29,11 +29,11 @@ class BoundUnits {
   void bind(GLuint program, const char* sampler, GLuint unit, GLuint texture);
 
  private:
-  std::vector<std::unique_ptr<ffglex::ScopedTextureBinding>> bindings_;
+  std::vector<std::unique_ptr<ffgl::ScopedTextureBinding>> bindings_;
 };
 
 // One full-screen quad into target, viewport at its size, with program current; framebuffer,
 // viewport and program are put back afterwards.
-void draw_into(const RenderTarget& target, GLuint program, const ffglex::FFGLScreenQuad& quad);
+void draw_into(const RenderTarget& target, GLuint program, const ffgl::FFGLScreenQuad& quad);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

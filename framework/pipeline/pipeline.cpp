@@ -1,6 +1,6 @@
 #include "framework/pipeline/pipeline.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 void release_pipeline(PipelineState& s) {
   release_programs(s.programs);
@@ -58,4 +58,4 @@ void bind_main_pass(BoundUnits& units, GLuint program, PipelineState& s, const S
   }
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

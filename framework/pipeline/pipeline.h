@@ -9,7 +9,7 @@
 #include "framework/pipeline/stabiliser.h"
 #include "framework/pipeline/target_pool.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct PipelineState {
   Programs programs;
@@ -40,4 +40,4 @@ struct MainPassInputs {
 void bind_main_pass(BoundUnits& units, GLuint program, PipelineState& state, const Switches& switches,
                     const MainPassInputs& in);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -6,7 +6,7 @@
 
 using framework::Pass;
 
-namespace pipeline {
+namespace framework::pipeline {
 namespace {
 
 bool build(GLuint& program, Pass pass) {
@@ -48,4 +48,4 @@ void release_programs(Programs& p) {
   p = Programs{};
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

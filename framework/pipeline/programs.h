@@ -7,7 +7,7 @@
 #include "framework/pipeline/frame_settings.h"
 #include "gl/gl.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct Programs {
   GLuint mask = 0, blur = 0, motion = 0, state = 0, pre = 0, historyCopy = 0;
@@ -26,4 +26,4 @@ bool ensure_reveal_program(Programs& programs);
 bool ensure_copy_program(Programs& programs);
 void release_programs(Programs& programs);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -2,7 +2,7 @@
 
 #include "ffgl/scoped_bindings.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 bool create_target(RenderTarget& target, int width, int height, GLenum format) {
   free_target(target);
@@ -15,9 +15,9 @@ bool create_target(RenderTarget& target, int width, int height, GLenum format) {
 
   glGenTextures(1, &target.texture);
   {
-    ffglex::ScopedTextureBinding bound(0, target.texture);
+    ffgl::ScopedTextureBinding bound(0, target.texture);
     // A host's pixel-unpack buffer would turn the null data into an offset into that buffer.
-    ffglex::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    ffgl::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     GLint previousUnit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture(GL_TEXTURE0);
@@ -33,7 +33,7 @@ bool create_target(RenderTarget& target, int width, int height, GLenum format) {
   glGenFramebuffers(1, &target.framebuffer);
   GLenum status = 0;
   {
-    ffglex::ScopedFBOBinding bound(target.framebuffer);
+    ffgl::ScopedFBOBinding bound(target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture, 0);
     status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   }
@@ -57,7 +57,7 @@ void free_target(RenderTarget& target) {
 void clear_target(const RenderTarget& target) {
   GLfloat previous[4] = {0, 0, 0, 0};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-  ffglex::ScopedFBOBinding bound(target.framebuffer);
+  ffgl::ScopedFBOBinding bound(target.framebuffer);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(previous[0], previous[1], previous[2], previous[3]);
@@ -89,4 +89,4 @@ void free_pair(PingPong& pair) {
   pair.warmup = 2;
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

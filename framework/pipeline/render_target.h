@@ -4,7 +4,7 @@
 
 #include "gl/gl.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct RenderTarget {
   GLuint texture = 0;
@@ -48,4 +48,4 @@ struct PingPong {
 bool create_pair(PingPong& pair, int width, int height, GLenum format, bool clear);
 void free_pair(PingPong& pair);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -5,7 +5,7 @@
 
 #include "platform/rounding.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 using platform::rnd;
 
@@ -92,4 +92,4 @@ float count_beat_clock(BarCount& bars, float phase) {
 
 float beat_clock(const BarCount& bars, float phase) { return bars.wholeBars + phase; }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -4,7 +4,7 @@
 
 #include "platform/size.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 using platform::Size;
 
@@ -47,4 +47,4 @@ float count_beat_clock(BarCount& bars, float phase);
 // The value without counting a wrap (for passes before the main pass).
 float beat_clock(const BarCount& bars, float phase);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

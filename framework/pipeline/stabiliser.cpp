@@ -4,7 +4,7 @@
 
 #include "framework/pipeline/pass_draw.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 Size stabilisation_size(int hardwareWidth, int hardwareHeight, float scale, Size scaled) {
   Size size{std::max(1, hardwareWidth), std::max(1, hardwareHeight)};
@@ -24,7 +24,7 @@ bool ensure_reveal(Stabiliser& stab, Programs& programs) {
 }
 
 void stabiliser_pass(Stabiliser& stab, GLuint program, GLuint hostTexture, float amin,
-                     const ffglex::FFGLScreenQuad& quad) {
+                     const ffgl::FFGLScreenQuad& quad) {
   {
     BoundUnits units;
     units.bind(program, "inputTexture", 0, hostTexture);
@@ -36,7 +36,7 @@ void stabiliser_pass(Stabiliser& stab, GLuint program, GLuint hostTexture, float
   stab.input.advance();
 }
 
-void reveal_pass(Stabiliser& stab, GLuint program, float threshold, float decay, const ffglex::FFGLScreenQuad& quad) {
+void reveal_pass(Stabiliser& stab, GLuint program, float threshold, float decay, const ffgl::FFGLScreenQuad& quad) {
   {
     BoundUnits units;
     units.bind(program, "curTex", 0, stab.input.newest().texture);
@@ -54,7 +54,7 @@ void reveal_pass(Stabiliser& stab, GLuint program, float threshold, float decay,
 }  // namespace
 
 GLuint run_stabiliser(Stabiliser& stab, Programs& programs, const StabiliserInputs& in,
-                      const ffglex::FFGLScreenQuad& quad) {
+                      const ffgl::FFGLScreenQuad& quad) {
   if (!stab.active) {
     stab.input.restart();
     stab.reveal.restart();
@@ -90,4 +90,4 @@ void free_stabiliser(Stabiliser& stab) {
   stab = Stabiliser{};
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -7,7 +7,7 @@
 #include "framework/pipeline/programs.h"
 #include "framework/pipeline/render_target.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 struct Stabiliser {
   Size size;  // stabilisation size as last built
@@ -30,7 +30,7 @@ struct StabiliserInputs {
 // Runs the stabiliser (and the reveal when asked); answers the texture later passes read as
 // the input: the new stabilised input, or the host's texture when the targets cannot be made.
 GLuint run_stabiliser(Stabiliser& stab, Programs& programs, const StabiliserInputs& in,
-                      const ffglex::FFGLScreenQuad& quad);
+                      const ffgl::FFGLScreenQuad& quad);
 // A frame without stabilisation: the next one restarts the warm-up.
 void pause_stabiliser(Stabiliser& stab);
 void free_stabiliser(Stabiliser& stab);
@@ -38,4 +38,4 @@ void free_stabiliser(Stabiliser& stab);
 // Size of the stabilised copy: the hardware area, no larger than the scaled output.
 Size stabilisation_size(int hardwareWidth, int hardwareHeight, float scale, Size scaled);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -4,7 +4,7 @@
 #include <memory>
 #include <tuple>
 
-namespace pipeline {
+namespace framework::pipeline {
 namespace {
 
 using Key = std::tuple<const void*, int, int, GLenum>;
@@ -69,4 +69,4 @@ void drop_pooled_target(PooledTarget& held) {
   held = PooledTarget{};
 }
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -6,7 +6,7 @@
 
 #include "framework/pipeline/render_target.h"
 
-namespace pipeline {
+namespace framework::pipeline {
 
 // The target of this size and format on the current context, made on first use; null when it
 // cannot be made. Each successful call is one use.
@@ -26,4 +26,4 @@ struct PooledTarget {
 bool hold_pooled_target(PooledTarget& held, int width, int height, GLenum format);
 void drop_pooled_target(PooledTarget& held);
 
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -34,7 +34,7 @@ std::vector<std::string> DocsFolders::files() const {
   return found;
 }
 
-perf::PerfSources DocsFolders::sources(const bool* variable) const {
+framework::perf::PerfSources DocsFolders::sources(const bool* variable) const {
   return {[variable] { return *variable; }, [folders = folders_] { return folders; }};
 }
 

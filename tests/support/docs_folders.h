@@ -25,7 +25,7 @@ class DocsFolders {
   std::vector<std::string> files() const;
 
   // FX_PERF is *variable; the folders are these.
-  perf::PerfSources sources(const bool* variable) const;
+  framework::perf::PerfSources sources(const bool* variable) const;
 
  private:
   tv_test::TempFolder root_;

@@ -17,8 +17,8 @@ constexpr GLenum kScratchUnit = GL_TEXTURE0 + 20;
 
 }  // namespace
 
-std::vector<std::unique_ptr<ffglqs::Param>> face_parameter_objects() {
-  std::vector<std::unique_ptr<ffglqs::Param>> all;
+std::vector<std::unique_ptr<ffgl::Param>> face_parameter_objects() {
+  std::vector<std::unique_ptr<ffgl::Param>> all;
   auto append = [&all](auto part) {
     for (auto& declared : part) all.push_back(std::move(declared.param));
   };

@@ -17,7 +17,7 @@ namespace face_test {
 using Vec4 = std::array<float, 4>;
 
 // Face's 60 parameters as objects, in host order: its own, the logo's, the framework's.
-std::vector<std::unique_ptr<ffglqs::Param>> face_parameter_objects();
+std::vector<std::unique_ptr<ffgl::Param>> face_parameter_objects();
 
 class FaceProgram {
  public:
@@ -44,10 +44,10 @@ class FaceProgram {
   std::vector<Vec4> draw(int width, int height);
 
  private:
-  std::vector<std::unique_ptr<ffglqs::Param>> params_;
+  std::vector<std::unique_ptr<ffgl::Param>> params_;
   GLuint program_ = 0;
   std::vector<GLuint> textures_;
-  ffglex::FFGLScreenQuad quad_;
+  ffgl::FFGLScreenQuad quad_;
   std::string error_;
 };
 

@@ -41,7 +41,7 @@ Grid disc(int w, int h, float cx, float cy, float r, Vec4 inside) {
 GLuint make_texture(const Grid& grid, GLenum format) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  ffglex::ScopedTextureBinding bound(0, texture);
+  ffgl::ScopedTextureBinding bound(0, texture);
   GLint unit = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   glActiveTexture(GL_TEXTURE0);
@@ -55,8 +55,8 @@ GLuint make_texture(const Grid& grid, GLenum format) {
   return texture;
 }
 
-void upload(const pipeline::RenderTarget& target, const Grid& grid) {
-  ffglex::ScopedTextureBinding bound(0, target.texture);
+void upload(const framework::pipeline::RenderTarget& target, const Grid& grid) {
+  ffgl::ScopedTextureBinding bound(0, target.texture);
   GLint unit = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
   glActiveTexture(GL_TEXTURE0);
@@ -64,9 +64,9 @@ void upload(const pipeline::RenderTarget& target, const Grid& grid) {
   glActiveTexture(static_cast<GLenum>(unit));
 }
 
-Grid read_back(const pipeline::RenderTarget& target) {
+Grid read_back(const framework::pipeline::RenderTarget& target) {
   Grid g(target.width, target.height);
-  ffglex::ScopedFBOBinding bound(target.framebuffer);
+  ffgl::ScopedFBOBinding bound(target.framebuffer);
   glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_FLOAT, g.texels.data());
   return g;
 }

@@ -31,8 +31,8 @@ Grid disc(int w, int h, float cx, float cy, float r, Vec4 inside);
 // An RGBA32F (or RGBA8) texture of the grid, linear filtering, clamp-to-edge.
 GLuint make_texture(const Grid& grid, GLenum format = GL_RGBA32F);
 // Loads the grid into a made render target.
-void upload(const pipeline::RenderTarget& target, const Grid& grid);
-Grid read_back(const pipeline::RenderTarget& target);
+void upload(const framework::pipeline::RenderTarget& target, const Grid& grid);
+Grid read_back(const framework::pipeline::RenderTarget& target);
 
 float luma(const Vec4& c);
 float smoothstep(float a, float b, float x);

@@ -39,16 +39,16 @@ constexpr const char* kPassThroughText = "void main() { fragColor = texture(inpu
 class KindsEffect : public FXBase {
  public:
   explicit KindsEffect(const std::string& effectText = kPassThroughText) {
-    addParam(std::make_unique<ffglqs::ParamRange>("Card_Spacing", 34.0f, 0.0f, 40.0f));
-    addParam(std::make_unique<ffglqs::ParamOption>("Style", std::vector<std::string>{"Boxes", "Crowd", "Clone"}, 1));
-    addParam(std::make_unique<ffglqs::ParamBool>("Show_Labels", true));
-    addParam(std::make_unique<ffglqs::ParamEvent>("Flash"));
-    addParam(std::make_unique<ffglqs::ParamTrigger>("Kick"));
-    addParam(ffglqs::ParamColour::rgb("Tint", 0.1f, 0.2f, 0.3f));
-    addParam(ffglqs::ParamColour::hsba("Glow", 0.5f, 0.6f, 0.7f, 0.8f));
-    addParam(std::make_unique<ffglqs::ParamText>("Caption", "Hello|World"));
-    addParam(std::make_unique<ffglqs::ParamFile>("Logo", "", std::vector<std::string>{"png", "jpg"}));
-    addParam(std::make_unique<ffglqs::ParamAudioBuffer>("Spectrum", 8));
+    addParam(std::make_unique<ffgl::ParamRange>("Card_Spacing", 34.0f, 0.0f, 40.0f));
+    addParam(std::make_unique<ffgl::ParamOption>("Style", std::vector<std::string>{"Boxes", "Crowd", "Clone"}, 1));
+    addParam(std::make_unique<ffgl::ParamBool>("Show_Labels", true));
+    addParam(std::make_unique<ffgl::ParamEvent>("Flash"));
+    addParam(std::make_unique<ffgl::ParamTrigger>("Kick"));
+    addParam(ffgl::ParamColour::rgb("Tint", 0.1f, 0.2f, 0.3f));
+    addParam(ffgl::ParamColour::hsba("Glow", 0.5f, 0.6f, 0.7f, 0.8f));
+    addParam(std::make_unique<ffgl::ParamText>("Caption", "Hello|World"));
+    addParam(std::make_unique<ffgl::ParamFile>("Logo", "", std::vector<std::string>{"png", "jpg"}));
+    addParam(std::make_unique<ffgl::ParamAudioBuffer>("Spectrum", 8));
     setParamGroup(kLogo, "Logo Settings");
     setupEffect(effectText, false, 0, 0);
   }

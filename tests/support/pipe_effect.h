@@ -15,7 +15,7 @@ namespace pipeline_test {
 struct PipeOptions {
   std::string text = "void main() { fragColor = texture(inputTexture, i_uv); }\n";
   bool usePrePass = false;
-  pipeline::Size preSize;
+  framework::pipeline::Size preSize;
   bool useState = false;
   int historyFrames = 0;
   int maskDefaults = 0;  // Person, alpha

@@ -23,7 +23,7 @@ struct ProbeSetup {
 class ProbeEffect : public FXBase {
  public:
   explicit ProbeEffect(const ProbeSetup& setup = {}) {
-    addParam(std::make_unique<ffglqs::ParamRange>("Card_Spacing", 1.0f, 0.0f, 40.0f));
+    addParam(std::make_unique<ffgl::ParamRange>("Card_Spacing", 1.0f, 0.0f, 40.0f));
     config.motionFields = setup.motionFields;
     config.genericInertia = setup.genericInertia;
     config.usePrePass = setup.prePass;

@@ -39,7 +39,7 @@ struct StandIn {
       height = h;
       bgr.assign(image, image + size_t(step) * h);
       releasedCv.wait(g, [&] { return !hold; });
-      return std::vector<tv::FaceDetection>();
+      return std::vector<detector::FaceDetection>();
     };
   }
   void release() {
@@ -88,7 +88,7 @@ class Readback : public tv_test::GLTest {
     readback_.release();
     quad_.release();
   }
-  ffglex::FFGLScreenQuad quad_;
+  ffgl::FFGLScreenQuad quad_;
   face::Readback readback_;
 };
 
@@ -153,7 +153,7 @@ TEST_F(Readback, ResizesAsTarnDetectDoes) {
     SCOPED_TRACE(testing::Message() << c.pictureW << "x" << c.pictureH << " detection " << c.detection);
     // Noise down to single texels: any tap in the wrong place or with the wrong weight shows.
     std::vector<Texel> texels(size_t(c.textureW) * c.textureH, Texel{255, 0, 255, 255});
-    tv::BgrImage picture;
+    detector_eval::BgrImage picture;
     picture.width = c.pictureW;
     picture.height = c.pictureH;
     picture.pixels.resize(size_t(c.pictureW) * c.pictureH * 3);
@@ -176,7 +176,7 @@ TEST_F(Readback, ResizesAsTarnDetectDoes) {
     readback_.step(worker, {texture, c.pictureW, c.pictureH, c.textureW, c.textureH},
                    face::ReadbackSettings{1920, 1080, c.detection, true}, quad_, 0.0);
     ASSERT_EQ(detector.call_count(), 1);
-    const tv::BgrImage expected = tv::resize_bgr(picture, detector.width, detector.height);
+    const detector_eval::BgrImage expected = detector_eval::resize_bgr(picture, detector.width, detector.height);
     ASSERT_EQ(detector.bgr.size(), expected.pixels.size());
     int off_by_more = 0;
     for (size_t i = 0; i < expected.pixels.size(); ++i)

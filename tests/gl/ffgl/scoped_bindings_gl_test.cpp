@@ -34,11 +34,11 @@ TEST_F(ScopedBindings, RestoreThePreviousStateWhenTheyNest) {
   glViewport(3, 4, 50, 60);
   const tv_test::GLState before = capture_gl_state();
   {
-    ffglex::ScopedFBOBinding fbo(framebuffers[1]);
-    ffglex::ScopedVAOBinding vao(vertex_arrays[1]);
-    ffglex::ScopedBufferBinding buffer(GL_ARRAY_BUFFER, buffers[1]);
-    ffglex::ScopedTextureBinding unit4(4, textures[1]);
-    ffglex::ScopedViewport viewport(0, 0, 8, 8);
+    ffgl::ScopedFBOBinding fbo(framebuffers[1]);
+    ffgl::ScopedVAOBinding vao(vertex_arrays[1]);
+    ffgl::ScopedBufferBinding buffer(GL_ARRAY_BUFFER, buffers[1]);
+    ffgl::ScopedTextureBinding unit4(4, textures[1]);
+    ffgl::ScopedViewport viewport(0, 0, 8, 8);
     EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
     EXPECT_EQ(integer(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), static_cast<GLint>(vertex_arrays[1]));
@@ -46,8 +46,8 @@ TEST_F(ScopedBindings, RestoreThePreviousStateWhenTheyNest) {
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);  // binding on another unit keeps the active one
     EXPECT_EQ(capture_gl_state().texture2d[4], static_cast<GLint>(textures[1]));
     {
-      ffglex::ScopedTextureBinding again(4, textures[2]);
-      ffglex::ScopedFBOBinding screen(0);
+      ffgl::ScopedTextureBinding again(4, textures[2]);
+      ffgl::ScopedFBOBinding screen(0);
       EXPECT_EQ(capture_gl_state().texture2d[4], static_cast<GLint>(textures[2]));
       EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
     }

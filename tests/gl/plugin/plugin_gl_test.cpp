@@ -36,7 +36,7 @@ class PluginGL : public GLTest {
   }
 
   GLuint main_program(FFInstanceID id) {
-    return dynamic_cast<ffglqs::Plugin*>(static_cast<CFFGLPlugin*>(id))->mainProgram();
+    return dynamic_cast<ffgl::Plugin*>(static_cast<CFFGLPlugin*>(id))->mainProgram();
   }
 
   Dispatcher dispatcher_{kinds_description(kReadbackText)};

@@ -28,8 +28,8 @@ class BrandProbe : public Branded<FXBase> {
  public:
   explicit BrandProbe(const BrandSetup& setup) {
     if (setup.ownCaptionAndFont) {
-      addParam(std::make_unique<ffglqs::ParamText>("Caption", "Own|Words"));
-      addParam(std::make_unique<ffglqs::ParamOption>("Font", std::vector<std::string>{"A", "B"}, 1));
+      addParam(std::make_unique<ffgl::ParamText>("Caption", "Own|Words"));
+      addParam(std::make_unique<ffgl::ParamOption>("Font", std::vector<std::string>{"A", "B"}, 1));
     }
     declareBrandParameters(setup.textName, setup.defaultText, setup.addFont, setup.placement, setup.fontIndex);
     setupEffect("void main() { fragColor = vec4(1.0); }\n", false, 0, 0);

@@ -26,7 +26,7 @@ void* operator new(std::size_t bytes) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace tv {
+namespace detector {
 namespace {
 
 bool same(const std::vector<FaceDetection>& a, const std::vector<FaceDetection>& b) {
@@ -68,4 +68,4 @@ TEST(AllocationFailure, EveryFailedAllocationAnswersNoFaces) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

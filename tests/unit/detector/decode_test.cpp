@@ -10,7 +10,7 @@
 #include "detector/decode.h"
 #include "detector/layers.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 using testing::internal::CaptureStderr;
@@ -264,4 +264,4 @@ TEST(Decoding, MergedMapsDecodeAsTheLongWay) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tv {
+namespace detector {
 namespace {
 
 TEST(DetectionSize, FollowsTheWorkersRule) {
@@ -24,4 +24,4 @@ TEST(DetectionSize, FollowsTheWorkersRule) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

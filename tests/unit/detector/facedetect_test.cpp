@@ -11,7 +11,7 @@
 #include "detector/result_buffer.h"
 #include "layer_fixtures.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 // All weights zero, so every map is uniform; only the head layers' values matter. The stride-16
@@ -121,11 +121,11 @@ TEST(FaceDetect, ConcurrentCallsEqualOneThread) {
         std::vector<unsigned char> buf(kDetectionBufferBytes, 0);
         if (facedetect_cnn(buf.data(), px.data(), w, h, 3 * w) == nullptr || buf != reference) ++mismatches[size_t(t)];
       }
-      tv::release_thread_blocks();
+      detector::release_thread_blocks();
     });
   for (std::thread& t : threads) t.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "thread " << t;
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

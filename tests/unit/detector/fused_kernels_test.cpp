@@ -15,7 +15,7 @@
 #include "detector/row_ops.h"
 #include "layer_fixtures.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 struct Layer {
@@ -245,4 +245,4 @@ TEST(FusedKernels, WidePointwiseEqualsOneFusedChainPerOutput) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -12,7 +12,7 @@
 #include "detector/network.h"
 #include "layer_fixtures.h"
 
-namespace tv {
+namespace detector {
 
 // Test names and failure messages show the set by name.
 void PrintTo(const KernelSet* set, std::ostream* os) { *os << set->name; }
@@ -227,4 +227,4 @@ TEST(Kernels, FusedReluMatchesSeparateRelu) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -6,7 +6,7 @@
 #include "detector/blob.h"
 #include "detector/layers.h"
 
-namespace tv::test {
+namespace detector::test {
 
 inline void fill_random(Blob& b, std::mt19937& rng, float lo, float hi) {
   std::uniform_real_distribution<float> d(lo, hi);
@@ -52,4 +52,4 @@ struct TestNetwork {
   }
 };
 
-}  // namespace tv::test
+}  // namespace detector::test

@@ -14,7 +14,7 @@
 #include "detector/row_pipeline.h"
 #include "layer_fixtures.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 using testing::internal::CaptureStderr;
@@ -231,9 +231,9 @@ TEST(Operations, UpsampleAddAndRelu) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector
 
-namespace tv {
+namespace detector {
 namespace {
 
 TEST(Operations, PairEqualsTwoConvolutions) {
@@ -259,13 +259,13 @@ TEST(Operations, PairEqualsTwoConvolutions) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector
 
-namespace tv {
+namespace detector {
 namespace {}  // namespace
-}  // namespace tv
+}  // namespace detector
 
-namespace tv {
+namespace detector {
 namespace {
 
 // Steps 1-8 streamed row by row give exactly what the Blob operations give.
@@ -404,4 +404,4 @@ TEST(Network, IrregularLayerIsRejectedByTheCheckedPath) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -10,7 +10,7 @@
 
 #include "detector/network.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 // Head outputs of the training code's export for three generated images; the C++ network with
@@ -91,4 +91,4 @@ TEST(Parity, NetworkReproducesTheTrainingExport) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tv {
+namespace detector {
 namespace {
 
 using testing::internal::CaptureStderr;
@@ -54,4 +54,4 @@ TEST(ResultBuffer, EmptyResultLeavesRecordsUntouchedAndCountIsCapped) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

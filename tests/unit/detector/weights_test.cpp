@@ -7,7 +7,7 @@
 
 #include "detector/weights.h"
 
-namespace tv {
+namespace detector {
 namespace {
 
 using testing::internal::CaptureStderr;
@@ -111,4 +111,4 @@ TEST(Weights, EmbeddedFileIsAbsentOrComplete) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tv {
+namespace detector_eval {
 namespace {
 
 BgrImage black(int width, int height) {
@@ -97,4 +97,4 @@ TEST(Draw, ShapesOutsideThePictureAreClippedAndNonFiniteOnesSkipped) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector_eval

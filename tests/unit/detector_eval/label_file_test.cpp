@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tv {
+namespace detector_eval {
 namespace {
 
 TEST(LabelFile, ReadsFacesPerPictureAndRejectsBrokenLines) {
@@ -43,4 +43,4 @@ TEST(LabelFile, ReadsFacesPerPictureAndRejectsBrokenLines) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector_eval

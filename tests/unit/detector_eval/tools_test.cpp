@@ -5,7 +5,7 @@
 #include "detector_eval/evaluate.h"
 #include "detector_eval/image.h"
 
-namespace tv {
+namespace detector_eval {
 namespace {
 
 BgrImage image_of(int w, int h, std::vector<unsigned char> px) {
@@ -95,4 +95,4 @@ TEST(Evaluation, LandmarkErrorIsRelativeToTheEyeDistance) {
 }
 
 }  // namespace
-}  // namespace tv
+}  // namespace detector_eval

@@ -51,7 +51,7 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
 
 TEST(FaceSetup, EveryParameterTheCodeReadsIsDeclaredUnderItsName) {
   const Face face;
-  const std::string program = pipeline::complete_effect_text(face, face.mainProgramText());
+  const std::string program = framework::pipeline::complete_effect_text(face, face.mainProgramText());
   expect_declared<face::Param>(face, program);
   expect_declared<brand::Param>(face, program);
   expect_declared<framework::Param>(face, program);

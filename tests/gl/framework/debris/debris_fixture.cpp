@@ -15,14 +15,14 @@ Piece seeded(float x, float y, float vx, float vy, float gravity, float size, fl
 void DebrisTest::SetUp() {
   GLTest::SetUp();
   ASSERT_TRUE(quad_.initialise());
-  ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
-  ASSERT_TRUE(pipeline::create_target(out_, kW, kH, pipeline::kTable));
+  ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
+  ASSERT_TRUE(framework::pipeline::create_target(out_, kW, kH, framework::pipeline::kTable));
   nobody();
 }
 
 void DebrisTest::TearDown() {
-  debris::release_debris(state_);
-  pipeline::free_target(out_);
+  framework::debris::release_debris(state_);
+  framework::pipeline::free_target(out_);
   glDeleteTextures(1, &field_);
   glDeleteTextures(1, &phys_);
   quad_.release();
@@ -59,8 +59,8 @@ void DebrisTest::nobody() {
 
 void DebrisTest::put(int i, const Piece& p) {
   for (int s = 0; s < 4; ++s) {
-    const pipeline::RenderTarget& stage = state_.stages[state_.current][s];
-    ffglex::ScopedTextureBinding bound(0, stage.texture);
+    const framework::pipeline::RenderTarget& stage = state_.stages[state_.current][s];
+    ffgl::ScopedTextureBinding bound(0, stage.texture);
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glActiveTexture(GL_TEXTURE0);
@@ -81,17 +81,17 @@ Piece DebrisTest::piece(int i) {
   return {all[0].at(i, 0), all[1].at(i, 0), all[2].at(i, 0), all[3].at(i, 0)};
 }
 
-void DebrisTest::step(debris::StepInputs in) {
+void DebrisTest::step(framework::debris::StepInputs in) {
   in.fieldTex = field_;
   in.physTex = phys_;
   in.motionTex = field_;
-  ffglex::ScopedFBOBinding bound(out_.framebuffer);
-  ffglex::ScopedViewport view(0, 0, out_.width, out_.height);
-  debris::debris_step(state_, in, quad_);
+  ffgl::ScopedFBOBinding bound(out_.framebuffer);
+  ffgl::ScopedViewport view(0, 0, out_.width, out_.height);
+  framework::debris::debris_step(state_, in, quad_);
 }
 
-debris::StepInputs inputs_for(int row, float dt, float amount) {
-  debris::StepInputs in;
+framework::debris::StepInputs inputs_for(int row, float dt, float amount) {
+  framework::debris::StepInputs in;
   in.row = row;
   in.dt = dt;
   in.amount = amount;

@@ -41,15 +41,15 @@ class DebrisTest : public tv_test::GLTest {
   std::array<Grid, 4> stages();
 
   // One step drawing into `out` (the output size unless given).
-  void step(debris::StepInputs in);
+  void step(framework::debris::StepInputs in);
 
-  debris::DebrisState state_;
-  ffglex::FFGLScreenQuad quad_;
-  pipeline::RenderTarget out_;
+  framework::debris::DebrisState state_;
+  ffgl::FFGLScreenQuad quad_;
+  framework::pipeline::RenderTarget out_;
   GLuint field_ = 0, phys_ = 0;
 };
 
 // Inputs with the textures of the fixture and a material row; no births unless amount is set.
-debris::StepInputs inputs_for(int row, float dt = 1.0f / 60, float amount = 0);
+framework::debris::StepInputs inputs_for(int row, float dt = 1.0f / 60, float amount = 0);
 
 }  // namespace debris_test

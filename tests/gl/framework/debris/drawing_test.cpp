@@ -29,7 +29,7 @@ struct Drawing : DebrisTest {
 
   // Every tile of the atlas one colour.
   void paint_atlas(Vec4 colour) {
-    pipeline_test::upload(state_.atlases[state_.current], Grid(debris::kAtlasWidth, debris::kAtlasHeight, colour));
+    pipeline_test::upload(state_.atlases[state_.current], Grid(framework::debris::kAtlasWidth, framework::debris::kAtlasHeight, colour));
   }
 
   // Pixels where the output's alpha exceeds half of its largest value within r pixels of (px, py).
@@ -71,7 +71,7 @@ TEST_F(Drawing, DepthScalesAndDimsPieces) {
   Vec4 centre[3];
   for (int d = 0; d < 3; ++d) {
     put(9, seeded(0.5f, 0.5f, 0, 0, 1, 0.15f, depths[d]));
-    debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
+    framework::debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
     in.collide = 0;
     step(in);
     const Grid got = pipeline_test::read_back(out_);
@@ -92,7 +92,7 @@ TEST_F(Drawing, NearPiecesPassInFrontOfTheFigureAndFarOnesBehind) {
     pipeline_test::upload(state_.outputTarget(), fx);
     paint_atlas({0.9f, 0.1f, 0.1f, 1});
     put(9, seeded(0.35f, 0.5f, 0, 0, 1, 0.06f, z));
-    debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
+    framework::debris::StepInputs in = inputs_for(kSandDust, 1e-6f);
     in.collide = 0;
     step(in);
     const Grid got = pipeline_test::read_back(out_);
@@ -114,11 +114,11 @@ TEST_F(Drawing, NearPiecesPassInFrontOfTheFigureAndFarOnesBehind) {
 TEST_F(Drawing, EveryMaterialDrawsValidPremultipliedColour) {
   std::mt19937 random(12);
   std::uniform_real_distribution<float> u(0, 1);
-  for (int row = 0; row < debris::kMaterialCount; ++row) {
+  for (int row = 0; row < framework::debris::kMaterialCount; ++row) {
     SCOPED_TRACE(row);
     pipeline_test::upload(state_.outputTarget(), picture());
     paint_atlas({0.9f, 0.8f, 0.7f, 0.8f});
-    for (int i = 0; i < debris::kPieces; ++i) {
+    for (int i = 0; i < framework::debris::kPieces; ++i) {
       Piece p = seeded(u(random), u(random), 2 * u(random) - 1, 2 * u(random) - 1, 1, 0.01f + 0.08f * u(random),
                        -1.1f + 4.1f * u(random), u(random));
       p[1][2] = 6 * u(random);
@@ -126,7 +126,7 @@ TEST_F(Drawing, EveryMaterialDrawsValidPremultipliedColour) {
       p[3][2] = 6 * u(random);
       put(i, p);
     }
-    debris::StepInputs in = inputs_for(row, 1.0f / 15);
+    framework::debris::StepInputs in = inputs_for(row, 1.0f / 15);
     in.collide = 0;
     step(in);
     const Grid got = pipeline_test::read_back(out_);

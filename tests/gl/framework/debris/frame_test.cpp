@@ -68,7 +68,7 @@ TEST_F(Frames, DebrisStepsOnlyWhenWantedAndAddsNothingWithoutPieces) {
     EXPECT_EQ(effect(id).debrisState().steps, s.steps);
     EXPECT_EQ(pixels(target), without);
   }
-  EXPECT_EQ(effect(id).debrisState().prepared, (pipeline::Size{kW, kH}));
+  EXPECT_EQ(effect(id).debrisState().prepared, (framework::pipeline::Size{kW, kH}));
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
 }
 

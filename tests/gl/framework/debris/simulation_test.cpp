@@ -44,14 +44,14 @@ TEST_F(Simulation, AMovingBodyShedsPiecesWithTheirMaterialsGravityAndSize) {
   person(0.5f, 0.5f, 0.25f, 0.6f, 0);
   for (const Birth& b : births) {
     SCOPED_TRACE(b.row);
-    debris::release_debris(state_);
-    ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+    framework::debris::release_debris(state_);
+    ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
     person(0.5f, 0.5f, 0.25f, 0.6f, 0);
     step(inputs_for(b.row, 1.0f / 60, 1));
-    const debris::Material& m = debris::material(b.row);
+    const framework::debris::Material& m = framework::debris::material(b.row);
     const std::array<Grid, 4> s = stages();
     int born = 0;
-    for (int i = 0; i < debris::kPieces; ++i) {
+    for (int i = 0; i < framework::debris::kPieces; ++i) {
       if (s[1].at(i, 0)[0] <= 0) continue;
       ++born;
       EXPECT_EQ(s[1].at(i, 0)[0], 1.0f);
@@ -74,8 +74,8 @@ TEST_F(Simulation, AMovingBodyShedsPiecesWithTheirMaterialsGravityAndSize) {
 TEST_F(Simulation, AStillBodyShedsNothingButDripsFromItsUnderside) {
   for (int row : {kFragment, kWater, kViscous}) {
     SCOPED_TRACE(row);
-    debris::release_debris(state_);
-    ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+    framework::debris::release_debris(state_);
+    ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
     person(0.5f, 0.5f, 0.25f, 0, 0);
     int births = 0, deadSteps = 0;
     std::array<Grid, 4> s = stages();
@@ -83,7 +83,7 @@ TEST_F(Simulation, AStillBodyShedsNothingButDripsFromItsUnderside) {
       for (const Vec4& t : s[1].texels) deadSteps += t[0] <= 0;
       step(inputs_for(row, 1.0f / 60, 1));
       s = stages();
-      for (int i = 0; i < debris::kPieces; ++i) {
+      for (int i = 0; i < framework::debris::kPieces; ++i) {
         if (s[2].at(i, 0)[2] < 0.5f) continue;
         ++births;
         EXPECT_EQ(s[0].at(i, 0)[2], 0.0f);
@@ -91,7 +91,7 @@ TEST_F(Simulation, AStillBodyShedsNothingButDripsFromItsUnderside) {
         EXPECT_LT(s[0].at(i, 0)[1], 0.5f - 0.1f) << "under the body";
       }
     }
-    const bool drips = debris::material(row).mDrip > 0;
+    const bool drips = framework::debris::material(row).mDrip > 0;
     if (drips) {
       EXPECT_GT(births, 0);
       EXPECT_LE(births, deadSteps / 4);
@@ -107,11 +107,11 @@ TEST_F(Simulation, APathDoesNotDependOnTheFrameRate) {
   Piece end[2];
   const int rates[2] = {30, 120};
   for (int r = 0; r < 2; ++r) {
-    debris::release_debris(state_);
-    ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+    framework::debris::release_debris(state_);
+    ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
     nobody();
     put(7, seeded(0.2f, 0.6f, 0.5f, 0.8f, 1.5f, 0.03f));
-    debris::StepInputs in = inputs_for(kSolid, 1.0f / rates[r]);
+    framework::debris::StepInputs in = inputs_for(kSolid, 1.0f / rates[r]);
     in.collide = 0;
     for (int f = 0; f < rates[r]; ++f) step(in);
     end[r] = piece(7);
@@ -132,8 +132,8 @@ TEST_F(Simulation, SlidingOnTheFloorDoesNotDependOnTheFrameRate) {
     SCOPED_TRACE(start[0][1] == floorY ? "lying" : "dropped");
     float least = 1e9f, most = 0;
     for (int rate : {30, 60, 120, 240}) {
-      debris::release_debris(state_);
-      ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+      framework::debris::release_debris(state_);
+      ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
       put(4, start);
       for (int f = 0; f < rate; ++f) step(inputs_for(kSolid, 1.0f / rate));
       const Piece p = piece(4);
@@ -153,8 +153,8 @@ TEST_F(Simulation, SlidingOnTheFloorDoesNotDependOnTheFrameRate) {
 TEST_F(Simulation, AGestureShedsAsManyPiecesAtAnyFrameRate) {
   int least = 1 << 30, most = 0;
   for (int rate : {30, 60, 120, 240}) {
-    debris::release_debris(state_);
-    ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+    framework::debris::release_debris(state_);
+    ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
     person(0.5f, 0.5f, 0.25f, 0.6f, 0);
     int born = 0;
     for (int f = 0; f < rate; ++f) {
@@ -215,11 +215,11 @@ TEST_F(Simulation, ContactsFollowCollideAndGround) {
   };
   for (const Contact& c : cases) {
     SCOPED_TRACE(c.what);
-    debris::release_debris(state_);
-    ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+    framework::debris::release_debris(state_);
+    ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
     person(0.5f, 0.5f, 0.25f, 0, 0);
     put(11, c.start);
-    debris::StepInputs in = inputs_for(kSolid);
+    framework::debris::StepInputs in = inputs_for(kSolid);
     in.collide = c.collide;
     in.ground = c.ground;
     for (int f = 0; f < c.steps; ++f) step(in);
@@ -252,28 +252,28 @@ TEST_F(Simulation, ASlowLandingStaysDownAndSlidesToRest) {
 }
 
 TEST_F(Simulation, AfterACompileFailureNothingIsTriedUntilRelease) {
-  debris::release_debris(state_);
+  framework::debris::release_debris(state_);
   state_.compileFailed = true;
-  EXPECT_FALSE(debris::debris_prepare(state_, kW, kH));
+  EXPECT_FALSE(framework::debris::debris_prepare(state_, kW, kH));
   EXPECT_EQ(state_.simulation, 0u);
   EXPECT_EQ(state_.output.target, nullptr);
-  debris::release_debris(state_);
-  EXPECT_TRUE(debris::debris_prepare(state_, kW, kH));
+  framework::debris::release_debris(state_);
+  EXPECT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
 }
 
 TEST_F(Simulation, ASizeChangeKeepsThePiecesAndAReleaseKillsThem) {
   put(0, seeded(0.3f, 0.5f, 0.1f, 0.1f, 1));
   put(95, seeded(0.7f, 0.4f, -0.1f, 0.2f, 1));
   const std::array<Grid, 4> before = stages();
-  ASSERT_TRUE(debris::debris_prepare(state_, 128, 128));
-  EXPECT_EQ(state_.prepared, (pipeline::Size{128, 128}));
+  ASSERT_TRUE(framework::debris::debris_prepare(state_, 128, 128));
+  EXPECT_EQ(state_.prepared, (framework::pipeline::Size{128, 128}));
   const std::array<Grid, 4> after = stages();
   for (int s = 0; s < 4; ++s) EXPECT_EQ(after[s].texels, before[s].texels);
 
   const int current = state_.current;
-  debris::release_debris(state_);
-  EXPECT_EQ(state_.prepared, (pipeline::Size{0, 0}));
-  ASSERT_TRUE(debris::debris_prepare(state_, kW, kH));
+  framework::debris::release_debris(state_);
+  EXPECT_EQ(state_.prepared, (framework::pipeline::Size{0, 0}));
+  ASSERT_TRUE(framework::debris::debris_prepare(state_, kW, kH));
   EXPECT_EQ(state_.current, current);
   EXPECT_EQ(alive(), 0);
 }

@@ -40,24 +40,24 @@ GLint running_elapsed_query() {
 class PassTimes : public tv_test::GLTest {
  protected:
   void TearDown() override {
-    glDeleteQueries(perf::kPassMarks, timing_.queries.data());
+    glDeleteQueries(framework::perf::kPassMarks, timing_.queries.data());
     if (out_) std::fclose(out_);
   }
 
-  perf::PassTiming timing_{true};
+  framework::perf::PassTiming timing_{true};
   FILE* out_ = std::tmpfile();
 };
 
 TEST_F(PassTimes, SixtyFramesGiveTwoLinesOfEightAverages) {
   perf_test::GpuWork work;
   for (int frame = 0; frame < 60; ++frame) {
-    for (int mark = 0; mark < perf::kPassMarks; ++mark) {
-      perf::begin_mark(timing_, static_cast<perf::PassMark>(mark));
-      if (mark == perf::kMarkMain) work.run();
+    for (int mark = 0; mark < framework::perf::kPassMarks; ++mark) {
+      framework::perf::begin_mark(timing_, static_cast<framework::perf::PassMark>(mark));
+      if (mark == framework::perf::kMarkMain) work.run();
     }
-    perf::end_pass_frame(timing_, out_);
+    framework::perf::end_pass_frame(timing_, out_);
     ASSERT_EQ(running_elapsed_query(), 0) << "frame " << frame;
-    ASSERT_EQ(timing_.pending, (std::array<bool, perf::kPassMarks>{})) << "frame " << frame;
+    ASSERT_EQ(timing_.pending, (std::array<bool, framework::perf::kPassMarks>{})) << "frame " << frame;
     if (frame == 29) {
       EXPECT_EQ(lines_of(out_).size(), 1u);
     }
@@ -68,12 +68,12 @@ TEST_F(PassTimes, SixtyFramesGiveTwoLinesOfEightAverages) {
     std::smatch m;
     EXPECT_TRUE(std::regex_match(line, m, kPassLine)) << line;
   }
-  EXPECT_EQ(timing_.sums, (std::array<double, perf::kPassMarks>{})) << "the sums start again after a line";
+  EXPECT_EQ(timing_.sums, (std::array<double, framework::perf::kPassMarks>{})) << "the sums start again after a line";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(PassTimes, WholeFramesBeginEveryMarkAndKeepTheHostState) {
-  perf::PassTiming& process = perf::process_pass_timing();
+  framework::perf::PassTiming& process = framework::perf::process_pass_timing();
   const bool wasOn = process.on;
   process.on = true;
   std::array<std::array<unsigned char, 4>, 16> pixels{};
@@ -96,7 +96,7 @@ TEST_F(PassTimes, WholeFramesBeginEveryMarkAndKeepTheHostState) {
     target.bind();
     const tv_test::GLState before = tv_test::capture_gl_state();
     testing::internal::CaptureStderr();
-    for (int frame = 0; frame < perf::kPassReportFrames; ++frame) ASSERT_EQ(host.process(id, target), ffgl::FF_SUCCESS);
+    for (int frame = 0; frame < framework::perf::kPassReportFrames; ++frame) ASSERT_EQ(host.process(id, target), ffgl::FF_SUCCESS);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(tv_test::capture_gl_state(), before);
     EXPECT_EQ(running_elapsed_query(), 0);

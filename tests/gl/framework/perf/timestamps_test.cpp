@@ -25,16 +25,16 @@ class Timestamps : public tv_test::GLTest {
     GLTest::SetUp();
     work_.emplace();
   }
-  void TearDown() override { perf::release_timestamps(ring_); }
+  void TearDown() override { framework::perf::release_timestamps(ring_); }
 
   void timed_frame() {
-    perf::stamp_frame_begin(ring_, window_);
+    framework::perf::stamp_frame_begin(ring_, window_);
     work_->run();
-    perf::stamp_frame_end(ring_);
+    framework::perf::stamp_frame_end(ring_);
   }
 
-  perf::TimestampRing ring_;
-  perf::PerfWindow window_;
+  framework::perf::TimestampRing ring_;
+  framework::perf::PerfWindow window_;
   std::optional<GpuWork> work_;
 };
 
@@ -43,7 +43,7 @@ TEST_F(Timestamps, FinishedPairsAreReadAtTheNextBegin) {
     timed_frame();
     glFinish();
   }
-  perf::stamp_frame_begin(ring_, window_);
+  framework::perf::stamp_frame_begin(ring_, window_);
   EXPECT_EQ(ring_.pending, (std::array<bool, 4>{})) << "every finished pair is read";
   EXPECT_GE(window_.gpuSamples, 1);
   EXPECT_LE(window_.gpuSamples, 6);
@@ -57,8 +57,8 @@ TEST_F(Timestamps, PairStillInFlightSkipsItsTurn) {
   glFinish();
   // Pairs whose queries never ran stand for results that are late: they must not be waited for.
   ring_.pending[1] = ring_.pending[2] = ring_.pending[3] = true;
-  perf::stamp_frame_begin(ring_, window_);
-  perf::stamp_frame_end(ring_);
+  framework::perf::stamp_frame_begin(ring_, window_);
+  framework::perf::stamp_frame_end(ring_);
   while (glGetError() != GL_NO_ERROR) {
   }
   EXPECT_EQ(ring_.current, 1) << "the frame went untimed instead of reusing the busy pair";
@@ -70,13 +70,13 @@ TEST_F(Timestamps, ReleaseDeletesTheQueriesAndTheNextFrameMakesThem) {
   timed_frame();
   const std::array<GLuint, 8> old = ring_.queries;
   ASSERT_TRUE(glIsQuery(old[0]));
-  perf::release_timestamps(ring_);
+  framework::perf::release_timestamps(ring_);
   for (GLuint query : old) EXPECT_FALSE(glIsQuery(query));
   EXPECT_EQ(ring_.pending, (std::array<bool, 4>{}));
 
   timed_frame();
   glFinish();
-  perf::stamp_frame_begin(ring_, window_);
+  framework::perf::stamp_frame_begin(ring_, window_);
   EXPECT_NE(ring_.queries[0], 0u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -87,19 +87,19 @@ class FrameLog : public tv_test::GLTest {
     GLTest::SetUp();
     work_.emplace();
   }
-  void TearDown() override { perf::release_frame_perf(perf_); }
+  void TearDown() override { framework::perf::release_frame_perf(perf_); }
 
   // A frame of 60 fps on the test's clock; glFinish lets every timestamp come back in time.
-  void frame(const perf::PerfSources& sources) {
-    perf::frame_perf_begin(perf_, now_, switches_, sources);
+  void frame(const framework::perf::PerfSources& sources) {
+    framework::perf::frame_perf_begin(perf_, now_, switches_, sources);
     work_->run();
-    perf::frame_perf_end(perf_, now_ + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
+    framework::perf::frame_perf_end(perf_, now_ + 0.002, {"Tarn Vistara", 640, 360, 0.5f});
     glFinish();
     now_ += 1.0 / 60.0;
   }
 
-  perf::FramePerf perf_;
-  perf::PerfSwitches switches_;
+  framework::perf::FramePerf perf_;
+  framework::perf::PerfSwitches switches_;
   double now_ = 500.0;
   std::optional<GpuWork> work_;
 };
@@ -107,7 +107,7 @@ class FrameLog : public tv_test::GLTest {
 TEST_F(FrameLog, WritesMeasuredGpuTimeIntoTheLine) {
   perf_test::DocsFolders docs;
   const bool variable = true;
-  const perf::PerfSources sources = docs.sources(&variable);
+  const framework::perf::PerfSources sources = docs.sources(&variable);
   while (docs.log_lines(0).empty() && now_ < 510.0) frame(sources);
   const std::vector<std::string> lines = docs.log_lines(0);
   ASSERT_EQ(lines.size(), 1u);
@@ -118,9 +118,9 @@ TEST_F(FrameLog, WritesMeasuredGpuTimeIntoTheLine) {
 TEST_F(FrameLog, ReleaseKeepsTheWindowCounting) {
   perf_test::DocsFolders docs;
   const bool variable = true;
-  const perf::PerfSources sources = docs.sources(&variable);
+  const framework::perf::PerfSources sources = docs.sources(&variable);
   for (int i = 0; i < 10; ++i) frame(sources);
-  perf::release_frame_perf(perf_);
+  framework::perf::release_frame_perf(perf_);
   EXPECT_EQ(perf_.log.window.frames, 10);
   frame(sources);
   EXPECT_EQ(perf_.log.window.frames, 11);

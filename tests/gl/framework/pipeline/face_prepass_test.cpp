@@ -46,8 +46,8 @@ TEST_F(FacePrePass, EyeCloneTableMatchesFxPreInEveryTexel) {
   ASSERT_EQ(host.process(id, target), FF_SUCCESS);
 
   const Face& face = *static_cast<Face*>(static_cast<CFFGLPlugin*>(id));
-  const pipeline::PrePass& pre = face.pipelineState().pre;
-  ASSERT_EQ(pre.size, (pipeline::Size{40, 24}));
+  const framework::pipeline::PrePass& pre = face.pipelineState().pre;
+  ASSERT_EQ(pre.size, (framework::pipeline::Size{40, 24}));
   const Grid table = read_back(pre.target);
   const float aspect = 64.0f / 36.0f;  // resolution is the output being drawn
   const float seed = std::floor(face.time() * face.value(face::Param::cloneRate)) * 0.37f;

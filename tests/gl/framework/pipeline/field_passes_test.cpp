@@ -8,13 +8,13 @@
 namespace pipeline_test {
 namespace {
 
-using pipeline::create_pair;
-using pipeline::create_target;
-using pipeline::kField;
-using pipeline::kPicture;
-using pipeline::PingPong;
-using pipeline::RenderTarget;
-using pipeline::Size;
+using framework::pipeline::create_pair;
+using framework::pipeline::create_target;
+using framework::pipeline::kField;
+using framework::pipeline::kPicture;
+using framework::pipeline::PingPong;
+using framework::pipeline::RenderTarget;
+using framework::pipeline::Size;
 
 constexpr float kHalf = 2e-3f;       // half-float fields
 constexpr float kByte = 2.5f / 255;  // 8-bit targets
@@ -47,7 +47,7 @@ struct FieldPass : PassTest {
   GLuint input = 0;
 
   void TearDown() override {
-    pipeline::free_target(field);
+    framework::pipeline::free_target(field);
     glDeleteTextures(1, &input);
     PassTest::TearDown();
   }
@@ -55,7 +55,7 @@ struct FieldPass : PassTest {
     glDeleteTextures(1, &input);
     input = make_texture(picture);
     EXPECT_TRUE(create_target(field, picture.width / 2, picture.height / 2, kField));
-    pipeline::mask_pass(field, programs_.mask, input, 1, 1, {field.width, field.height}, static_cast<float>(mode), key,
+    framework::pipeline::mask_pass(field, programs_.mask, input, 1, 1, {field.width, field.height}, static_cast<float>(mode), key,
                         quad_);
     return read_back(field);
   }
@@ -88,23 +88,23 @@ TEST_F(FieldPass, BothBlurKernelsAndTheUntouchedChannels) {
   const Grid mask = run_mask(picture, 0, 0.12f);
   RenderTarget scratch;
   ASSERT_TRUE(create_target(scratch, field.width, field.height, kField));
-  pipeline::blur_passes(field, scratch, programs_.blur, quad_);
+  framework::pipeline::blur_passes(field, scratch, programs_.blur, quad_);
   EXPECT_TRUE(grids_near(read_back(field), blur_reference(mask), kHalf));
-  pipeline::free_target(scratch);
+  framework::pipeline::free_target(scratch);
 }
 
 TEST_F(FieldPass, FullFrameIsOneEverywhereBlursIncluded) {
   run_mask(blocks(8, 4, key_pattern), 2, 0.12f);
   RenderTarget scratch;
   ASSERT_TRUE(create_target(scratch, field.width, field.height, kField));
-  pipeline::blur_passes(field, scratch, programs_.blur, quad_);
+  framework::pipeline::blur_passes(field, scratch, programs_.blur, quad_);
   const Grid got = read_back(field);
   for (const Vec4& t : got.texels) {
     EXPECT_EQ(t[0], 1.0f);
     EXPECT_NEAR(t[1], 1.0f, 1e-3);
     EXPECT_NEAR(t[2], 1.0f, 1e-3);
   }
-  pipeline::free_target(scratch);
+  framework::pipeline::free_target(scratch);
 }
 
 // Previous and current field texels chosen around the smoothing thresholds.
@@ -131,7 +131,7 @@ TEST_F(FieldPass, SmoothingBlendsSmallChangesTakesLargeOnesAndRunsColdTwiceAfter
   for (int frame = 0; frame < 3; ++frame) {
     upload(smoothed.targets[smoothed.index], previous);
     const bool warm = frame >= 2;
-    pipeline::smoothing_pass(smoothed, field, programs_.smoothing, amin, quad_);
+    framework::pipeline::smoothing_pass(smoothed, field, programs_.smoothing, amin, quad_);
     const Grid got = read_back(smoothed.newest());
     EXPECT_TRUE(grids_near(got, smoothing_reference(current, previous, amin, warm), kHalf)) << "frame " << frame;
     if (warm) {
@@ -139,7 +139,7 @@ TEST_F(FieldPass, SmoothingBlendsSmallChangesTakesLargeOnesAndRunsColdTwiceAfter
       EXPECT_NEAR(got.at(4, 0)[0], 0.45f, kHalf) << "a change of 0.35 is taken at once";
     }
   }
-  pipeline::free_pair(smoothed);
+  framework::pipeline::free_pair(smoothed);
 }
 
 TEST_F(FieldPass, MotionThresholdsTrailsAndColdFrames) {
@@ -154,19 +154,19 @@ TEST_F(FieldPass, MotionThresholdsTrailsAndColdFrames) {
       ASSERT_TRUE(create_pair(motion, 4, 2, kField, true));
       motion.warmup = 2 - frame;
       upload(motion.newest(), previous);
-      pipeline::motion_pass(motion, programs_.motion, input, 1, 1, sens, 0.9f, quad_);
+      framework::pipeline::motion_pass(motion, programs_.motion, input, 1, 1, sens, 0.9f, quad_);
       const bool warm = frame >= 2;
       EXPECT_TRUE(grids_near(read_back(motion.newest()), motion_reference(picture, previous, sens, 0.9f, warm), kHalf))
           << "sens " << sens << " frame " << frame;
-      pipeline::free_pair(motion);
+      framework::pipeline::free_pair(motion);
     }
   }
 }
 
 TEST_F(FieldPass, StabiliserSmoothsAlphaAfterTwoColdFramesAndRevealFindsTheMovingDisc) {
-  pipeline::Stabiliser stab;
+  framework::pipeline::Stabiliser stab;
   const Vec4 body{0.6f, 0.5f, 0.4f, 1};
-  pipeline::StabiliserInputs in;
+  framework::pipeline::StabiliserInputs in;
   in.hardwareWidth = 32;
   in.hardwareHeight = 24;
   in.scaled = {32, 24};
@@ -182,7 +182,7 @@ TEST_F(FieldPass, StabiliserSmoothsAlphaAfterTwoColdFramesAndRevealFindsTheMovin
     const Grid picture = disc(32, 24, 0.3f + 0.08f * frame, 0.5f, 0.25f, colour);
     in.hostTexture = make_texture(picture, GL_RGBA8);
     const bool warm = frame >= 2;
-    const GLuint source = pipeline::run_stabiliser(stab, programs_, in, quad_);
+    const GLuint source = framework::pipeline::run_stabiliser(stab, programs_, in, quad_);
     EXPECT_EQ(source, stab.input.newest().texture);
     const Grid stabilised = read_back(stab.input.newest());
     EXPECT_TRUE(grids_near(stabilised, stabiliser_reference(picture, previous, in.amin, warm), kByte))
@@ -197,13 +197,13 @@ TEST_F(FieldPass, StabiliserSmoothsAlphaAfterTwoColdFramesAndRevealFindsTheMovin
     trail = reveal;
     glDeleteTextures(1, &in.hostTexture);
   }
-  pipeline::free_stabiliser(stab);
+  framework::pipeline::free_stabiliser(stab);
 }
 
 TEST_F(FieldPass, StabilisationSizeIsTheHardwareAreaLimitedByTheScaledOutput) {
-  EXPECT_EQ(pipeline::stabilisation_size(1920, 1088, 1.0f, {1920, 1080}), (Size{1920, 1088}));
-  EXPECT_EQ(pipeline::stabilisation_size(7680, 4320, 0.5f, {3840, 2160}), (Size{3840, 2160}));
-  EXPECT_EQ(pipeline::stabilisation_size(0, 0, 1.0f, {16, 16}), (Size{1, 1}));
+  EXPECT_EQ(framework::pipeline::stabilisation_size(1920, 1088, 1.0f, {1920, 1080}), (Size{1920, 1088}));
+  EXPECT_EQ(framework::pipeline::stabilisation_size(7680, 4320, 0.5f, {3840, 2160}), (Size{3840, 2160}));
+  EXPECT_EQ(framework::pipeline::stabilisation_size(0, 0, 1.0f, {16, 16}), (Size{1, 1}));
 }
 
 }  // namespace

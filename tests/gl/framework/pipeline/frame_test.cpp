@@ -67,7 +67,7 @@ TEST_F(Frames, RenderScaleSetsTheOffscreenResolutionAndScalesUp) {
   FloatTarget full_hd(1920, 1080);
   set(d, id, "Render_Scale", 3);  // 50%
   ASSERT_EQ(host.process(id, full_hd), FF_SUCCESS);
-  const pipeline::RenderTarget* scaled = effect(id).pipelineState().scaled.target;
+  const framework::pipeline::RenderTarget* scaled = effect(id).pipelineState().scaled.target;
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->width, 960);
   EXPECT_EQ(scaled->height, 540);
@@ -99,7 +99,7 @@ TEST_F(Frames, AutoScaleDrawsAbove3840x2160AtAboutThatSize) {
   FFGLTextureStruct* inputs[1] = {&host.input};
   ProcessOpenGLStruct frame{1, inputs, uhd.framebuffer};
   ASSERT_EQ(d.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), id).UIntValue, FF_SUCCESS);
-  const pipeline::RenderTarget* scaled = effect(id).pipelineState().scaled.target;
+  const framework::pipeline::RenderTarget* scaled = effect(id).pipelineState().scaled.target;
   ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->width, 3840);
   EXPECT_EQ(scaled->height, 2160);
@@ -137,13 +137,13 @@ TEST_F(Frames, TwoInstancesShareOneScaledTargetAndTheSecondKeepsIt) {
     set(d, id, "Render_Scale", 2);  // 75%
     ASSERT_EQ(host.process(id, target), FF_SUCCESS);
   }
-  const pipeline::RenderTarget* shared = effect(a).pipelineState().scaled.target;
+  const framework::pipeline::RenderTarget* shared = effect(a).pipelineState().scaled.target;
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(effect(b).pipelineState().scaled.target, shared);
-  EXPECT_EQ(pipeline::pooled_target_uses(shared), 2);
+  EXPECT_EQ(framework::pipeline::pooled_target_uses(shared), 2);
 
   EXPECT_EQ(host.deinstantiate(a), FF_SUCCESS);
-  EXPECT_EQ(pipeline::pooled_target_uses(shared), 1);
+  EXPECT_EQ(framework::pipeline::pooled_target_uses(shared), 1);
   ASSERT_EQ(host.process(b, target), FF_SUCCESS);
   EXPECT_EQ(effect(b).pipelineState().scaled.target, shared);
   EXPECT_NEAR(target.pixel(10, 10)[0], 200.0f / 255, 1.0f / 255) << "the input, scaled up";
@@ -157,14 +157,14 @@ TEST_F(Frames, AResizeRebuildsTheFieldsWithTwoColdFrames) {
   ASSERT_NE(id, nullptr);
   FloatTarget target(8, 8);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(host.process(id, target), FF_SUCCESS);
-  const pipeline::Fields& fields = effect(id).pipelineState().fields;
-  EXPECT_EQ(fields.size, (pipeline::Size{480, 270}));
+  const framework::pipeline::Fields& fields = effect(id).pipelineState().fields;
+  EXPECT_EQ(fields.size, (framework::pipeline::Size{480, 270}));
   EXPECT_EQ(fields.physics.warmup, 0);
 
   FFGLViewportStruct portrait{0, 0, 1080, 1920};
   d.call(FF_RESIZE, mixed_pointer(&portrait), id);
   ASSERT_EQ(host.process(id, target), FF_SUCCESS);
-  EXPECT_EQ(fields.size, (pipeline::Size{480, 853}));
+  EXPECT_EQ(fields.size, (framework::pipeline::Size{480, 853}));
   EXPECT_EQ(fields.physics.warmup, 1) << "one of the two cold frames used";
   EXPECT_EQ(fields.smoothed.warmup, 1);
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);

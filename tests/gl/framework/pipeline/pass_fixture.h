@@ -12,22 +12,22 @@ class PassTest : public tv_test::GLTest {
  protected:
   void SetUp() override {
     GLTest::SetUp();
-    pipeline::Switches all;
+    framework::pipeline::Switches all;
     all.motionFields = true;
     all.genericInertia = true;
     all.historyFrames = 1;
-    ASSERT_TRUE(pipeline::compile_programs(programs_, all, "", ""));
-    ASSERT_TRUE(pipeline::ensure_reveal_program(programs_));
-    ASSERT_TRUE(pipeline::ensure_copy_program(programs_));
+    ASSERT_TRUE(framework::pipeline::compile_programs(programs_, all, "", ""));
+    ASSERT_TRUE(framework::pipeline::ensure_reveal_program(programs_));
+    ASSERT_TRUE(framework::pipeline::ensure_copy_program(programs_));
     ASSERT_TRUE(quad_.initialise());
   }
   void TearDown() override {
-    pipeline::release_programs(programs_);
+    framework::pipeline::release_programs(programs_);
     quad_.release();
   }
 
-  pipeline::Programs programs_;
-  ffglex::FFGLScreenQuad quad_;
+  framework::pipeline::Programs programs_;
+  ffgl::FFGLScreenQuad quad_;
 };
 
 // Every texel of got within tolerance of want, all four channels; reports the first miss.

@@ -11,23 +11,23 @@
 namespace pipeline_test {
 namespace {
 
-using pipeline::Fields;
+using framework::pipeline::Fields;
 
 constexpr int kW = 64, kH = 48;
 
 struct Physics : PassTest {
   Fields fields;
-  pipeline::Switches switches;
+  framework::pipeline::Switches switches;
   double now = 10;
 
   void SetUp() override {
     PassTest::SetUp();
     switches.motionFields = true;
     switches.genericInertia = true;
-    ASSERT_TRUE(pipeline::ensure_fields(fields, switches, {kW, kH}));
+    ASSERT_TRUE(framework::pipeline::ensure_fields(fields, switches, {kW, kH}));
   }
   void TearDown() override {
-    pipeline::free_fields(fields);
+    framework::pipeline::free_fields(fields);
     PassTest::TearDown();
   }
 
@@ -39,7 +39,7 @@ struct Physics : PassTest {
       if (core.texels[i][3] > 0) picture.texels[i] = core.texels[i];
     }
     const GLuint input = make_texture(picture);
-    pipeline::FieldPassInputs in;
+    framework::pipeline::FieldPassInputs in;
     in.source = input;
     in.factors.maskMode = 0;
     in.factors.edgeKeep = 0;
@@ -48,7 +48,7 @@ struct Physics : PassTest {
     in.inertia = 1;
     in.hostTime = now;
     now += 1.0 / 60;
-    pipeline::run_field_passes(fields, programs_, switches, in, quad_);
+    framework::pipeline::run_field_passes(fields, programs_, switches, in, quad_);
     glDeleteTextures(1, &input);
   }
 
@@ -101,7 +101,7 @@ TEST_F(Physics, TheFieldClockStepsWithTheHostTime) {
 
 TEST_F(Physics, RebuildingTheFieldsClearsThemAndRestartsTheClockAndWarmUp) {
   for (int f = 0; f < 6; ++f) frame(0.3f + 0.02f * f);
-  ASSERT_TRUE(pipeline::ensure_fields(fields, switches, {kW, kH + 2}));
+  ASSERT_TRUE(framework::pipeline::ensure_fields(fields, switches, {kW, kH + 2}));
   EXPECT_EQ(fields.clock.lastHostTime, -1);
   EXPECT_EQ(fields.physics.warmup, 2);
   EXPECT_EQ(fields.smoothed.warmup, 2);
@@ -120,7 +120,7 @@ TEST_F(Physics, InertiaPreFilterAveragesTheDisplacementOverASpiral) {
   }
   upload(fields.physics.newest(), phys);
   const float aspYX = 1080.0f / 1920.0f;
-  pipeline::inertia_pass(fields.inertia, fields.physics.newest(), programs_.inertia, aspYX, quad_);
+  framework::pipeline::inertia_pass(fields.inertia, fields.physics.newest(), programs_.inertia, aspYX, quad_);
   const Grid got = read_back(fields.inertia);
   Grid want(kW, kH);
   for (int y = 0; y < kH; ++y) {

@@ -9,7 +9,7 @@
 namespace pipeline_test {
 namespace {
 
-using namespace pipeline;
+using namespace framework::pipeline;
 
 class Targets : public tv_test::GLTest {};
 

@@ -21,7 +21,7 @@ TEST(DetectionSize, FollowsTheBudgetNeverEnlargesAndKeepsTheMinimumSides) {
       {1920, 1080, -3, 368, 207}, {1920, 1080, 9, 1920, 1080},  {3840, 2160, 4, 1920, 1080},
   };
   for (const SizeCase& c : cases) {
-    const tv::DetectionSize s = detection_size(c.viewportW, c.viewportH, c.detection);
+    const detector::DetectionSize s = detection_size(c.viewportW, c.viewportH, c.detection);
     EXPECT_EQ(s.width, c.w) << c.viewportW << "x" << c.viewportH << " detection " << c.detection;
     EXPECT_EQ(s.height, c.h) << c.viewportW << "x" << c.viewportH << " detection " << c.detection;
     EXPECT_EQ(s.width % 4, 0);
@@ -32,7 +32,7 @@ TEST(DetectionSize, NeverExceedsTheBudgetForOddViewports) {
   for (int32_t w : {333, 1001, 2561, 4097}) {
     for (int32_t h : {199, 777, 1439, 2161}) {
       for (int index = 0; index < 5; ++index) {
-        const tv::DetectionSize s = detection_size(w, h, float(index));
+        const detector::DetectionSize s = detection_size(w, h, float(index));
         if (s.width > 64 && s.height > 64) {  // the minimum sides may exceed the budget
           EXPECT_LE(int64_t(s.width) * s.height, kDetectionBudgets[index]) << w << "x" << h << " index " << index;
         }

@@ -29,7 +29,7 @@ struct FakeDetector {
   std::condition_variable cv;
   bool hold = false;
   int entered = 0;
-  std::vector<tv::FaceDetection> faces;
+  std::vector<detector::FaceDetection> faces;
   std::vector<uint8_t> image;
   int width = 0, height = 0, step = 0;
 
@@ -97,7 +97,7 @@ TEST(DetectionWorker, PublishesEachHandedOverFrameOnceWithANewGeneration) {
 
 TEST(DetectionWorker, TheStrictFlagDecidesAtConversion) {
   FakeDetector fake;
-  tv::FaceDetection wide = upright_face();
+  detector::FaceDetection wide = upright_face();
   wide.box.h = 50;
   fake.faces = {wide};
   DetectionWorker worker(fake.function(), false);
@@ -248,7 +248,7 @@ TEST(DetectionWorker, SyncModeBypassesTheGate) {
 
 TEST(DetectionWorker, TrackerStepTakesEachPublicationOnceAndHandsOverTheStrictFlag) {
   FakeDetector fake;
-  tv::FaceDetection wide = upright_face();
+  detector::FaceDetection wide = upright_face();
   wide.box.x = 250;  // beside the upright face
   wide.box.h = 50;
   fake.faces = {upright_face(), wide};
@@ -296,7 +296,7 @@ TEST(DetectionWorker, AThrowingDetectionFreesItsGateSlotPublishesNothingAndLater
           case not_an_exception: throw 7;
           case none: break;
         }
-        return std::vector<tv::FaceDetection>{upright_face()};
+        return std::vector<detector::FaceDetection>{upright_face()};
       },
       false);
   ASSERT_TRUE(worker.start());
@@ -344,7 +344,7 @@ struct Concurrency {
       std::this_thread::sleep_for(duration);
       --now;
       ++calls;
-      return std::vector<tv::FaceDetection>{upright_face()};
+      return std::vector<detector::FaceDetection>{upright_face()};
     };
   }
 };

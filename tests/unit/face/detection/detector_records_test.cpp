@@ -15,12 +15,12 @@ using face_test::upright_face;
 
 struct PlausibilityCase {
   const char* what;
-  std::function<void(tv::FaceDetection&)> change;
+  std::function<void(detector::FaceDetection&)> change;
   bool plausible;
 };
 
 TEST(Plausibility, EachConditionRejectsOnItsOwn) {
-  using F = tv::FaceDetection;
+  using F = detector::FaceDetection;
   const PlausibilityCase cases[] = {
       {"upright face", [](F&) {}, true},
       {"eyes in the other order", [](F& f) { std::swap(f.eye1.x, f.eye2.x); }, true},
@@ -40,14 +40,14 @@ TEST(Plausibility, EachConditionRejectsOnItsOwn) {
       {"zero-sized box", [](F& f) { f.box.w = f.box.h = 0; }, false},
   };
   for (const PlausibilityCase& c : cases) {
-    tv::FaceDetection f = upright_face();
+    detector::FaceDetection f = upright_face();
     c.change(f);
     EXPECT_EQ(plausible_face(f), c.plausible) << c.what;
   }
 }
 
 TEST(Observations, ConvertPixelsWithYDownToUvWithYUpAndScoresToWholeHundredths) {
-  const tv::FaceDetection f = {0.8765f, {20, 10, 40, 50}, {30, 20}, {50, 22}, {40, 35}, {31, 50}, {48, 51}};
+  const detector::FaceDetection f = {0.8765f, {20, 10, 40, 50}, {30, 20}, {50, 22}, {40, 35}, {31, 50}, {48, 51}};
   const auto obs = observations_from_detections({f}, 200, 100, false);
   ASSERT_EQ(obs.size(), 1u);
   const FaceObservation& o = obs[0];
@@ -67,7 +67,7 @@ TEST(Observations, ConvertPixelsWithYDownToUvWithYUpAndScoresToWholeHundredths) 
 }
 
 TEST(Observations, BoxesPastTheEdgeAreKept) {
-  tv::FaceDetection f = upright_face();
+  detector::FaceDetection f = upright_face();
   f.box.x = -20;
   const auto obs = observations_from_detections({f}, 200, 200, true);
   ASSERT_EQ(obs.size(), 1u);
@@ -75,9 +75,9 @@ TEST(Observations, BoxesPastTheEdgeAreKept) {
 }
 
 TEST(Observations, StrictSkipsImplausibleFacesAndOffKeepsThem) {
-  tv::FaceDetection wide = upright_face(0.8f);
+  detector::FaceDetection wide = upright_face(0.8f);
   wide.box.h = 50;  // twice as wide as tall
-  const std::vector<tv::FaceDetection> faces = {upright_face(0.95f), wide, upright_face(0.7f)};
+  const std::vector<detector::FaceDetection> faces = {upright_face(0.95f), wide, upright_face(0.7f)};
   const auto strict = observations_from_detections(faces, 400, 400, true);
   ASSERT_EQ(strict.size(), 2u);
   EXPECT_FLOAT_EQ(strict[0].confidence, 0.95f);
@@ -86,7 +86,7 @@ TEST(Observations, StrictSkipsImplausibleFacesAndOffKeepsThem) {
 }
 
 TEST(Observations, AtMostSixtyFourAndNothingForAnEmptyImage) {
-  const std::vector<tv::FaceDetection> many(100, upright_face());
+  const std::vector<detector::FaceDetection> many(100, upright_face());
   EXPECT_EQ(observations_from_detections(many, 400, 400, false).size(), 64u);
   EXPECT_TRUE(observations_from_detections(many, 0, 400, false).empty());
   EXPECT_TRUE(observations_from_detections(many, 400, -1, false).empty());

@@ -18,7 +18,7 @@ std::tm at(int year, int month, int day, int hour, int minute, int second) {
 
 struct LineCase {
   const char* name;
-  perf::PerfFigures figures;
+  framework::perf::PerfFigures figures;
   const char* expected;
 };
 
@@ -41,7 +41,7 @@ TEST(PerfLine, MatchesTheColumnsExactly) {
        "4321.00 ms (max 123456.79)\n"},
   };
   for (const LineCase& c : cases) {
-    EXPECT_EQ(perf::format_perf_line(at(2026, 3, 7, 9, 5, 1), c.name, c.figures), c.expected) << c.name;
+    EXPECT_EQ(framework::perf::format_perf_line(at(2026, 3, 7, 9, 5, 1), c.name, c.figures), c.expected) << c.name;
   }
 }
 

@@ -20,12 +20,12 @@ constexpr double kFrame = 1.0 / 60.0;
 // Frames of 60 fps, each taking cpuMs of the clock between begin and end.
 class LogRun {
  public:
-  explicit LogRun(perf::PerfSources sources, double start = 1000.0) : sources_(std::move(sources)), now_(start) {}
+  explicit LogRun(framework::perf::PerfSources sources, double start = 1000.0) : sources_(std::move(sources)), now_(start) {}
 
   // Answers whether the frame was measured.
   bool frame(double cpuMs = 4.0) {
-    const bool measured = perf::begin_log_frame(log_, now_, switches_, sources_);
-    perf::end_log_frame(log_, now_ + cpuMs / 1000.0, {"Tarn Vistara", 1280, 720, 1.0f});
+    const bool measured = framework::perf::begin_log_frame(log_, now_, switches_, sources_);
+    framework::perf::end_log_frame(log_, now_ + cpuMs / 1000.0, {"Tarn Vistara", 1280, 720, 1.0f});
     now_ += kFrame;
     return measured;
   }
@@ -34,12 +34,12 @@ class LogRun {
   }
 
   double now() const { return now_; }
-  perf::PerfLog& log() { return log_; }
+  framework::perf::PerfLog& log() { return log_; }
 
  private:
-  perf::PerfSources sources_;
-  perf::PerfSwitches switches_;
-  perf::PerfLog log_;
+  framework::perf::PerfSources sources_;
+  framework::perf::PerfSwitches switches_;
+  framework::perf::PerfLog log_;
   double now_;
 };
 
@@ -118,8 +118,8 @@ TEST(PerfLog, WindowWithGpuSamplesAveragesThem) {
   const bool variable = true;
   LogRun run(docs.sources(&variable));
   run.frame();
-  perf::add_gpu_sample(run.log().window, 2.0);
-  perf::add_gpu_sample(run.log().window, 3.5);
+  framework::perf::add_gpu_sample(run.log().window, 2.0);
+  framework::perf::add_gpu_sample(run.log().window, 3.5);
   run.run_until(1006.0);
   const std::vector<std::string> lines = docs.log_lines(0);
   ASSERT_EQ(lines.size(), 1u);

@@ -33,9 +33,9 @@ TEST(PerfSwitches, VariableAndMarkersChooseTheFolder) {
     DocsFolders docs;
     for (size_t f : c.markerFiles) docs.add_marker_file(f);
     for (size_t f : c.markerFolders) docs.add_marker_folder(f);
-    perf::PerfSwitches switches;
+    framework::perf::PerfSwitches switches;
     switches.folder = "stale/";
-    perf::refresh_switches(switches, 100.0, docs.sources(&c.variable));
+    framework::perf::refresh_switches(switches, 100.0, docs.sources(&c.variable));
     EXPECT_EQ(switches.on, c.on) << c.what;
     EXPECT_EQ(switches.folder, c.folder < 0 ? std::string() : docs.folders()[c.folder]) << c.what;
     EXPECT_DOUBLE_EQ(switches.nextCheck, 103.0) << c.what;
@@ -44,8 +44,8 @@ TEST(PerfSwitches, VariableAndMarkersChooseTheFolder) {
 
 TEST(PerfSwitches, VariableWithoutDocumentsFoldersHasNowhereToWrite) {
   const bool variable = true;
-  perf::PerfSwitches switches;
-  perf::refresh_switches(switches, 0.0, {[&] { return variable; }, [] { return std::vector<std::string>(); }});
+  framework::perf::PerfSwitches switches;
+  framework::perf::refresh_switches(switches, 0.0, {[&] { return variable; }, [] { return std::vector<std::string>(); }});
   EXPECT_TRUE(switches.on);
   EXPECT_EQ(switches.folder, "");
 }
@@ -53,22 +53,22 @@ TEST(PerfSwitches, VariableWithoutDocumentsFoldersHasNowhereToWrite) {
 TEST(PerfSwitches, LookedAtAgainOnlyWhenDueOrFarAhead) {
   DocsFolders docs;
   bool variable = false;
-  const perf::PerfSources sources = docs.sources(&variable);
-  perf::PerfSwitches switches;
-  perf::refresh_switches(switches, 50.0, sources);
+  const framework::perf::PerfSources sources = docs.sources(&variable);
+  framework::perf::PerfSwitches switches;
+  framework::perf::refresh_switches(switches, 50.0, sources);
   variable = true;
 
-  perf::refresh_switches(switches, 52.99, sources);
+  framework::perf::refresh_switches(switches, 52.99, sources);
   EXPECT_FALSE(switches.on) << "checked again before three seconds passed";
-  perf::refresh_switches(switches, 53.0, sources);
+  framework::perf::refresh_switches(switches, 53.0, sources);
   EXPECT_TRUE(switches.on);
   EXPECT_DOUBLE_EQ(switches.nextCheck, 56.0);
 
   // A clock that went back would otherwise leave the switches frozen until it caught up.
   variable = false;
-  perf::refresh_switches(switches, 46.0, sources);
+  framework::perf::refresh_switches(switches, 46.0, sources);
   EXPECT_TRUE(switches.on) << "10 s ahead is still plausible";
-  perf::refresh_switches(switches, 45.9, sources);
+  framework::perf::refresh_switches(switches, 45.9, sources);
   EXPECT_FALSE(switches.on);
   EXPECT_DOUBLE_EQ(switches.nextCheck, 48.9);
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace pipeline {
+namespace framework::pipeline {
 namespace {
 
 TEST(FrameFactors, MaskModeFollowsScopeThenMaskSource) {
@@ -59,4 +59,4 @@ TEST(FrameFactors, StabiliseForPersonEdgesOrForTheReveal) {
 }
 
 }  // namespace
-}  // namespace pipeline
+}  // namespace framework::pipeline

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace pipeline {
+namespace framework::pipeline {
 namespace {
 
 TEST(FieldSize, FollowsTheViewportAspectAt480Wide) {
@@ -112,4 +112,4 @@ TEST(BeatClock, GainsOneBarPerWrapOfTheBarPhase) {
 }
 
 }  // namespace
-}  // namespace pipeline
+}  // namespace framework::pipeline
