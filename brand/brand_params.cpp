@@ -29,14 +29,14 @@ constexpr framework::ParamRow<Param> kParams[] = {
 static_assert(framework::rows_follow_ids(kParams));
 
 framework::Declared<Param> declare(Param id, size_t defaultIndex) {
-  framework::ParamSpec spec = param_spec(id);
-  spec.value = static_cast<float>(defaultIndex);
-  return {id, framework::make_param(spec)};
+  framework::ParamDefinition definition = param_definition(id);
+  definition.value = static_cast<float>(defaultIndex);
+  return {id, framework::make_param(definition)};
 }
 
 }  // namespace
 
-const framework::ParamSpec& param_spec(Param id) { return kParams[static_cast<size_t>(id)].spec; }
+const framework::ParamDefinition& param_definition(Param id) { return kParams[static_cast<size_t>(id)].definition; }
 
 Names font_names() {
   Names names;
@@ -50,8 +50,9 @@ std::vector<framework::Declared<Param>> logo_parameters(size_t defaultPlacement)
   std::vector<framework::Declared<Param>> list;
   for (const framework::ParamRow<Param>& row : kParams) {
     if (row.id == Param::font) continue;
-    list.push_back(row.id == Param::logoPlace ? declare(row.id, defaultPlacement)
-                                              : framework::Declared<Param>{row.id, framework::make_param(row.spec)});
+    list.push_back(row.id == Param::logoPlace
+                       ? declare(row.id, defaultPlacement)
+                       : framework::Declared<Param>{row.id, framework::make_param(row.definition)});
   }
   return list;
 }

@@ -13,7 +13,7 @@ namespace brand {
 // Font, then the logo group in host order. The brand text parameter is not a row: the effect names it.
 enum class Param { font, logo, logoPlace, logoSize, logoX, logoY, logoOpacity, count };
 
-const framework::ParamSpec& param_spec(Param id);
+const framework::ParamDefinition& param_definition(Param id);
 
 // The font catalogue's display names, in catalogue order: the Font parameter's elements.
 framework::Names font_names();

@@ -77,7 +77,7 @@ class Branded : public Base {
         this->addParam(std::make_unique<ffgl::ParamText>(textParamName, defaultText));
       }
     }
-    brandParams_[brand::Param::font] = this->findParam(brand::param_spec(brand::Param::font).name);
+    brandParams_[brand::Param::font] = this->findParam(brand::param_definition(brand::Param::font).name);
     if (addFont && brandParams_[brand::Param::font] == framework::kUndeclared) {
       this->declareParam(brand::font_parameter(defaultFontIndex), brandParams_);
     }

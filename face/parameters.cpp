@@ -68,11 +68,11 @@ static_assert(framework::rows_follow_ids(kParams));
 
 }  // namespace
 
-const framework::ParamSpec& param_spec(Param id) { return kParams[static_cast<size_t>(id)].spec; }
+const framework::ParamDefinition& param_definition(Param id) { return kParams[static_cast<size_t>(id)].definition; }
 
 std::vector<framework::Declared<Param>> face_parameters() {
   std::vector<framework::Declared<Param>> list;
-  for (const framework::ParamRow<Param>& row : kParams) list.push_back({row.id, framework::make_param(row.spec)});
+  for (const framework::ParamRow<Param>& row : kParams) list.push_back({row.id, framework::make_param(row.definition)});
   return list;
 }
 

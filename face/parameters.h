@@ -50,7 +50,7 @@ enum class Param {
   count
 };
 
-const framework::ParamSpec& param_spec(Param id);
+const framework::ParamDefinition& param_definition(Param id);
 
 // Style, Palette, ... Card_Spacing: the 39 parameters in declaration order. The Font list is
 // the font catalogue as this process first built it.

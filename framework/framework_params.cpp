@@ -41,7 +41,7 @@ bool is_motion(Param id) {
 
 }  // namespace
 
-const ParamSpec& param_spec(Param id) { return kParams[static_cast<size_t>(id)].spec; }
+const ParamDefinition& param_definition(Param id) { return kParams[static_cast<size_t>(id)].definition; }
 
 MaskDefaults mask_defaults(int32_t maskDefaults) {
   switch (maskDefaults) {
@@ -57,10 +57,10 @@ std::vector<Declared<Param>> framework_parameters(bool motionReveal, bool make3D
   for (const ParamRow<Param>& row : kParams) {
     if (is_motion(row.id) && !motionReveal) continue;
     if (row.id == Param::studio3D && !make3D) continue;
-    ParamSpec spec = row.spec;
-    if (row.id == Param::scope) spec.value = static_cast<float>(mask.scope);
-    if (row.id == Param::maskSource) spec.value = static_cast<float>(mask.maskSource);
-    list.push_back({row.id, make_param(spec)});
+    ParamDefinition definition = row.definition;
+    if (row.id == Param::scope) definition.value = static_cast<float>(mask.scope);
+    if (row.id == Param::maskSource) definition.value = static_cast<float>(mask.maskSource);
+    list.push_back({row.id, make_param(definition)});
   }
   return list;
 }

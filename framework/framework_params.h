@@ -30,7 +30,7 @@ enum class Param {
   count
 };
 
-const ParamSpec& param_spec(Param id);
+const ParamDefinition& param_definition(Param id);
 
 // Default element indices of Scope and Mask_Source for an effect's maskDefaults.
 struct MaskDefaults {

@@ -4,18 +4,20 @@
 
 namespace framework {
 
-std::unique_ptr<ffgl::Param> make_param(const ParamSpec& spec) {
-  switch (spec.kind) {
-    case ParamKind::range: return std::make_unique<ffgl::ParamRange>(spec.name, spec.value, spec.min, spec.max);
+std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition) {
+  switch (definition.kind) {
+    case ParamKind::range:
+      return std::make_unique<ffgl::ParamRange>(definition.name, definition.value, definition.min, definition.max);
     case ParamKind::option: {
-      Names elements = spec.names();
-      const size_t index = static_cast<size_t>(spec.value);
+      Names elements = definition.names();
+      const size_t index = static_cast<size_t>(definition.value);
       const size_t limited = elements.empty() ? 0 : std::min(index, elements.size() - 1);
-      return std::make_unique<ffgl::ParamOption>(spec.name, std::move(elements), limited);
+      return std::make_unique<ffgl::ParamOption>(definition.name, std::move(elements), limited);
     }
-    case ParamKind::toggle: return std::make_unique<ffgl::ParamBool>(spec.name, spec.value > 0.5f);
-    case ParamKind::text: return std::make_unique<ffgl::ParamText>(spec.name, spec.text);
-    case ParamKind::file: return std::make_unique<ffgl::ParamFile>(spec.name, spec.text, spec.names());
+    case ParamKind::toggle: return std::make_unique<ffgl::ParamBool>(definition.name, definition.value > 0.5f);
+    case ParamKind::text: return std::make_unique<ffgl::ParamText>(definition.name, definition.text);
+    case ParamKind::file:
+      return std::make_unique<ffgl::ParamFile>(definition.name, definition.text, definition.names());
   }
   return nullptr;
 }

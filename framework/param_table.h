@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 enum class ParamKind { range, option, toggle, text, file };
 
 // A parameter as the host first sees it.
-struct ParamSpec {
+struct ParamDefinition {
   const char* name;
   ParamKind kind;
   float value;       // a range's default, an option's default index, a toggle's 0 or 1
@@ -32,7 +32,7 @@ struct ParamSpec {
 template <class Id>
 struct ParamRow {
   Id id;
-  ParamSpec spec;
+  ParamDefinition definition;
 };
 
 template <class Id>
@@ -71,7 +71,7 @@ constexpr bool rows_follow_ids(const ParamRow<Id> (&rows)[N]) {
 }
 
 // The parameter object a row declares. An option's default index past its elements picks the last.
-std::unique_ptr<ffgl::Param> make_param(const ParamSpec& spec);
+std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition);
 
 // A parameter object with the id of the row it came from, for the effect to record where it lands.
 template <class Id>

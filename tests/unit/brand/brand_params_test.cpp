@@ -67,7 +67,7 @@ TEST(BrandParameters, TextAndFontAreDeclaredOnlyWhenAskedForAndMissing) {
     EXPECT_EQ(got[want.size()], "Motion_Mode");  // the framework's follow
     // Every brand id sits where its name does, the effect's own Font included.
     for (size_t i = 0; i < static_cast<size_t>(brand::Param::count); ++i) {
-      const std::string name = brand::param_spec(static_cast<brand::Param>(i)).name;
+      const std::string name = brand::param_definition(static_cast<brand::Param>(i)).name;
       const bool declared = std::find(want.begin(), want.end(), name) != want.end();
       EXPECT_EQ(effect.paramIndex(static_cast<brand::Param>(i)),
                 declared ? index_of(effect, name) : framework::kUndeclared)

@@ -22,7 +22,7 @@ template <class Id>
 void expect_declared(const Face& face, const std::string& program) {
   for (size_t i = 0; i < static_cast<size_t>(Id::count); ++i) {
     const auto id = static_cast<Id>(i);
-    const std::string name = param_spec(id).name;
+    const std::string name = param_definition(id).name;
     const ffgl::ParamRecord* record = face.paramRecord(face.paramIndex(id));
     ASSERT_NE(record, nullptr) << name;
     EXPECT_EQ(record->name, name);
@@ -109,7 +109,7 @@ TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(face.setFloatParameter(face.paramIndex(c.id), c.value), ffgl::FF_SUCCESS);
-    EXPECT_EQ((face.*c.read)(), c.expected) << face::param_spec(c.id).name << " " << c.value;
+    EXPECT_EQ((face.*c.read)(), c.expected) << face::param_definition(c.id).name << " " << c.value;
   }
 
   const ffgl::FFUInt32 strict = face.paramIndex(Param::strictFaces);

@@ -53,7 +53,7 @@ TEST(FrameworkSetup, MotionAnd3DParametersFollowTheEffectsChoice) {
     // Every id sits where its name does; those left out have no index.
     for (size_t i = 0; i < static_cast<size_t>(Param::count); ++i) {
       const auto id = static_cast<Param>(i);
-      const std::string name = framework::param_spec(id).name;
+      const std::string name = framework::param_definition(id).name;
       const bool declared = std::find(want.begin(), want.end(), name) != want.end();
       EXPECT_EQ(effect.paramIndex(id), declared ? index_of(effect, name) : framework::kUndeclared) << name;
     }
@@ -74,10 +74,10 @@ TEST(FrameworkSetup, DefaultsAndRanges) {
                         {Param::edgeSmooth, 0.8f, 0, 1, 0}, {Param::inertia, 1, 0, 2, 0},
                         {Param::lumaKey, 0.12f, 0, 1, 0},   {Param::renderScale, 0, 0, 1, 4}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(framework::param_spec(c.id).name);
+    SCOPED_TRACE(framework::param_definition(c.id).name);
     const ffgl::ParamRecord* record = effect.paramRecord(effect.paramIndex(c.id));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->name, framework::param_spec(c.id).name);
+    EXPECT_EQ(record->name, framework::param_definition(c.id).name);
     EXPECT_EQ(record->defaultValue, c.value);
     EXPECT_EQ(record->min, c.min);
     EXPECT_EQ(record->max, c.max);
