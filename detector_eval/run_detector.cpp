@@ -11,7 +11,8 @@ std::vector<ScoredBox> detect_in(const BgrImage& picture, detector::DetectionSiz
   const float sx = float(picture.width) / float(size.width);
   const float sy = float(picture.height) / float(size.height);
   std::vector<ScoredBox> out;
-  for (const detector::FaceDetection& f : detector::detect_faces(small.pixels.data(), small.width, small.height, small.row_step())) {
+  for (const detector::FaceDetection& f :
+       detector::detect_faces(small.pixels.data(), small.width, small.height, small.row_step())) {
     ScoredBox b;
     b.score = f.score;
     b.x = float(f.box.x) * sx;

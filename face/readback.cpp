@@ -67,9 +67,11 @@ bool Readback::start(const ReadbackInput& input, const ReadbackSettings& setting
       input.height <= 0) {
     return false;
   }
-  const detector::DetectionSize size = detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
+  const detector::DetectionSize size =
+      detection_size(settings.viewportWidth, settings.viewportHeight, settings.detection);
   if (!target_.made() || target_.width != size.width || target_.height != size.height) {
-    if (!framework::pipeline::create_target(target_, size.width, size.height, framework::pipeline::kPicture)) return false;
+    if (!framework::pipeline::create_target(target_, size.width, size.height, framework::pipeline::kPicture))
+      return false;
   }
 
   if (packBuffer_ == 0) glGenBuffers(1, &packBuffer_);

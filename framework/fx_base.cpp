@@ -68,9 +68,12 @@ ffgl::ClockStep FXBase::advanceClock() {
 }
 
 FFUInt32 FXBase::setupGL() {
-  const std::string state = config.useState ? framework::pipeline::complete_effect_text(*this, stateText_) : std::string();
-  const std::string pre = config.usePrePass ? framework::pipeline::complete_effect_text(*this, prePassText_) : std::string();
-  return framework::pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS : FF_FAIL;
+  const std::string state =
+      config.useState ? framework::pipeline::complete_effect_text(*this, stateText_) : std::string();
+  const std::string pre =
+      config.usePrePass ? framework::pipeline::complete_effect_text(*this, prePassText_) : std::string();
+  return framework::pipeline::compile_programs(pipeline_.programs, pipelineSwitches(), state, pre) ? FF_SUCCESS
+                                                                                                   : FF_FAIL;
 }
 
 void FXBase::releaseGL() {
@@ -105,7 +108,8 @@ framework::pipeline::FrameValues FXBase::frameValues() const {
   return v;
 }
 
-framework::debris::StepInputs FXBase::debrisInputs(const framework::pipeline::Switches& switches, const framework::pipeline::FrameValues& values) const {
+framework::debris::StepInputs FXBase::debrisInputs(const framework::pipeline::Switches& switches,
+                                                   const framework::pipeline::FrameValues& values) const {
   const framework::pipeline::Fields& fields = pipeline_.fields;
   framework::debris::StepInputs in;
   in.dt = fields.clock.fieldDt;
@@ -214,8 +218,8 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   // below full scale it draws into a pooled target and is scaled up afterwards.
   framework::perf::pass_mark(framework::perf::kMarkMain);
   const RenderTarget* offscreen = nullptr;
-  const bool debris =
-      values.material != 0 && values.debris > 0.001f && framework::debris::debris_prepare(debris_, scaled.width, scaled.height);
+  const bool debris = values.material != 0 && values.debris > 0.001f &&
+                      framework::debris::debris_prepare(debris_, scaled.width, scaled.height);
   if (debris) {
     offscreen = &debris_.outputTarget();
     drop_pooled_target(ps.scaled);
@@ -254,7 +258,8 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   return FF_SUCCESS;
 }
 
-void FXBase::drawMainPass(const framework::pipeline::Switches& switches, const framework::pipeline::RenderTarget* offscreen,
+void FXBase::drawMainPass(const framework::pipeline::Switches& switches,
+                          const framework::pipeline::RenderTarget* offscreen,
                           const framework::pipeline::MainPassInputs& in) {
   std::optional<ffgl::ScopedFBOBinding> framebuffer;
   std::optional<ffgl::ScopedViewport> view;

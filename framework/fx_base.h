@@ -94,7 +94,8 @@ class FXBase : public ffgl::Effect {
   framework::pipeline::FrameValues frameValues() const;
   // Seconds between history captures: the effect's Delay parameter (at least 0.02) if it has one.
   float historyInterval() const;
-  framework::debris::StepInputs debrisInputs(const framework::pipeline::Switches& switches, const framework::pipeline::FrameValues& values) const;
+  framework::debris::StepInputs debrisInputs(const framework::pipeline::Switches& switches,
+                                             const framework::pipeline::FrameValues& values) const;
   void drawMainPass(const framework::pipeline::Switches& switches, const framework::pipeline::RenderTarget* offscreen,
                     const framework::pipeline::MainPassInputs& in);
 

@@ -33,7 +33,7 @@ double median_height(const detector_eval::LabelImage& picture) {
 // The `skip`-th dev picture (in the dev list's order) whose faces all pass `face_ok`, with between
 // `least` and `most` faces and no ignore regions, so nothing face-like in it goes unlabelled.
 const detector_eval::LabelImage* pick(const std::vector<const detector_eval::LabelImage*>& dev, int least, int most,
-                           const std::function<bool(const detector_eval::LabelFace&)>& face_ok, int skip) {
+                                      const std::function<bool(const detector_eval::LabelFace&)>& face_ok, int skip) {
   for (const detector_eval::LabelImage* p : dev) {
     const int n = static_cast<int>(p->faces.size());
     if (n < least || n > most) continue;

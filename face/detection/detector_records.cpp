@@ -27,8 +27,8 @@ bool plausible_face(const detector::FaceDetection& face) {
          std::fabs(ly - ry) <= 0.45f * bh;                          // eyes level
 }
 
-std::vector<FaceObservation> observations_from_detections(const std::vector<detector::FaceDetection>& faces, int32_t width,
-                                                          int32_t height, bool strict) {
+std::vector<FaceObservation> observations_from_detections(const std::vector<detector::FaceDetection>& faces,
+                                                          int32_t width, int32_t height, bool strict) {
   std::vector<FaceObservation> out;
   if (width <= 0 || height <= 0) return out;
   const size_t count = std::min(faces.size(), size_t(kMaxObservations));

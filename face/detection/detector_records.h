@@ -18,7 +18,7 @@ bool plausible_face(const detector::FaceDetection& face);
 
 // The first 64 faces found in a width x height image, best first, as observations of it; under
 // `strict` implausible faces are skipped.
-std::vector<FaceObservation> observations_from_detections(const std::vector<detector::FaceDetection>& faces, int32_t width,
-                                                          int32_t height, bool strict);
+std::vector<FaceObservation> observations_from_detections(const std::vector<detector::FaceDetection>& faces,
+                                                          int32_t width, int32_t height, bool strict);
 
 }  // namespace face

@@ -29,7 +29,8 @@ struct Drawing : DebrisTest {
 
   // Every tile of the atlas one colour.
   void paint_atlas(Vec4 colour) {
-    pipeline_test::upload(state_.atlases[state_.current], Grid(framework::debris::kAtlasWidth, framework::debris::kAtlasHeight, colour));
+    pipeline_test::upload(state_.atlases[state_.current],
+                          Grid(framework::debris::kAtlasWidth, framework::debris::kAtlasHeight, colour));
   }
 
   // Pixels where the output's alpha exceeds half of its largest value within r pixels of (px, py).

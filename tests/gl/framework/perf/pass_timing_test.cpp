@@ -96,7 +96,8 @@ TEST_F(PassTimes, WholeFramesBeginEveryMarkAndKeepTheHostState) {
     target.bind();
     const tv_test::GLState before = tv_test::capture_gl_state();
     testing::internal::CaptureStderr();
-    for (int frame = 0; frame < framework::perf::kPassReportFrames; ++frame) ASSERT_EQ(host.process(id, target), ffgl::FF_SUCCESS);
+    for (int frame = 0; frame < framework::perf::kPassReportFrames; ++frame)
+      ASSERT_EQ(host.process(id, target), ffgl::FF_SUCCESS);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(tv_test::capture_gl_state(), before);
     EXPECT_EQ(running_elapsed_query(), 0);

@@ -55,8 +55,8 @@ struct FieldPass : PassTest {
     glDeleteTextures(1, &input);
     input = make_texture(picture);
     EXPECT_TRUE(create_target(field, picture.width / 2, picture.height / 2, kField));
-    framework::pipeline::mask_pass(field, programs_.mask, input, 1, 1, {field.width, field.height}, static_cast<float>(mode), key,
-                        quad_);
+    framework::pipeline::mask_pass(field, programs_.mask, input, 1, 1, {field.width, field.height},
+                                   static_cast<float>(mode), key, quad_);
     return read_back(field);
   }
 };

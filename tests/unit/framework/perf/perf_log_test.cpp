@@ -20,7 +20,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Frames of 60 fps, each taking cpuMs of the clock between begin and end.
 class LogRun {
  public:
-  explicit LogRun(framework::perf::PerfSources sources, double start = 1000.0) : sources_(std::move(sources)), now_(start) {}
+  explicit LogRun(framework::perf::PerfSources sources, double start = 1000.0)
+      : sources_(std::move(sources)), now_(start) {}
 
   // Answers whether the frame was measured.
   bool frame(double cpuMs = 4.0) {

@@ -45,7 +45,8 @@ TEST(PerfSwitches, VariableAndMarkersChooseTheFolder) {
 TEST(PerfSwitches, VariableWithoutDocumentsFoldersHasNowhereToWrite) {
   const bool variable = true;
   framework::perf::PerfSwitches switches;
-  framework::perf::refresh_switches(switches, 0.0, {[&] { return variable; }, [] { return std::vector<std::string>(); }});
+  framework::perf::refresh_switches(switches, 0.0,
+                                    {[&] { return variable; }, [] { return std::vector<std::string>(); }});
   EXPECT_TRUE(switches.on);
   EXPECT_EQ(switches.folder, "");
 }
