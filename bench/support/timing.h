@@ -21,6 +21,14 @@ inline double thread_cpu_ms() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The processor time of every thread of the process in milliseconds: on a software GL renderer its
+// drawing threads too.
+inline double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // The p quantile (0..1) of v by nearest rank; v is not empty.
 inline double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());

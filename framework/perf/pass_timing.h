@@ -35,12 +35,19 @@ void begin_mark(PassTiming& timing, PassMark mark);
 // "passes ms:" line of the averages to out and starts the sums again.
 void end_pass_frame(PassTiming& timing, FILE* out);
 
+// A benchmark's clock on the stretches: called at every mark and, with kPassMarks, at the frame's
+// end. Null in a host; set before any frame and left alone while frames run.
+using MarkObserver = void (*)(int mark);
+inline MarkObserver g_markObserver = nullptr;
+
 // The calls the frame makes: nothing but a flag test when the timing is off.
 inline void pass_mark(PassMark mark) {
+  if (g_markObserver) g_markObserver(mark);
   PassTiming& timing = process_pass_timing();
   if (timing.on) begin_mark(timing, mark);
 }
 inline void pass_frame_end() {
+  if (g_markObserver) g_markObserver(kPassMarks);
   PassTiming& timing = process_pass_timing();
   if (timing.on) end_pass_frame(timing, stderr);
 }
