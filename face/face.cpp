@@ -22,10 +22,16 @@ Face::Face() {
   // the whole effect does not.
   config.motionFields = true;
   config.genericInertia = false;
+  // The styles draw from the tracked faces and the picture, never from the body's fields.
+  config.effectReadsFields = false;
   setupEffect(face::face_effect_text(), true, 6, 2);
 }
 
 long Face::style() const { return option(Param::style); }
+
+uint32_t Face::effectVariant() const { return static_cast<uint32_t>(style()); }
+
+std::string Face::effectVariantDefines(uint32_t variant) const { return face::one_style_defines(variant); }
 
 long Face::detection() const { return std::clamp(option(Param::detection), 0L, face::kDetectionClasses - 1); }
 

@@ -53,6 +53,10 @@ class Face : public Branded<FXBase> {
   // Open to subclasses that place faces without the detector, as the benchmarks do.
   face::Tracker tracker_;
 
+  // Each frame's program holds only the style it draws.
+  uint32_t effectVariant() const override;
+  std::string effectVariantDefines(uint32_t variant) const override;
+
  private:
   long option(face::Param id) const { return optionIndex(faceParams_[id]); }
   face::TrackerSettings trackerSettings() const;

@@ -33,15 +33,16 @@ std::string style_constants() {
 }
 
 // Each style with a function of its own is asked for by its constant; the first style's function
-// draws the rest.
+// draws the rest. With FACE_ONE_STYLE defined only that function is called, and the compiler drops
+// the others.
 std::string style_choice() {
   const std::string fallback = kStyles[0].function;
-  std::string text = "vec4 faceStyle(FacePixel f) {\n";
+  std::string text = "vec4 faceStyle(FacePixel f) {\n#ifdef FACE_ONE_STYLE\n    return FACE_ONE_STYLE(f);\n#else\n";
   for (const StyleRow& row : kStyles) {
     if (row.function == fallback) continue;
     text += "    if (f.style == " + style_constant(row.style) + ") return " + row.function + "(f);\n";
   }
-  text += "    return " + fallback + "(f);\n}\n";
+  text += "    return " + fallback + "(f);\n#endif\n}\n";
   return text;
 }
 
@@ -53,6 +54,11 @@ const std::string& face_effect_text() {
                                   framework::join_parts(kFaceStyleParts, std::size(kFaceStyleParts)) + style_choice() +
                                   "\n" + framework::join_parts({tv_face_main_glsl});
   return text;
+}
+
+std::string one_style_defines(uint32_t style) {
+  const StyleRow& row = style < std::size(kStyles) ? kStyles[style] : kStyles[0];
+  return std::string("#define FACE_ONE_STYLE ") + row.function + "\n";
 }
 
 }  // namespace face

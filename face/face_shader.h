@@ -3,11 +3,16 @@
 // made from the style table, and the entry point.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace face {
 
 // Begins "#define MAXF 24".
 const std::string& face_effect_text();
+
+// The line that makes face_effect_text draw only the style of that Style value (a value outside the
+// list, as the shader, the first style): the others are left out of the program.
+std::string one_style_defines(uint32_t style);
 
 }  // namespace face

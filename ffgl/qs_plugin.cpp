@@ -64,52 +64,73 @@ FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
 
 bool Plugin::buildGL() {
   if (!gl::load_entry_points()) return false;
-  program_ = acquire_program(kVertexText, complete_fragment_text(inputDeclarations(), params_, fragmentText_));
-  if (program_ == 0 || !quad_.initialise()) return false;
-  standard_.time = glGetUniformLocation(program_, "time");
-  standard_.deltaTime = glGetUniformLocation(program_, "deltaTime");
-  standard_.frame = glGetUniformLocation(program_, "frame");
-  standard_.resolution = glGetUniformLocation(program_, "resolution");
-  standard_.bpm = glGetUniformLocation(program_, "bpm");
-  standard_.phase = glGetUniformLocation(program_, "phase");
-  paramLocations_.clear();
-  for (const auto& param : params_) paramLocations_.push_back(glGetUniformLocation(program_, param->name().c_str()));
+  current_ = mainProgramFor(programVariant());
+  if (!current_ || !quad_.initialise()) return false;
   return setupGL() == FF_SUCCESS;
 }
 
-void Plugin::releaseMainProgram() {
-  release_program(program_);
-  program_ = 0;
-  paramLocations_.clear();
-  standard_ = StandardLocations{};
+const Plugin::MainProgram* Plugin::mainProgramFor(uint32_t variant) {
+  for (const auto& built : programs_) {
+    if (built->variant == variant) return built->program != 0 ? built.get() : nullptr;
+  }
+  auto main = std::make_unique<MainProgram>();
+  main->variant = variant;
+  main->program = acquire_program(kVertexText, complete_fragment_text(inputDeclarations(), params_, variantText(variant)));
+  const GLuint program = main->program;
+  if (program == 0) {
+    // Kept as failed: building it again every frame would stall the host each time.
+    programs_.push_back(std::move(main));
+    return nullptr;
+  }
+  main->standard.time = glGetUniformLocation(program, "time");
+  main->standard.deltaTime = glGetUniformLocation(program, "deltaTime");
+  main->standard.frame = glGetUniformLocation(program, "frame");
+  main->standard.resolution = glGetUniformLocation(program, "resolution");
+  main->standard.bpm = glGetUniformLocation(program, "bpm");
+  main->standard.phase = glGetUniformLocation(program, "phase");
+  for (const auto& param : params_) main->paramLocations.push_back(glGetUniformLocation(program, param->name().c_str()));
+  programs_.push_back(std::move(main));
+  return programs_.back().get();
+}
+
+void Plugin::releaseMainPrograms() {
+  for (const auto& main : programs_) {
+    if (main->program != 0) release_program(main->program);
+  }
+  programs_.clear();
+  current_ = nullptr;
 }
 
 FFUInt32 Plugin::deInitGL() {
-  releaseMainProgram();
+  releaseMainPrograms();
   quad_.release();
   releaseGL();
   return FF_SUCCESS;
 }
 
-void Plugin::setUniforms() const {
-  glUniform1f(standard_.time, clock_.time);
-  glUniform1f(standard_.deltaTime, clock_.deltaTime);
-  glUniform1i(standard_.frame, frame_);
-  glUniform2f(standard_.resolution, static_cast<float>(viewport().width), static_cast<float>(viewport().height));
-  glUniform1f(standard_.bpm, bpm());
-  glUniform1f(standard_.phase, barPhase());
-  for (size_t i = 0; i < params_.size(); ++i) params_[i]->setUniform(paramLocations_[i]);
+void Plugin::setUniforms(const MainProgram& main) const {
+  const StandardLocations& standard = main.standard;
+  glUniform1f(standard.time, clock_.time);
+  glUniform1f(standard.deltaTime, clock_.deltaTime);
+  glUniform1i(standard.frame, frame_);
+  glUniform2f(standard.resolution, static_cast<float>(viewport().width), static_cast<float>(viewport().height));
+  glUniform1f(standard.bpm, bpm());
+  glUniform1f(standard.phase, barPhase());
+  for (size_t i = 0; i < params_.size(); ++i) params_[i]->setUniform(main.paramLocations[i]);
 }
 
 FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
-  if (program_ == 0) return FF_FAIL;
+  if (!current_) return FF_FAIL;
   if (!connected()) connect();
   // Wraps instead of overflowing after 2^31 frames.
   frame_ = static_cast<int32_t>(static_cast<uint32_t>(frame_) + 1u);
   clock_ = advanceClock();
 
-  ffgl::ScopedShaderProgramActivation active(program_);
-  setUniforms();
+  const MainProgram* main = mainProgramFor(programVariant());
+  if (!main) return FF_FAIL;
+  current_ = main;
+  ffgl::ScopedShaderProgramActivation active(main->program);
+  setUniforms(*main);
   updateFrame();
   const FFUInt32 result = renderFrame(frame);
   for (const auto& param : params_) param->endFrame();

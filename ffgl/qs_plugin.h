@@ -45,7 +45,8 @@ class Plugin : public CFFGLPlugin {
   int32_t frame() const { return frame_; }
   float time() const { return clock_.time; }
   float deltaTime() const { return clock_.deltaTime; }
-  GLuint mainProgram() const { return program_; }
+  // The main program of the frame being drawn (of the last one between frames).
+  GLuint mainProgram() const { return current_ ? current_->program : 0; }
   // The declared parameters in order: their uniforms serve any further program of the effect.
   const std::vector<std::unique_ptr<Param>>& params() const { return params_; }
   const ffgl::FFGLScreenQuad& quad() const { return quad_; }
@@ -60,6 +61,15 @@ class Plugin : public CFFGLPlugin {
 
   // Advances the effect clock; runs once per frame, after the frame counter is incremented.
   virtual ClockStep advanceClock() = 0;
+
+  // Variants of the main program. A software GL runs every branch of a program, taken or not, so
+  // an effect whose parameters switch whole branches off draws each frame with a program built for
+  // its parameters: programVariant names the one the coming frame needs (read before its uniforms
+  // are set), variantText gives that program's fragment text in place of setFragmentShader's.
+  // Each variant is built on first use and kept for the instance's life; the one for the
+  // parameters at initialisation is built then, so a text that does not compile fails it.
+  virtual uint32_t programVariant() const { return 0; }
+  virtual std::string variantText(uint32_t variant) const { return (void)variant, fragmentText_; }
   // Declarations between the standard header and the parameter uniforms.
   virtual std::string inputDeclarations() const { return {}; }
 
@@ -71,19 +81,26 @@ class Plugin : public CFFGLPlugin {
   struct StandardLocations {
     GLint time = -1, deltaTime = -1, frame = -1, resolution = -1, bpm = -1, phase = -1;
   };
+  struct MainProgram {
+    uint32_t variant = 0;
+    GLuint program = 0;
+    StandardLocations standard;
+    std::vector<GLint> paramLocations;  // per parameter object
+  };
 
   const Slot* slot(ffgl::FFUInt32 index) const;
   // The GL initialisation up to and including setupGL; false at the first failure.
   bool buildGL();
-  void releaseMainProgram();
-  void setUniforms() const;
+  // The program of variant, built when it is new; null when it does not build.
+  const MainProgram* mainProgramFor(uint32_t variant);
+  void releaseMainPrograms();
+  void setUniforms(const MainProgram& main) const;
 
   std::vector<std::unique_ptr<Param>> params_;
   std::vector<Slot> slots_;  // one per host parameter index
   std::string fragmentText_;
-  GLuint program_ = 0;
-  StandardLocations standard_;
-  std::vector<GLint> paramLocations_;  // per parameter object
+  std::vector<std::unique_ptr<MainProgram>> programs_;
+  const MainProgram* current_ = nullptr;
   ffgl::FFGLScreenQuad quad_;
   int32_t frame_ = 0;
   ClockStep clock_;

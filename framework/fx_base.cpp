@@ -33,6 +33,7 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
   for (FFUInt32 i = 0; i < paramCount(); ++i)
     setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
+  effectText_ = effectText;
   mainText_ =
       framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields}, programExtension);
   setFragmentShader(mainText_);
@@ -60,6 +61,28 @@ long FXBase::optionIndex(FFUInt32 index, long absent) const {
 std::string FXBase::paramText(FFUInt32 index) const {
   const char* text = getTextParameter(index);
   return text ? text : "";
+}
+
+framework::ProgramSwitches FXBase::liveSwitches() const {
+  using framework::Param;
+  // The same tests as the wrapper's, on the same values its uniforms get.
+  framework::ProgramSwitches live;
+  live.genericInertia = config.genericInertia && frameworkValue(Param::inertia, 0.0f) > 0.0f;
+  live.make3D = make3D && frameworkValue(Param::studio3D, 0.0f) > 0.001f;
+  live.motionFields = config.motionFields && frameworkValue(Param::motionMode, 0.0f) > 0.5f &&
+                      frameworkValue(Param::motion, 0.0f) > 0.001f;
+  return live;
+}
+
+uint32_t FXBase::programVariant() const {
+  const framework::ProgramSwitches live = liveSwitches();
+  return (live.genericInertia ? 1u : 0u) | (live.make3D ? 2u : 0u) | (live.motionFields ? 4u : 0u) |
+         effectVariant() << 3;
+}
+
+std::string FXBase::variantText(uint32_t variant) const {
+  const framework::ProgramSwitches live{(variant & 1u) != 0, (variant & 2u) != 0, (variant & 4u) != 0};
+  return effectVariantDefines(variant >> 3) + framework::main_program_text(effectText_, live, programExtension);
 }
 
 ffgl::ClockStep FXBase::advanceClock() {
@@ -95,6 +118,7 @@ framework::pipeline::FrameValues FXBase::frameValues() const {
   v.motion = frameworkValue(Param::motion, v.motion);
   v.motionSens = frameworkValue(Param::motionSens, v.motionSens);
   v.motionDecay = frameworkValue(Param::motionDecay, v.motionDecay);
+  v.studio3D = frameworkValue(Param::studio3D, v.studio3D);
   v.debris = frameworkValue(Param::debris, v.debris);
   v.collide = frameworkValue(Param::collide, v.collide);
   v.ground = frameworkValue(Param::ground, v.ground);
@@ -188,9 +212,10 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   fields.inertiaPreFilter = bigOutput && values.inertia > 0;
   fields.aspYX = static_cast<float>(view.height) / static_cast<float>(std::max(1, view.width));
   framework::perf::pass_mark(framework::perf::kMarkFields);
-  run_field_passes(ps.fields, ps.programs, switches, fields, quad());
+  const bool debrisWanted = values.material != 0 && values.debris > 0.001f;
+  run_field_passes(ps.fields, ps.programs, fields, field_readers(switches, values, make3D, debrisWanted),
+                   quad());
   framework::perf::pass_mark(framework::perf::kMarkHist);
-  afterFieldPasses();
 
   EffectPassInputs memory;
   memory.source = source;
@@ -218,8 +243,7 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   // below full scale it draws into a pooled target and is scaled up afterwards.
   framework::perf::pass_mark(framework::perf::kMarkMain);
   const RenderTarget* offscreen = nullptr;
-  const bool debris = values.material != 0 && values.debris > 0.001f &&
-                      framework::debris::debris_prepare(debris_, scaled.width, scaled.height);
+  const bool debris = debrisWanted && framework::debris::debris_prepare(debris_, scaled.width, scaled.height);
   if (debris) {
     offscreen = &debris_.outputTarget();
     drop_pooled_target(ps.scaled);

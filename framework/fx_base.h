@@ -38,7 +38,6 @@ class FXBase : public ffgl::Effect {
   // effect binds the uniforms of its program extension around the effect's.
   virtual void bindEffectUniforms(GLuint program) { (void)program; }
   virtual void unbindEffectUniforms(GLuint program) { (void)program; }
-  virtual void afterFieldPasses() {}
   virtual void bindExtensionUniforms(GLuint program) { (void)program; }
   virtual void unbindExtensionUniforms(GLuint program) { (void)program; }
 
@@ -88,7 +87,18 @@ class FXBase : public ffgl::Effect {
 
   ffgl::ClockStep advanceClock() override;
 
+  // The effect's own share of the main program's variant (see programVariant): a value naming the
+  // branches its parameters take, and the #define lines that leave the others out of its text.
+  virtual uint32_t effectVariant() const { return 0; }
+  virtual std::string effectVariantDefines(uint32_t variant) const { return (void)variant, std::string(); }
+
+  uint32_t programVariant() const override;
+  std::string variantText(uint32_t variant) const override;
+
  private:
+  // The wrapper's branches the frame's parameters take (sway, relief, reveal); the others are
+  // compiled out of the frame's program.
+  framework::ProgramSwitches liveSwitches() const;
   framework::pipeline::Switches pipelineSwitches() const;
   float frameworkValue(framework::Param id, float absent) const { return paramValue(paramIndex(id), absent); }
   framework::pipeline::FrameValues frameValues() const;
@@ -102,7 +112,7 @@ class FXBase : public ffgl::Effect {
   framework::ParamIndices<framework::Param> frameworkParams_;
   ffgl::FFUInt32 delayParam_ = framework::kUndeclared;
   framework::EffectClock clock_;
-  std::string mainText_, prePassText_, stateText_;
+  std::string effectText_, mainText_, prePassText_, stateText_;
   framework::pipeline::PipelineState pipeline_;
   framework::debris::DebrisState debris_;
   framework::perf::FramePerf perf_;

@@ -1,9 +1,11 @@
 // What each face style costs a whole frame at 1920 x 1080 on the machine's GL. Three Face instances
 // with detection off and the same settings hold no face, the first placed face and all eight; each
 // round renders one frame of the instance without faces (the baseline), then, for every style in
-// turn, one frame with one face and one with eight. A frame's time is the wall time of the frame
-// call and of the glFinish after it: on a software GL the GPU's work is processor work too.
-// Reports, from this one run, the median per configuration and its ratio to the baseline.
+// turn, one frame with one face and one with eight. A frame's cost is the processor time of the
+// whole process over the frame call and the glFinish after it: on a software GL the GPU's work is
+// processor work of its threads, and processor time, unlike wall time, does not grow when other
+// programs share the machine. Each frame is divided by the same round's baseline frame, so a drift
+// in the machine's speed cancels; the table gives the median of those ratios over the rounds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +26,7 @@ namespace {
 
 using namespace ffgl;
 
-constexpr int kWidth = 1920, kHeight = 1080, kWarmup = 2;
+constexpr int kWidth = 1920, kHeight = 1080, kWarmup = 2, kDefaultRounds = 9;
 constexpr int kFaceCounts[3] = {0, 1, bench::kPlacedFaces};
 
 // Face with detection switched off, holding the tracks it was given: its frame goes straight to
@@ -65,7 +67,7 @@ GLint face_count_uniform(const Face& face) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
   const auto context = bench::open_gl("style_cost");
   if (!context) return 1;
   const std::vector<unsigned char> pixels = input_picture();
@@ -104,10 +106,11 @@ int main(int argc, char** argv) {
     dispatcher.call(FF_SET_TIME, mixed_pointer(&now), ids[c]);
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, kWidth, kHeight);
-    const double w0 = bench::wall_ms();
+    glFinish();
+    const double c0 = bench::process_cpu_ms();
     dispatcher.call(FF_PROCESS_OPENGL, mixed_pointer(&frame), ids[c]);
     glFinish();
-    const double ms = bench::wall_ms() - w0;
+    const double ms = bench::process_cpu_ms() - c0;
     drawn[c] = face_count_uniform(*instances[static_cast<size_t>(c)]);
     return ms;
   };
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> baseline;
   std::vector<std::vector<double>> one(styles.size()), eight(styles.size());
+  std::vector<std::vector<double>> oneRatio(styles.size()), eightRatio(styles.size());
   double now = 0;
   for (int round = 0; round < kWarmup + frames; ++round) {
     now += 1.0 / 60;
@@ -132,18 +136,22 @@ int main(int argc, char** argv) {
       if (!kept) continue;
       one[s].push_back(t1);
       eight[s].push_back(t8);
+      oneRatio[s].push_back(t1 / b);
+      eightRatio[s].push_back(t8 / b);
     }
   }
 
   const double base = median(baseline);
-  std::printf("Face styles at %d x %d on %s: median of %d frames each (frame call + glFinish), in rounds\n", kWidth,
+  std::printf("Face styles at %d x %d on %s: %d rounds, processor ms of the frame call + glFinish\n", kWidth,
               kHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)), frames);
   std::printf("faces the style program was given: %d, %d, %d\n", drawn[0], drawn[1], drawn[2]);
-  std::printf("baseline, no faces (Style %s): %.2f ms\n\n", styles[static_cast<size_t>(baseline_style)].c_str(), base);
+  std::printf("baseline, no faces (Style %s): median %.2f ms\n", styles[static_cast<size_t>(baseline_style)].c_str(),
+              base);
+  std::printf("ratio: the median over the rounds of the frame's cost over the same round's baseline frame\n\n");
   std::printf("  %-14s %11s %9s %11s %9s\n", "style", "1 face ms", "ratio", "8 faces ms", "ratio");
   for (size_t s = 0; s < styles.size(); ++s) {
-    const double m1 = median(one[s]), m8 = median(eight[s]);
-    std::printf("  %-14s %11.2f %9.2f %11.2f %9.2f\n", styles[s].c_str(), m1, m1 / base, m8, m8 / base);
+    std::printf("  %-14s %11.2f %9.2f %11.2f %9.2f\n", styles[s].c_str(), median(one[s]), median(oneRatio[s]),
+                median(eight[s]), median(eightRatio[s]));
   }
 
   for (int c = 0; c < 3; ++c) dispatcher.call(FF_DEINSTANTIATE_GL, mixed_uint(0), ids[c]);

@@ -118,17 +118,29 @@ void inertia_pass(const RenderTarget& target, const RenderTarget& physics, GLuin
   draw_into(target, program, quad);
 }
 
-void run_field_passes(Fields& f, const Programs& p, const Switches& switches, const FieldPassInputs& in,
+void run_field_passes(Fields& f, const Programs& p, const FieldPassInputs& in, const FieldReaders& readers,
                       const ffgl::FFGLScreenQuad& quad) {
   const FrameFactors& k = in.factors;
-  mask_pass(f.mask, p.mask, in.source, in.maxU, in.maxV, f.size, k.maskMode, in.lumaKey, quad);
-  blur_passes(f.mask, f.blurScratch, p.blur, quad);
-  smoothing_pass(f.smoothed, f.mask, p.smoothing, in.edgeSmooth > 0.001f ? 1.0f - k.edgeKeep : 1.0f, quad);
-  if (switches.motionFields)
+  if (readers.smoothed) {
+    mask_pass(f.mask, p.mask, in.source, in.maxU, in.maxV, f.size, k.maskMode, in.lumaKey, quad);
+    blur_passes(f.mask, f.blurScratch, p.blur, quad);
+    smoothing_pass(f.smoothed, f.mask, p.smoothing, in.edgeSmooth > 0.001f ? 1.0f - k.edgeKeep : 1.0f, quad);
+  } else {
+    f.smoothed.restart();
+  }
+  if (readers.motion) {
     motion_pass(f.motion, p.motion, in.source, in.maxU, in.maxV, in.motionSens, k.motionDecay, quad);
+  } else {
+    f.motion.restart();
+  }
   advance_field_clock(f.clock, in.hostTime);
-  physics_passes(f.physics, f.spring, f.smoothed.newest(), p.physics, f.clock.fieldDt, in.inertia, quad);
-  if (in.inertiaPreFilter && f.inertia.made()) inertia_pass(f.inertia, f.physics.newest(), p.inertia, in.aspYX, quad);
+  if (readers.physics) {
+    physics_passes(f.physics, f.spring, f.smoothed.newest(), p.physics, f.clock.fieldDt, in.inertia, quad);
+    if (in.inertiaPreFilter && f.inertia.made()) inertia_pass(f.inertia, f.physics.newest(), p.inertia, in.aspYX, quad);
+  } else {
+    f.physics.restart();
+    f.spring.restart();
+  }
 }
 
 }  // namespace framework::pipeline

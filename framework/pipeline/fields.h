@@ -37,8 +37,10 @@ struct FieldPassInputs {
 };
 
 // Mask, both blurs, smoothing, motion, the field clock, both physics stages and (when asked)
-// the inertia pre-filter, in that order. Leaves the caller's framebuffer and viewport.
-void run_field_passes(Fields& fields, const Programs& programs, const Switches& switches, const FieldPassInputs& in,
+// the inertia pre-filter, in that order, each only when read. A field left out restarts its
+// warm-up, so it comes back as on a first frame rather than from a stale past. The clock runs
+// every frame. Leaves the caller's framebuffer and viewport.
+void run_field_passes(Fields& fields, const Programs& programs, const FieldPassInputs& in, const FieldReaders& readers,
                       const ffgl::FFGLScreenQuad& quad);
 
 // The passes one by one, for the frame and for tests of each formula.

@@ -17,4 +17,16 @@ FrameFactors frame_factors(const FrameValues& values, bool motionFields, float p
   return f;
 }
 
+FieldReaders field_readers(const Switches& switches, const FrameValues& values, bool make3D, bool debris) {
+  FieldReaders r;
+  // The relief lights the smoothed field and follows the body's velocity; the wrapper's sway and
+  // its pre-filter move with the springs; debris collides with the body and its motion.
+  const bool relief = make3D && values.studio3D > 0.001f;
+  const bool sway = switches.genericInertia && values.inertia > 0;
+  r.physics = switches.effectReadsFields || relief || sway || debris;
+  r.smoothed = r.physics;
+  r.motion = switches.motionFields && (switches.effectReadsFields || debris);
+  return r;
+}
+
 }  // namespace framework::pipeline

@@ -23,6 +23,9 @@ struct Switches {
   // wrapper's sway of the whole effect with the body. An effect that follows motion itself says no.
   bool motionFields = true;
   bool genericInertia = true;
+  // The effect's own programs (main, pre-pass, state) read the analysis fields; an effect that draws
+  // from data of its own says no, and the fields are drawn only for the framework's own readers.
+  bool effectReadsFields = true;
 };
 
 // Framework parameter values of one frame (options as their index).
@@ -31,6 +34,7 @@ struct FrameValues {
   float motion = 1;
   float motionSens = 0.6f;
   float motionDecay = 0.92f;
+  float studio3D = 0;
   float debris = 0.35f;
   float collide = 1;
   float ground = 1;
@@ -62,5 +66,15 @@ struct FrameFactors {
   bool stabilise = false;
 };
 FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt);
+
+// The analysis fields something reads this frame; a field nobody reads is not drawn. Physics reads
+// the smoothed field, so it brings that along.
+struct FieldReaders {
+  bool smoothed = false;  // the mask, its blurs and the smoothed field
+  bool motion = false;
+  bool physics = false;
+};
+// make3D: the effect offers Studio_3D; debris: the debris step runs this frame.
+FieldReaders field_readers(const Switches& switches, const FrameValues& values, bool make3D, bool debris);
 
 }  // namespace framework::pipeline

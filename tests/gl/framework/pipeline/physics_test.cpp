@@ -32,7 +32,7 @@ struct Physics : PassTest {
   }
 
   // One frame of the field passes over a picture of a bright disc with a darker core.
-  void frame(float cx) {
+  void frame(float cx, framework::pipeline::FieldReaders readers = {true, true, true}) {
     Grid picture = disc(2 * kW, 2 * kH, cx, 0.5f, 0.2f, {0.8f, 0.7f, 0.6f, 1});
     const Grid core = disc(2 * kW, 2 * kH, cx, 0.5f, 0.08f, {0.2f, 0.2f, 0.2f, 1});
     for (size_t i = 0; i < picture.texels.size(); ++i) {
@@ -48,7 +48,7 @@ struct Physics : PassTest {
     in.inertia = 1;
     in.hostTime = now;
     now += 1.0 / 60;
-    framework::pipeline::run_field_passes(fields, programs_, switches, in, quad_);
+    framework::pipeline::run_field_passes(fields, programs_, in, readers, quad_);
     glDeleteTextures(1, &input);
   }
 
@@ -109,6 +109,17 @@ TEST_F(Physics, RebuildingTheFieldsClearsThemAndRestartsTheClockAndWarmUp) {
   for (const Vec4& t : read_back(fields.motion.newest()).texels) ASSERT_EQ(t, (Vec4{0, 0, 0, 0}));
   frame(0.5f);
   for (const Vec4& t : read_back(fields.physics.newest()).texels) ASSERT_EQ(t, (Vec4{0, 0, 0, 0}));
+}
+
+TEST_F(Physics, FieldsNobodyReadsComeBackColdNotStale) {
+  for (int f = 0; f < 6; ++f) frame(0.3f + 0.02f * f);
+  ASSERT_GT(max_displacement(), 0.0f);
+  const double before = now;
+  frame(0.5f, {false, false, false});
+  EXPECT_GT(now, before) << "the clock still steps";
+  frame(0.5f);
+  for (const Vec4& t : read_back(fields.physics.newest()).texels) ASSERT_EQ(t, (Vec4{0, 0, 0, 0}));
+  for (const Vec4& t : read_back(fields.motion.newest()).texels) ASSERT_EQ(t[1], 0.0f) << "no raw motion on a cold frame";
 }
 
 TEST_F(Physics, InertiaPreFilterAveragesTheDisplacementOverASpiral) {

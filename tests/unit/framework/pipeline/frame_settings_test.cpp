@@ -58,5 +58,37 @@ TEST(FrameFactors, StabiliseForPersonEdgesOrForTheReveal) {
   }
 }
 
+TEST(FieldReaders, AFieldIsDrawnOnlyForSomethingThatReadsIt) {
+  struct Case {
+    const char* what;
+    bool effectReads, motionFields, genericInertia, make3D;
+    float studio3D, inertia;
+    bool debris;
+    FieldReaders expected;  // smoothed, motion, physics
+  } cases[] = {
+      {"effect reads them", true, true, true, false, 0, 1, false, {true, true, true}},
+      {"effect reads them, no motion fields", true, false, true, false, 0, 1, false, {true, false, true}},
+      {"nothing reads them", false, true, false, true, 0, 1, false, {false, false, false}},
+      {"relief", false, true, false, true, 0.5f, 1, false, {true, false, true}},
+      {"Studio_3D without the relief", false, true, false, false, 0.5f, 1, false, {false, false, false}},
+      {"sway", false, true, true, false, 0, 1, false, {true, false, true}},
+      {"sway at Inertia 0", false, true, true, false, 0, 0, false, {false, false, false}},
+      {"debris", false, true, false, false, 0, 1, true, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    Switches s;
+    s.effectReadsFields = c.effectReads;
+    s.motionFields = c.motionFields;
+    s.genericInertia = c.genericInertia;
+    FrameValues v;
+    v.studio3D = c.studio3D;
+    v.inertia = c.inertia;
+    const FieldReaders r = field_readers(s, v, c.make3D, c.debris);
+    EXPECT_EQ(r.smoothed, c.expected.smoothed) << c.what;
+    EXPECT_EQ(r.motion, c.expected.motion) << c.what;
+    EXPECT_EQ(r.physics, c.expected.physics) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace framework::pipeline
