@@ -29,7 +29,8 @@ constexpr framework::ParamRow<Param> kParams[] = {
     range_param(Param::logoSize, "Logo_Size", 1.0f, 0.1f, 4.0f, {kLogo, "Logo size, times its normal size, 0.1 to 4"}),
     range_param(Param::logoX, "Logo_X", 0.0f, -0.5f, 0.5f,
                 {kLogo, "Logo shift to the right, as a fraction of the frame, -0.5 to 0.5"}),
-    range_param(Param::logoY, "Logo_Y", 0.0f, -0.5f, 0.5f, {kLogo, "Logo shift upwards, as a fraction of the frame, -0.5 to 0.5"}),
+    range_param(Param::logoY, "Logo_Y", 0.0f, -0.5f, 0.5f,
+                {kLogo, "Logo shift upwards, as a fraction of the frame, -0.5 to 0.5"}),
     range_param(Param::logoOpacity, "Logo_Opacity", 1.0f, 0.0f, 1.0f,
                 {kLogo, "Logo opacity, 0 (invisible) to 1 (opaque)"}),
 };

@@ -123,9 +123,9 @@ void Face::bindEffectUniforms(GLuint program) {
   p.Text_Noise = value(Param::textNoise);
   p.Clone_Rate = value(Param::cloneRate);
   p.time = time();
-  p.mainPassScale = framework::pipeline::render_scale(
-      static_cast<int>(optionIndex(paramIndex(framework::Param::renderScale))), static_cast<int>(viewport().width),
-      static_cast<int>(viewport().height));
+  p.mainPassScale =
+      framework::pipeline::render_scale(static_cast<int>(optionIndex(paramIndex(framework::Param::renderScale))),
+                                        static_cast<int>(viewport().width), static_cast<int>(viewport().height));
   p.Names = names();
   const text::FontCatalogue& fonts = text::font_catalogue();
   const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;

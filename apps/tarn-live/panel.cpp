@@ -294,8 +294,8 @@ void Panel::draw_help(const PanelItem& item) {
     fallback = p.defaultText.empty() ? "empty" : "'" + p.defaultText + "'";
   }
   if (ImGui::IsItemHovered()) {
-    const std::string help = (p.tooltip.empty() ? "" : p.tooltip + "\n") + "Default " + fallback +
-                             "; right-click to reset";
+    const std::string help =
+        (p.tooltip.empty() ? "" : p.tooltip + "\n") + "Default " + fallback + "; right-click to reset";
     ImGui::SetTooltip("%s", help.c_str());
   }
   if (ImGui::BeginPopupContextItem("reset")) {

@@ -51,8 +51,8 @@ FaceFrame prepare_faces(const std::vector<FaceTrack>& tracks, LabelState& state,
 
   LabelLayoutSettings& labels = frame.labelLayout;
   const int32_t style = platform::rnd(params.Style);
-  labels.bars = params.Labels > 0.5f && (style == style_index(Style::surveillance) ||
-                                        style == style_index(Style::crowdColor));
+  labels.bars =
+      params.Labels > 0.5f && (style == style_index(Style::surveillance) || style == style_index(Style::crowdColor));
   labels.fontLabels = frame.labelFont.has_value();
   labels.aspect = aspect;
   const float main_height = (viewport_height == 0 ? 720.0f : float(viewport_height)) * params.mainPassScale;

@@ -23,7 +23,7 @@ struct FaceUniforms {
   int32_t faceCount = 0;
   float labelUV[kMaxFaces][4] = {};  // zero unless labels went into the atlas
   float fontLabels = 0;
-  float cardOff[kMaxFaces][2] = {};  // Face Card offset in P space; y always 0
+  float cardOff[kMaxFaces][2] = {};     // Face Card offset in P space; y always 0
   float labelShift[kMaxFaces][2] = {};  // label bar offset in P space (labels_layout)
   // Measure: offset of tag k of face j (entry j * kMeasureCrops + k) in P space, and the P-space
   // rectangle (x0, y0, x1, y1) its face's tags cover with those offsets.

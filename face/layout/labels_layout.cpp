@@ -167,8 +167,7 @@ void layout_labels(FaceUniforms& u, const LabelLayoutSettings& s) {
       shift[0] = shift[1] = 0.0f;
       if (!measure_tags_drawn(u, j, s)) continue;
       const LabelRect natural = natural_measure_tag(u, j, k, s);
-      const LabelRect best =
-          free_place(natural, -(natural.y1 - natural.y0) - gap, placed, count, s.aspect, gap);
+      const LabelRect best = free_place(natural, -(natural.y1 - natural.y0) - gap, placed, count, s.aspect, gap);
       placed[count++] = best;
       shift[0] = best.x0 - natural.x0;
       shift[1] = best.y0 - natural.y0;

@@ -12,9 +12,9 @@ namespace face {
 
 // What the label geometry depends on besides the boxes and the label atlas rows.
 struct LabelLayoutSettings {
-  bool bars = false;        // Labels on and a style that draws label bars
-  bool fontLabels = false;  // bars of atlas text; otherwise the built-in digit tags
-  float aspect = 1.7778f;   // frame width over height: P space is 0..aspect by 0..1
+  bool bars = false;            // Labels on and a style that draws label bars
+  bool fontLabels = false;      // bars of atlas text; otherwise the built-in digit tags
+  float aspect = 1.7778f;       // frame width over height: P space is 0..aspect by 0..1
   float pixel = 1.0f / 720.0f;  // one pixel of the main pass in P units
   float labelSize = 1.0f;
   float lineWidth = 2.0f;

@@ -172,9 +172,7 @@ TEST_F(FaceFrame, ChangingTheStyleShowsItsSlidersAndHidesTheOthers) {
   ASSERT_TRUE(face_wiring::set_param(face, "Style", static_cast<float>(face::style_index(face::Style::featureHack))));
   ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
   const std::vector<FFUInt32> changed = take_events();
-  auto raised = [&](face::Param id) {
-    return std::count(changed.begin(), changed.end(), face.paramIndex(id)) == 1;
-  };
+  auto raised = [&](face::Param id) { return std::count(changed.begin(), changed.end(), face.paramIndex(id)) == 1; };
   EXPECT_TRUE(raised(face::Param::scan));
   EXPECT_TRUE(raised(face::Param::jaw));
   EXPECT_FALSE(raised(face::Param::labels)) << "Feature Hack draws labels too";

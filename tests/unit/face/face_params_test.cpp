@@ -149,16 +149,25 @@ TEST(FaceSetup, EachStyleShowsTheSlidersItDrawsWith) {
     bool applies;
   };
   const Case cases[] = {
-      {Param::scan, Style::surveillance, true},    {Param::scan, Style::mesh, false},
-      {Param::textZoom, Style::crowdColor, true},  {Param::textZoom, Style::faceCard, false},
-      {Param::textNoise, Style::faceCard, true},   {Param::font, Style::panels, false},
-      {Param::labelSize, Style::measure, true},    {Param::labels, Style::measure, false},
-      {Param::clones, Style::eyeClone, true},      {Param::cloneRate, Style::measure, true},
-      {Param::jaw, Style::featureHack, true},      {Param::jaw, Style::flowerVeil, false},
-      {Param::density, Style::flowerVeil, true},   {Param::cardSpacing, Style::faceCard, true},
+      {Param::scan, Style::surveillance, true},
+      {Param::scan, Style::mesh, false},
+      {Param::textZoom, Style::crowdColor, true},
+      {Param::textZoom, Style::faceCard, false},
+      {Param::textNoise, Style::faceCard, true},
+      {Param::font, Style::panels, false},
+      {Param::labelSize, Style::measure, true},
+      {Param::labels, Style::measure, false},
+      {Param::clones, Style::eyeClone, true},
+      {Param::cloneRate, Style::measure, true},
+      {Param::jaw, Style::featureHack, true},
+      {Param::jaw, Style::flowerVeil, false},
+      {Param::density, Style::flowerVeil, true},
+      {Param::cardSpacing, Style::faceCard, true},
       {Param::cardSpacing, Style::surveillance, false},
-      {Param::minConfidence, Style::mesh, true},   {Param::detection, Style::circuit, true},
-      {Param::palette, Style::measure, true},      {Param::grain, Style::eyeBand, true},
+      {Param::minConfidence, Style::mesh, true},
+      {Param::detection, Style::circuit, true},
+      {Param::palette, Style::measure, true},
+      {Param::grain, Style::eyeBand, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(face::applies_to_style(c.id, face::style_index(c.style)), c.applies)

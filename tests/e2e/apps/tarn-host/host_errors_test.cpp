@@ -24,7 +24,7 @@ void write_png_header(const std::string& path, uint32_t width, uint32_t height) 
   be32(width);
   be32(height);
   bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
-  be32(0);                                           // the header's checksum, which readers skip here
+  be32(0);                                          // the header's checksum, which readers skip here
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -44,8 +44,8 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
   write_png_header(folder + "/tall.png", 16, 20000);
   // A video 16400 pixels wide and 16 high: cheap to make, one side past the limit.
   const std::string wide_video = folder + "/wide.mkv";
-  ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i color=size=16400x16:duration=0.1 -c:v png '" + wide_video +
-                         "'").c_str()),
+  ASSERT_EQ(std::system(
+                ("ffmpeg -v error -f lavfi -i color=size=16400x16:duration=0.1 -c:v png '" + wide_video + "'").c_str()),
             0);
   const std::string empty_folder = scratch_folder();
   const std::string plugin = FIXTURE_PLUGIN;
@@ -92,7 +92,9 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
       {"picture too tall",
        {"--plugin", plugin, "--input", folder + "/tall.png", "--output", folder + "/o.png"},
        "is 16x20000 pixels"},
-      {"video too wide", {"--plugin", plugin, "--input", wide_video, "--output", folder + "/o.png"}, "is 16400x16 pixels"},
+      {"video too wide",
+       {"--plugin", plugin, "--input", wide_video, "--output", folder + "/o.png"},
+       "is 16400x16 pixels"},
       {"folder without images",
        {"--plugin", plugin, "--input", empty_folder, "--output", folder + "/o.png"},
        "no images in folder"},

@@ -166,8 +166,8 @@ TEST(LiveDesktop, ARecordingThatFailsEndsTheRunWithExitOne) {
   e2e::write_png(still, e2e::pattern_image(64, 48, false));
   const std::string record = folder + "/full.mp4";
   ASSERT_EQ(symlink("/dev/full", record.c_str()), 0);
-  const e2e::ProgramRun run = run_on_desktop("1280x720", {"--input", still, "-y", "--record", record, "--frames", "400"},
-                                             "", {"FIXTURE_PROCESS_MS=50"});
+  const e2e::ProgramRun run = run_on_desktop(
+      "1280x720", {"--input", still, "-y", "--record", record, "--frames", "400"}, "", {"FIXTURE_PROCESS_MS=50"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_TRUE(has_closing_line(run.out)) << run.out;
   EXPECT_NE(run.err.find("tarn-live: the recording " + record + " failed: "), std::string::npos) << run.err;

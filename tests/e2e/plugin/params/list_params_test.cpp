@@ -67,7 +67,8 @@ std::vector<Row> expected_rows() {
       {"Strict_Faces", "Detection", "bool", "1", "0..1", ""},
       {"Font", "Labels", "option", "0", "0..1", font_elements()},
       {"Names", "Labels", "text", "\"\"", "0..1", ""},
-      {"Label_Mode", "Labels", "option", "0", "0..1", elements({"ID + Score", "Names", "Names + Score", "Names + XY", "XY"})},
+      {"Label_Mode", "Labels", "option", "0", "0..1",
+       elements({"ID + Score", "Names", "Names + Score", "Names + XY", "XY"})},
       {"Text_Zoom", "Labels", "range", "0.3", "0..1", ""},
       {"Text_Sway", "Labels", "range", "0.3", "0..1", ""},
       {"Text_Noise", "Labels", "range", "0.2", "0..1", ""},
@@ -114,10 +115,10 @@ std::vector<Row> expected_rows() {
   };
 }
 
-const std::string kHiddenForCrowdColor[] = {
-    "Clones",      "Clone_Rate",  "Band_Length", "Jaw",       "Zoom",        "Offset",    "Slices",
-    "Veil_Width",  "Veil_Height", "Bloom_Size",  "Density",   "Card_Size",   "Card_Aspect", "Card_Tilt",
-    "Card_Zoom",   "Background",  "Card_Spacing"};
+const std::string kHiddenForCrowdColor[] = {"Clones",     "Clone_Rate",  "Band_Length", "Jaw",         "Zoom",
+                                            "Offset",     "Slices",      "Veil_Width",  "Veil_Height", "Bloom_Size",
+                                            "Density",    "Card_Size",   "Card_Aspect", "Card_Tilt",   "Card_Zoom",
+                                            "Background", "Card_Spacing"};
 
 std::string listing() {
   const std::string command = std::string("'") + TARN_HOST + "' --plugin '" + PLUGIN + "' --list-params";
