@@ -19,6 +19,10 @@ constexpr int kLevels = 8;
 constexpr float kSideways[] = {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f};
 // Room kept between two labels, in pixels.
 constexpr float kGapPixels = 2.0f;
+// Rectangle comparisons one frame's search may make: 24 faces with Measure's 168 tags that find
+// room near their places take about 30,000 (0.2 ms); a pile of faces with no room would take tens of
+// milliseconds, so past this the remaining labels keep the nearest place inside the frame.
+constexpr int64_t kComparisonBudget = 100000;
 // Measure's tag (measure.glsl): 9 pixels high, cells three quarters of that wide, four cells and a
 // fifth of a cell's margin around them.
 constexpr float kMeasureTagPixels = 9.0f;
@@ -33,12 +37,13 @@ float line_width(const LabelLayoutSettings& s) { return std::max(s.lineWidth, 0.
 
 LabelRect moved(const LabelRect& r, float dx, float dy) { return {r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}; }
 
-// Moved the least that puts it inside the frame; one larger than the frame keeps its lower left corner in.
-LabelRect inside_frame(const LabelRect& r, float aspect) {
-  const float dx = r.x1 > aspect ? aspect - r.x1 : 0.0f;
-  const float dy = r.y1 > 1.0f ? 1.0f - r.y1 : 0.0f;
+// Moved the least that puts it inside the frame, `margin` from its edges (so rounding never puts
+// it a hair outside); one larger than the frame keeps its lower left corner in.
+LabelRect inside_frame(const LabelRect& r, float aspect, float margin) {
+  const float dx = r.x1 > aspect - margin ? aspect - margin - r.x1 : 0.0f;
+  const float dy = r.y1 > 1.0f - margin ? 1.0f - margin - r.y1 : 0.0f;
   const LabelRect in = moved(r, dx, dy);
-  return moved(in, in.x0 < 0.0f ? -in.x0 : 0.0f, in.y0 < 0.0f ? -in.y0 : 0.0f);
+  return moved(in, in.x0 < margin ? margin - in.x0 : 0.0f, in.y0 < margin ? margin - in.y0 : 0.0f);
 }
 
 float overlap(const LabelRect& a, const LabelRect& b, float gap) {
@@ -53,10 +58,10 @@ float overlap(const LabelRect& a, const LabelRect& b, float gap) {
 // pushed down from the top edge would cover its own face). Where none is clear, the one that
 // overlaps them least.
 LabelRect free_place(const LabelRect& natural, float other_side, const LabelRect* placed, int32_t count, float aspect,
-                     float gap) {
+                     float gap, int64_t& budget) {
   const float w = natural.x1 - natural.x0, h = natural.y1 - natural.y0;
   const float away = other_side < 0.0f ? -1.0f : 1.0f;
-  LabelRect best = inside_frame(natural, aspect);
+  LabelRect best = inside_frame(natural, aspect, gap * 0.5f);
   float best_overlap = -1.0f;
   for (int pushed = 0; pushed < 2; ++pushed) {
     for (int level = 0; level < 2 * kLevels; ++level) {
@@ -64,11 +69,16 @@ LabelRect free_place(const LabelRect& natural, float other_side, const LabelRect
       const float dy = level % 2 == 0 ? -away * step : other_side + away * step;
       for (float side : kSideways) {
         const LabelRect wanted = moved(natural, side * w, dy);
-        const LabelRect candidate = inside_frame(wanted, aspect);
+        const LabelRect candidate = inside_frame(wanted, aspect, gap * 0.5f);
         const bool edge_moved = candidate.x0 != wanted.x0 || candidate.y0 != wanted.y0;
         if (edge_moved != (pushed == 1)) continue;
+        if (budget <= 0) return best;
+        budget -= count;
+        // Stops adding once this place is no better than the best so far.
         float covered = 0.0f;
-        for (int32_t k = 0; k < count; ++k) covered += overlap(candidate, placed[k], gap);
+        for (int32_t k = 0; k < count && (best_overlap < 0.0f || covered < best_overlap); ++k) {
+          covered += overlap(candidate, placed[k], gap);
+        }
         if (best_overlap < 0.0f || covered < best_overlap) {
           best = candidate;
           best_overlap = covered;
@@ -148,13 +158,14 @@ void layout_labels(FaceUniforms& u, const LabelLayoutSettings& s) {
   LabelRect placed[kMaxFaces * kMeasureCrops];
   int32_t count = 0;
   const float gap = kGapPixels * s.pixel;
+  int64_t budget = kComparisonBudget;
   for (int32_t j = 0; j < kMaxFaces; ++j) {
     u.labelShift[j][0] = u.labelShift[j][1] = 0.0f;
     if (!label_drawn(u, j, s)) continue;
     const LabelRect natural = natural_label_rect(u, j, s);
     // The other side of the box: the label's top where the box's bottom bracket ends.
     const float below = u.faceBox[j][1] - 3.0f * line_width(s) - natural.y1;
-    const LabelRect best = free_place(natural, below, placed, count, s.aspect, gap);
+    const LabelRect best = free_place(natural, below, placed, count, s.aspect, gap, budget);
     placed[count++] = best;
     u.labelShift[j][0] = best.x0 - natural.x0;
     u.labelShift[j][1] = best.y0 - natural.y0;
@@ -167,7 +178,8 @@ void layout_labels(FaceUniforms& u, const LabelLayoutSettings& s) {
       shift[0] = shift[1] = 0.0f;
       if (!measure_tags_drawn(u, j, s)) continue;
       const LabelRect natural = natural_measure_tag(u, j, k, s);
-      const LabelRect best = free_place(natural, -(natural.y1 - natural.y0) - gap, placed, count, s.aspect, gap);
+      const LabelRect best =
+          free_place(natural, -(natural.y1 - natural.y0) - gap, placed, count, s.aspect, gap, budget);
       placed[count++] = best;
       shift[0] = best.x0 - natural.x0;
       shift[1] = best.y0 - natural.y0;

@@ -1,7 +1,7 @@
-// Where the label bars of Surveillance and Crowd Color sit: above each face's box where that is
-// inside the frame and clear of the other labels, else moved (below the box, further up or down,
-// sideways) to the nearest place that is. The shader adds each face's shift to the place it draws
-// the label at.
+// Where the label bars of Surveillance and Crowd Color and Measure's numeric tags sit: where the
+// style puts them when that is inside the frame and clear of the other labels, else moved (a bar
+// below its box, further up or down, sideways) to the nearest place that is. The shader adds each
+// label's shift to the place it draws it at.
 #pragma once
 
 #include <cstdint>

@@ -132,6 +132,21 @@ TEST(LabelsLayout, LabelsMoveOnlyWhenTheyMust) {
   EXPECT_LT(moved, kMeasureCrops);
 }
 
+// A pile of faces with no room for their tags: the search gives up within its budget, and every
+// tag still stays inside the frame.
+TEST(LabelsLayout, APileOfFacesStillKeepsEveryTagInsideTheFrame) {
+  FaceUniforms u;
+  for (int j = 0; j < kMaxFaces; ++j) add_face(u, 0.9f, 0.0f, 1.0f, 0.2f, 300.0f);
+  LabelLayoutSettings s = measure();
+  s.labelSize = 3.0f;
+  layout_labels(u, s);
+  const std::vector<LabelRect> rects = placed_rects(u, s);
+  ASSERT_EQ(rects.size(), static_cast<size_t>(kMaxFaces * kMeasureCrops));
+  for (const LabelRect& r : rects)
+    EXPECT_TRUE(r.x0 >= 0.0f && r.y0 >= 0.0f && r.x1 <= kAspect && r.y1 <= 1.0f)
+        << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+}
+
 // Faces without a drawn label (Labels off, another style, faded out) take no room and get no shift.
 TEST(LabelsLayout, UndrawnLabelsAreLeftAlone) {
   FaceUniforms u = crowd();
