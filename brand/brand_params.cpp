@@ -16,15 +16,23 @@ Names logo_place_names() {
   return {"Off", "With Text", "Top Left", "Top Right", "Bottom Left", "Bottom Right", "Center"};
 }
 
+constexpr const char* kLogo = framework::kGroupLogo;
+
 // Font's and Logo_Place's defaults are the effect's.
 constexpr framework::ParamRow<Param> kParams[] = {
-    option_param(Param::font, "Font", 0, font_names),
-    file_param(Param::logo, "Logo", logo_extensions),
-    option_param(Param::logoPlace, "Logo_Place", 0, logo_place_names),
-    range_param(Param::logoSize, "Logo_Size", 1.0f, 0.1f, 4.0f),
-    range_param(Param::logoX, "Logo_X", 0.0f, -0.5f, 0.5f),
-    range_param(Param::logoY, "Logo_Y", 0.0f, -0.5f, 0.5f),
-    range_param(Param::logoOpacity, "Logo_Opacity", 1.0f, 0.0f, 1.0f),
+    option_param(Param::font, "Font", 0, font_names,
+                 {framework::kGroupLabels, "Typeface of the labels and the brand text; the first is the pixel font"}),
+    file_param(Param::logo, "Logo", logo_extensions,
+               {kLogo, "Picture shown as the logo: PNG, JPEG, BMP, TGA or GIF; empty for none"}),
+    option_param(Param::logoPlace, "Logo_Place", 0, logo_place_names,
+                 {kLogo, "Where the logo sits: beside the label text, a corner, the centre, or off"}),
+    range_param(Param::logoSize, "Logo_Size", 1.0f, 0.1f, 4.0f, {kLogo, "Logo size, times its normal size, 0.1 to 4"}),
+    range_param(Param::logoX, "Logo_X", 0.0f, -0.5f, 0.5f,
+                {kLogo, "Logo shift to the right, as a fraction of the frame, -0.5 to 0.5"}),
+    range_param(Param::logoY, "Logo_Y", 0.0f, -0.5f, 0.5f,
+                {kLogo, "Logo shift upwards, as a fraction of the frame, -0.5 to 0.5"}),
+    range_param(Param::logoOpacity, "Logo_Opacity", 1.0f, 0.0f, 1.0f,
+                {kLogo, "Logo opacity, 0 (invisible) to 1 (opaque)"}),
 };
 static_assert(framework::rows_follow_ids(kParams));
 

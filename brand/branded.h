@@ -81,10 +81,8 @@ class Branded : public Base {
     if (addFont && brandParams_[brand::Param::font] == framework::kUndeclared) {
       this->declareParam(brand::font_parameter(defaultFontIndex), brandParams_);
     }
-    const auto first = this->paramCount();
     for (auto& declared : brand::logo_parameters(defaultPlacement))
       this->declareParam(std::move(declared), brandParams_);
-    for (auto i = first; i < this->paramCount(); ++i) this->setParamGroup(i, "Logo");
   }
 
  private:

@@ -6,6 +6,8 @@
 #include "face/face_shader.h"
 #include "face/face_uniforms_gl.h"
 #include "face/parameters.h"
+#include "framework/framework_params.h"
+#include "framework/pipeline/sizes.h"
 #include "platform/platform.h"
 #include "text/font_catalogue.h"
 
@@ -25,6 +27,18 @@ Face::Face() {
   // The styles draw from the tracked faces and the picture, never from the body's fields.
   config.effectReadsFields = false;
   setupEffect(face::face_effect_text(), true, 6, 2);
+  showStyleParameters(false);
+}
+
+void Face::showStyleParameters(bool notify) {
+  const long shown = style();
+  if (shown == shownStyle_) return;
+  shownStyle_ = shown;
+  for (size_t i = 0; i < static_cast<size_t>(Param::count); ++i) {
+    const auto id = static_cast<Param>(i);
+    const bool visible = face::applies_to_style(id, shown);
+    if (paramRecord(faceParams_[id])->visible != visible) setParamVisibility(faceParams_[id], visible, notify);
+  }
 }
 
 long Face::style() const { return option(Param::style); }
@@ -63,6 +77,7 @@ ffgl::FFUInt32 Face::setupGL() {
 }
 
 ffgl::FFUInt32 Face::renderFrame(const ffgl::ProcessOpenGLStruct& frame) {
+  showStyleParameters(true);
   if (frame.numInputTextures >= 1 && frame.inputTextures && frame.inputTextures[0]) {
     const ffgl::FFGLTextureStruct& texture = *frame.inputTextures[0];
     face::ReadbackInput input;
@@ -106,6 +121,17 @@ void Face::bindEffectUniforms(GLuint program) {
   p.Card_Spacing = value(Param::cardSpacing);
   p.Card_Size = value(Param::cardSize);
   p.Card_Aspect = value(Param::cardAspect);
+  p.Labels = value(Param::labels);
+  p.Label_Size = value(Param::labelSize);
+  p.Line_Width = value(Param::lineWidth);
+  p.Text_Zoom = value(Param::textZoom);
+  p.Text_Sway = value(Param::textSway);
+  p.Text_Noise = value(Param::textNoise);
+  p.Clone_Rate = value(Param::cloneRate);
+  p.time = time();
+  p.mainPassScale =
+      framework::pipeline::render_scale(static_cast<int>(optionIndex(paramIndex(framework::Param::renderScale))),
+                                        static_cast<int>(viewport().width), static_cast<int>(viewport().height));
   p.Names = names();
   const text::FontCatalogue& fonts = text::font_catalogue();
   const double now = static_cast<double>(platform::steady_clock_ns()) / 1e9;

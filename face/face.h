@@ -60,11 +60,15 @@ class Face : public Branded<FXBase> {
  private:
   long option(face::Param id) const { return optionIndex(faceParams_[id]); }
   face::TrackerSettings trackerSettings() const;
+  // Shows the host only the parameters the chosen style draws with; with notify, through parameter
+  // events, once per change of style.
+  void showStyleParameters(bool notify);
 
   framework::ParamIndices<face::Param> faceParams_;
   face::Readback readback_;
   face::TracksLog tracksLog_;
   face::LabelState labels_;
+  long shownStyle_ = -1;  // the style whose parameters the host was last shown
   text::TextAtlas labelAtlas_;
   // What the host had on the label unit during the main draw.
   GLuint hostLabelTexture_ = 0;

@@ -33,6 +33,7 @@ GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& a
     glUniform1i(glGetUniformLocation(program, "labelTex"), static_cast<GLint>(kLabelUnit));
   }
 
+  layout_labels(frame.uniforms, frame.labelLayout);
   const FaceUniforms& u = frame.uniforms;
   glUniform4fv(glGetUniformLocation(program, "faceBox"), kMaxFaces, &u.faceBox[0][0]);
   glUniform4fv(glGetUniformLocation(program, "faceInfo"), kMaxFaces, &u.faceInfo[0][0]);
@@ -42,6 +43,10 @@ GLuint upload_face_uniforms(GLuint program, FaceFrame& frame, text::TextAtlas& a
   glUniform1f(glGetUniformLocation(program, "fontLabels"), u.fontLabels);
   glUniform1i(glGetUniformLocation(program, "faceCount"), u.faceCount);
   glUniform2fv(glGetUniformLocation(program, "cardOff"), kMaxFaces, &u.cardOff[0][0]);
+  glUniform2fv(glGetUniformLocation(program, "labelShift"), kMaxFaces, &u.labelShift[0][0]);
+  // Two tag offsets to a vec4: half the uniform slots a vec2 array may take.
+  glUniform4fv(glGetUniformLocation(program, "measureShift"), kMaxFaces * kMeasureCrops / 2, &u.measureShift[0][0]);
+  glUniform4fv(glGetUniformLocation(program, "measureReach"), kMaxFaces, &u.measureReach[0][0]);
   return static_cast<GLuint>(host_texture);
 }
 

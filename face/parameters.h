@@ -52,6 +52,10 @@ enum class Param {
 
 const framework::ParamDefinition& param_definition(Param id);
 
+// Whether the style with this Style value (rounded) draws anything with the parameter; a host may
+// hide the ones that do not.
+bool applies_to_style(Param id, long style);
+
 // Style, Palette, ... Card_Spacing: the 39 parameters in declaration order. The Font list is
 // the font catalogue as this process first built it.
 std::vector<framework::Declared<Param>> face_parameters();

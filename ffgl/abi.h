@@ -69,6 +69,9 @@ enum FunctionCode : FFUInt32 {
   FF_ENABLE_PLUGIN_CAP = 49,
   FF_GET_PARAMETER_GROUP = 50,
   FF_GET_PARAMETER_DISPLAY_NAME = 51,
+  // Not FFGL: this project's own code, asked as 50 and 51 are, for a parameter's one-line tooltip.
+  // Far above FFGL's codes, so no host asks it by chance; other plugins answer failure.
+  TV_GET_PARAMETER_TOOLTIP = 0x54560001,
 };
 
 enum Capability : FFUInt32 {

@@ -58,7 +58,8 @@ bool is_parameter_query(FFUInt32 code) {
     case FF_GET_PARAMETER_ELEMENT_DATA_COUNT:
     case FF_GET_PARAMETER_ELEMENT_DATA:
     case FF_GET_PARAMETER_GROUP:
-    case FF_GET_PARAMETER_DISPLAY_NAME: return true;
+    case FF_GET_PARAMETER_DISPLAY_NAME:
+    case TV_GET_PARAMETER_TOOLTIP: return true;
     default: return false;
   }
 }
@@ -179,6 +180,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     case FF_GET_PARAMETER_ELEMENT_DATA:
     case FF_GET_PARAMETER_GROUP:
     case FF_GET_PARAMETER_DISPLAY_NAME:
+    case TV_GET_PARAMETER_TOOLTIP:
       if (!input.PointerValue) return kFail;
       std::memcpy(&index, input.PointerValue, sizeof index);
       break;
@@ -201,6 +203,7 @@ FFMixed Dispatcher::answerParameterQuery(FFUInt32 code, FFMixed input, CFFGLPlug
     case FF_GET_PARAMETER_GROUP: return copy_to_host(record->group, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_DISPLAY_NAME:
       return copy_to_host(record->displayName, input_struct<const GetStringStruct>(input));
+    case TV_GET_PARAMETER_TOOLTIP: return copy_to_host(record->tooltip, input_struct<const GetStringStruct>(input));
     case FF_GET_PARAMETER_ELEMENT_NAME:
     case FF_GET_PARAMETER_ELEMENT_VALUE:
     case FF_GET_PARAMETER_ELEMENT_DATA: {

@@ -20,6 +20,8 @@ ParamRecord Param::baseRecord(FFUInt32 type) const {
   ParamRecord record;
   record.name = name_;
   record.displayName = name_;
+  record.group = group_;
+  record.tooltip = tooltip_;
   record.type = type;
   return record;
 }

@@ -15,6 +15,11 @@ class Param {
  public:
   virtual ~Param() = default;
   const std::string& name() const { return name_; }
+  // The group and tooltip every record of this parameter carries.
+  void describe(std::string group, std::string tooltip) {
+    group_ = std::move(group);
+    tooltip_ = std::move(tooltip);
+  }
 
   // Records of the host slots this parameter takes, in order.
   virtual std::vector<ffgl::ParamRecord> records() const = 0;
@@ -38,6 +43,7 @@ class Param {
 
  private:
   std::string name_;
+  std::string group_, tooltip_;
 };
 
 // A float inside a declared range, sent and stored unscaled.

@@ -17,6 +17,7 @@ struct ParamRecord {
   std::string name;         // also the GLSL uniform's name
   std::string displayName;  // what the host shows
   std::string group;
+  std::string tooltip;  // one line for a host to show on hover
   FFUInt32 usage = FF_USAGE_STANDARD;
   FFUInt32 type = FF_TYPE_STANDARD;
   float defaultValue = 0;

@@ -4,7 +4,9 @@
 
 namespace framework {
 
-std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition) {
+namespace {
+
+std::unique_ptr<ffgl::Param> make_bare_param(const ParamDefinition& definition) {
   switch (definition.kind) {
     case ParamKind::range:
       return std::make_unique<ffgl::ParamRange>(definition.name, definition.value, definition.min, definition.max);
@@ -20,6 +22,14 @@ std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition) {
       return std::make_unique<ffgl::ParamFile>(definition.name, definition.text, definition.names());
   }
   return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition) {
+  std::unique_ptr<ffgl::Param> param = make_bare_param(definition);
+  if (param) param->describe(definition.group ? definition.group : "", definition.tooltip ? definition.tooltip : "");
+  return param;
 }
 
 }  // namespace framework

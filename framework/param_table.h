@@ -19,14 +19,29 @@ using Names = std::vector<std::string>;
 
 enum class ParamKind { range, option, toggle, text, file };
 
+// The groups hosts show parameters in, in the order a panel lists them.
+inline constexpr const char* kGroupStyle = "Style";
+inline constexpr const char* kGroupLabels = "Labels";
+inline constexpr const char* kGroupDetection = "Detection";
+inline constexpr const char* kGroupMotion = "Motion & Frame";
+inline constexpr const char* kGroupLogo = "Logo";
+
 // A parameter as the host first sees it.
 struct ParamDefinition {
   const char* name;
   ParamKind kind;
-  float value;       // a range's default, an option's default index, a toggle's 0 or 1
-  float min, max;    // a range's limits
-  Names (*names)();  // an option's elements, a file's extensions
-  const char* text;  // a text's default
+  float value;          // a range's default, an option's default index, a toggle's 0 or 1
+  float min, max;       // a range's limits
+  Names (*names)();     // an option's elements, a file's extensions
+  const char* text;     // a text's default
+  const char* group;    // one of the kGroup names
+  const char* tooltip;  // one line: what it does, its unit and range
+};
+
+// Where a row goes and what a host says about it on hover.
+struct ParamHelp {
+  const char* group;
+  const char* tooltip;
 };
 
 template <class Id>
@@ -36,28 +51,28 @@ struct ParamRow {
 };
 
 template <class Id>
-constexpr ParamRow<Id> range_param(Id id, const char* name, float value, float min, float max) {
-  return {id, {name, ParamKind::range, value, min, max, nullptr, ""}};
+constexpr ParamRow<Id> range_param(Id id, const char* name, float value, float min, float max, ParamHelp help) {
+  return {id, {name, ParamKind::range, value, min, max, nullptr, "", help.group, help.tooltip}};
 }
 
 template <class Id>
-constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)()) {
-  return {id, {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, ""}};
+constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)(), ParamHelp help) {
+  return {id, {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, "", help.group, help.tooltip}};
 }
 
 template <class Id>
-constexpr ParamRow<Id> toggle_param(Id id, const char* name, bool on) {
-  return {id, {name, ParamKind::toggle, on ? 1.0f : 0.0f, 0, 1, nullptr, ""}};
+constexpr ParamRow<Id> toggle_param(Id id, const char* name, bool on, ParamHelp help) {
+  return {id, {name, ParamKind::toggle, on ? 1.0f : 0.0f, 0, 1, nullptr, "", help.group, help.tooltip}};
 }
 
 template <class Id>
-constexpr ParamRow<Id> text_param(Id id, const char* name, const char* text) {
-  return {id, {name, ParamKind::text, 0, 0, 0, nullptr, text}};
+constexpr ParamRow<Id> text_param(Id id, const char* name, const char* text, ParamHelp help) {
+  return {id, {name, ParamKind::text, 0, 0, 0, nullptr, text, help.group, help.tooltip}};
 }
 
 template <class Id>
-constexpr ParamRow<Id> file_param(Id id, const char* name, Names (*extensions)()) {
-  return {id, {name, ParamKind::file, 0, 0, 0, extensions, ""}};
+constexpr ParamRow<Id> file_param(Id id, const char* name, Names (*extensions)(), ParamHelp help) {
+  return {id, {name, ParamKind::file, 0, 0, 0, extensions, "", help.group, help.tooltip}};
 }
 
 // One row per id, row i for id i: what each table's static_assert checks.
@@ -70,7 +85,8 @@ constexpr bool rows_follow_ids(const ParamRow<Id> (&rows)[N]) {
   return true;
 }
 
-// The parameter object a row declares. An option's default index past its elements picks the last.
+// The parameter object a row declares, with its group and tooltip. An option's default index past its
+// elements picks the last.
 std::unique_ptr<ffgl::Param> make_param(const ParamDefinition& definition);
 
 // A parameter object with the id of the row it came from, for the effect to record where it lands.

@@ -1,8 +1,15 @@
 #include "hosting/frame.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace hosting {
+
+void check_frame_size(const std::string& input, int width, int height) {
+  if (width <= kMaxFrameSide && height <= kMaxFrameSide && int64_t{width} * height <= kMaxFramePixels) return;
+  throw std::runtime_error("input '" + input + "' is " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels: pictures and videos up to 16384 pixels on a side and 8192x8192 in all are read");
+}
 
 void premultiply(Frame& frame) {
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {

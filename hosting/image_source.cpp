@@ -71,6 +71,8 @@ std::unique_ptr<FrameSource> open_folder(const std::string& folder) {
 
 Frame read_image(const std::string& path) {
   int width = 0, height = 0, channels = 0;
+  // The header first: a huge picture is refused before it costs its decoding.
+  if (stbi_info(path.c_str(), &width, &height, &channels)) check_frame_size(path, width, height);
   stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!pixels) throw std::runtime_error("cannot read image '" + path + "': " + stbi_failure_reason());
   Frame frame;

@@ -72,6 +72,7 @@ std::vector<ParamInfo> describe_params(const Plugin& plugin) {
     p.name = text_of(plugin.call(ffgl::FF_GET_PARAMETER_NAME, mixed_uint(i)));
     p.displayName = string_query(plugin, ffgl::FF_GET_PARAMETER_DISPLAY_NAME, i);
     p.group = string_query(plugin, ffgl::FF_GET_PARAMETER_GROUP, i);
+    p.tooltip = string_query(plugin, ffgl::TV_GET_PARAMETER_TOOLTIP, i);
     p.type = plugin.call_uint(ffgl::FF_GET_PARAMETER_TYPE, i);
     p.usage = plugin.call_uint(ffgl::FF_GET_PARAMETER_USAGE, i);
     const ffgl::FFMixed defaultValue = plugin.call(ffgl::FF_GET_PARAMETER_DEFAULT, mixed_uint(i));

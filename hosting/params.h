@@ -19,6 +19,7 @@ struct ParamInfo {
   std::string name;
   std::string displayName;
   std::string group;
+  std::string tooltip;  // empty unless the plugin answers this project's tooltip code
   ffgl::FFUInt32 type = 0;
   ffgl::FFUInt32 usage = 0;
   float defaultValue = 0.0f;

@@ -97,6 +97,7 @@ std::unique_ptr<FrameSource> open_video(const std::string& path, bool loop) {
   if (!probe(input, &info, &error)) {
     throw std::runtime_error("cannot read input '" + path + "': not an image, image folder or video");
   }
+  check_frame_size(path, info.width, info.height);
   if (!loop) return std::make_unique<VideoSource>(path, input, info);
   std::vector<std::string> looping = {"-stream_loop", "-1"};
   looping.insert(looping.end(), input.begin(), input.end());
@@ -115,6 +116,7 @@ std::unique_ptr<FrameSource> open_camera(const std::string& device) {
     }
     throw std::runtime_error("cannot open camera '" + device + "'" + (error.empty() ? "" : ": " + error));
   }
+  check_frame_size(device, info.width, info.height);
   return std::make_unique<VideoSource>(device, input, info);
 }
 

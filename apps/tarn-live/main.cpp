@@ -65,12 +65,14 @@ void window_size(const Options& options, const Frame& first, const WorkArea& are
   *height = std::max(1, static_cast<int>(first.height * scale));
 }
 
-// The effect's picture, as large as the area left of x = area_width allows at the input's aspect,
-// centred on black.
-void show_picture(GLuint framebuffer, int width, int height, int area_width, int window_width, int window_height) {
-  const double scale = std::min(double(area_width) / width, double(window_height) / height);
+// The effect's picture, as large as the area left of x = area_width and above y = area_bottom (GL's
+// rows, from the bottom) allows at the input's aspect, centred on black.
+void show_picture(GLuint framebuffer, int width, int height, int area_width, int area_bottom, int window_width,
+                  int window_height) {
+  const int area_height = std::max(1, window_height - area_bottom);
+  const double scale = std::min(double(area_width) / width, double(area_height) / height);
   const int w = static_cast<int>(width * scale), h = static_cast<int>(height * scale);
-  const int x = (area_width - w) / 2, y = (window_height - h) / 2;
+  const int x = (area_width - w) / 2, y = area_bottom + (area_height - h) / 2;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, window_width, window_height);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -80,13 +82,16 @@ void show_picture(GLuint framebuffer, int width, int height, int area_width, int
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
-void draw_overlay(const FrameStats& stats, const std::string& pass_times) {
-  std::string text = stats.line();
-  if (!pass_times.empty()) text += "\npasses ms:" + pass_times;
-  ImDrawList* draw = ImGui::GetForegroundDrawList();
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  draw->AddRectFilled(ImVec2(4, 4), ImVec2(12 + size.x, 10 + size.y), IM_COL32(0, 0, 0, 160), 3.0f);
-  draw->AddText(ImVec2(8, 7), IM_COL32(255, 255, 255, 255), text.c_str());
+std::string stats_text(const FrameStats& stats, const std::string& pass_times) {
+  return pass_times.empty() ? stats.line() : stats.line() + "\npasses ms:" + pass_times;
+}
+
+// Height, in ImGui's units, of the strip under the picture that holds the stats without the panel.
+float strip_height(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).y + 8.0f; }
+
+void draw_strip(const std::string& text, float ui_height) {
+  ImGui::GetForegroundDrawList()->AddText(ImVec2(8.0f, ui_height - strip_height(text) + 4.0f),
+                                          IM_COL32(255, 255, 255, 255), text.c_str());
 }
 
 // The window's back buffer as an opaque picture, rows top to bottom.
@@ -151,6 +156,10 @@ int run(const Options& options) {
         open_v4l2_output(options.v4l2Out, frame.width, frame.height, input.frame_rate()), input.frame_rate()));
   }
 
+  // A recording that fails ends the run: going on would leave the user believing it records.
+  const FrameWriter* recording = options.record.empty() ? nullptr : writers.front().get();
+  bool recording_failed = false;
+
   int window_width = 0, window_height = 0;
   window_size(options, frame, primary_work_area(), &window_width, &window_height);
   Window window(window_width, window_height, "tarn-live: " + plugin_name(plugin) + " on " + input.name());
@@ -168,7 +177,7 @@ int run(const Options& options) {
   FrameStats stats;
   ffgl::FFGLTextureStruct texture = surface.upload_input(frame);
   const Clock::time_point start = Clock::now();
-  for (int rendered = 0; !window.should_close() && !stop_signalled(); ++rendered) {
+  for (int rendered = 0; !window.should_close() && !stop_signalled() && !recording_failed; ++rendered) {
     window.begin_frame();
     const Clock::time_point work_start = Clock::now();
     for (const int key : window.take_key_presses()) {
@@ -197,9 +206,16 @@ int run(const Options& options) {
     if (instance.call(ffgl::FF_PROCESS_OPENGL, &process).UIntValue != ffgl::FF_SUCCESS) {
       throw std::runtime_error("the plugin failed to process frame " + std::to_string(rendered + 1));
     }
+    panel.read_events(instance);
     for (const std::unique_ptr<FrameWriter>& writer : writers) {
       const std::string stopped = writer->take_error();
-      if (!stopped.empty()) std::fprintf(stderr, "tarn-live: %s; that output stops here\n", stopped.c_str());
+      if (!stopped.empty() && writer.get() == recording) {
+        std::fprintf(stderr, "tarn-live: the recording %s failed: %s; stopping\n", options.record.c_str(),
+                     stopped.c_str());
+        recording_failed = true;
+      } else if (!stopped.empty()) {
+        std::fprintf(stderr, "tarn-live: %s; that output stops here\n", stopped.c_str());
+      }
       if (const int copies = writer->due(time)) {
         if (width == frame.width && height == frame.height) writer->push(surface.read_output(), copies);
       }
@@ -212,9 +228,17 @@ int run(const Options& options) {
     const ImVec2 ui_size = ImGui::GetIO().DisplaySize;
     const int panel_pixels = static_cast<int>(kPanelWidth * (ui_size.x > 0 ? fb_width / ui_size.x : 1.0f));
     const bool beside = show_panel && fb_width >= 2 * panel_pixels;
-    show_picture(process.HostFBO, width, height, beside ? fb_width - panel_pixels : fb_width, fb_width, fb_height);
-    draw_overlay(stats, tap ? tap->pass_times() : std::string());
-    if (show_panel) panel.draw(ui_size.x, ui_size.y);
+    // The stats sit in the panel, or in a strip under the picture, never over it.
+    const std::string line = stats_text(stats, tap ? tap->pass_times() : std::string());
+    const float ui_scale = ui_size.y > 0 ? fb_height / ui_size.y : 1.0f;
+    const int strip_pixels = show_panel ? 0 : static_cast<int>(strip_height(line) * ui_scale);
+    show_picture(process.HostFBO, width, height, beside ? fb_width - panel_pixels : fb_width, strip_pixels, fb_width,
+                 fb_height);
+    if (show_panel) {
+      panel.draw(ui_size.x, ui_size.y, line);
+    } else {
+      draw_strip(line, ui_size.y);
+    }
     window.draw_ui();
     stats.add(seconds_since(start), std::chrono::duration<double, std::milli>(Clock::now() - work_start).count(),
               new_input);
@@ -230,7 +254,12 @@ int run(const Options& options) {
   if (!options.record.empty()) std::fprintf(stderr, "tarn-live: finishing the recording %s\n", options.record.c_str());
   for (const std::unique_ptr<FrameWriter>& writer : writers) {
     const std::string error = writer->close();
-    if (!error.empty()) std::fprintf(stderr, "tarn-live: %s\n", error.c_str());
+    if (!error.empty() && writer.get() == recording) {
+      std::fprintf(stderr, "tarn-live: the recording %s failed: %s\n", options.record.c_str(), error.c_str());
+      recording_failed = true;
+    } else if (!error.empty()) {
+      std::fprintf(stderr, "tarn-live: %s\n", error.c_str());
+    }
     if (writer->dropped() > 0) {
       std::fprintf(stderr, "tarn-live: the output fell behind; %d frames repeat the one before\n", writer->dropped());
     }
@@ -240,7 +269,7 @@ int run(const Options& options) {
   std::printf("tarn-live: %lld frames in %.1f s: %.1f fps, render thread %.2f ms/frame, input %.1f fps\n", stats.frames,
               span, span > 0 ? (stats.frames - 1) / span : 0.0, stats.frames ? stats.totalWorkMs / stats.frames : 0.0,
               span > 0 ? stats.inputs / span : 0.0);
-  return 0;
+  return recording_failed ? 1 : 0;
 }
 
 }  // namespace

@@ -61,21 +61,29 @@ bool accepted(const ParamInfo& p, const std::filesystem::path& file) {
 }  // namespace
 
 std::vector<PanelItem> panel_items(const std::vector<ParamInfo>& params) {
+  std::vector<std::string> groups{""};
+  for (const ParamInfo& p : params) {
+    if (std::find(groups.begin(), groups.end(), p.group) == groups.end()) groups.push_back(p.group);
+  }
   std::vector<PanelItem> items;
-  for (const ParamInfo& p : params) items.push_back(PanelItem{&p, widget_for(p.type)});
+  for (const std::string& group : groups) {
+    for (const ParamInfo& p : params) {
+      if (p.group == group) items.push_back(PanelItem{&p, widget_for(p.type)});
+    }
+  }
   return items;
 }
 
 void print_panel(const std::vector<PanelItem>& items, FILE* out) {
-  std::fprintf(out, "index\tname\tdisplay name\tgroup\twidget\trange\tchoices\n");
+  std::fprintf(out, "index\tname\tdisplay name\tgroup\twidget\trange\tchoices\ttooltip\n");
   for (const PanelItem& item : items) {
     const ParamInfo& p = *item.param;
     std::string choices;
     for (const hosting::OptionElement& element : p.elements) choices += (choices.empty() ? "" : "; ") + element.name;
     for (const std::string& extension : p.extensions) choices += (choices.empty() ? "" : "; ") + extension;
-    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s..%s\t%s\n", p.index, p.name.c_str(), p.displayName.c_str(),
+    std::fprintf(out, "%u\t%s\t%s\t%s\t%s\t%s..%s\t%s\t%s\n", p.index, p.name.c_str(), p.displayName.c_str(),
                  p.group.c_str(), widget_name(item.widget), number(p.min).c_str(), number(p.max).c_str(),
-                 choices.c_str());
+                 choices.c_str(), p.tooltip.c_str());
   }
 }
 
@@ -84,8 +92,12 @@ Panel::Panel(std::string plugin_name, const std::vector<ParamInfo>& params, std:
       params_(params),
       items_(panel_items(params)),
       values_(params.size()),
+      visible_(params.size(), true),
       presetPath_(preset_path.empty() ? "preset.json" : std::move(preset_path)) {
-  for (size_t i = 0; i < params.size(); ++i) values_[i] = ParamValue{params[i].defaultValue, params[i].defaultText};
+  for (size_t i = 0; i < params.size(); ++i) {
+    values_[i] = ParamValue{params[i].defaultValue, params[i].defaultText};
+    visible_[i] = params[i].visible;
+  }
   std::error_code error;
   folder_ = std::filesystem::current_path(error).string();
 }
@@ -99,6 +111,33 @@ void Panel::read_values(const hosting::Instance& instance) {
     } else if (answer.UIntValue != ffgl::FF_FAIL) {
       values_[i].number = hosting::float_of(answer);
     }
+  }
+}
+
+void Panel::read_events(const hosting::Instance& instance) {
+  ffgl::GetParamEventsStruct request{0, nullptr};
+  const ffgl::FFUInt32 count = instance.call(ffgl::FF_GET_PARAMETER_EVENTS, &request).UIntValue;
+  if (count == ffgl::FF_FAIL || count == 0) return;
+  std::vector<ffgl::ParamEventStruct> events(count);
+  request = {count, events.data()};
+  if (instance.call(ffgl::FF_GET_PARAMETER_EVENTS, &request).UIntValue != ffgl::FF_SUCCESS) return;
+  events.resize(std::min<size_t>(request.numEvents, count));
+  for (const ffgl::ParamEventStruct& event : events) {
+    if (!(event.eventFlags & ffgl::FF_EVENT_FLAG_VISIBILITY)) continue;
+    for (size_t i = 0; i < params_.size(); ++i) {
+      if (params_[i].index != event.ParameterNumber) continue;
+      const ffgl::FFUInt32 answer =
+          instance.call(ffgl::FF_GET_PARAM_VISIBILITY, hosting::mixed_uint(params_[i].index)).UIntValue;
+      if (answer != ffgl::FF_FAIL) visible_[i] = answer != ffgl::FF_FALSE;
+    }
+  }
+}
+
+void Panel::reset_all() {
+  for (const PanelItem& item : items_) {
+    const ParamInfo& p = *item.param;
+    if (item.widget == Widget::none || item.widget == Widget::button) continue;
+    queue(ParamSetting{&p, p.defaultValue, p.defaultText});
   }
 }
 
@@ -121,25 +160,26 @@ void Panel::apply_pending(const hosting::Instance& instance) {
   if (!pending.empty()) read_values(instance);
 }
 
-void Panel::draw(float width, float height) {
+void Panel::draw(float width, float height, const std::string& status_line) {
   ImGui::SetNextWindowPos(ImVec2(width - kPanelWidth, 0.0f), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(kPanelWidth, height), ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.85f);
   ImGui::Begin(pluginName_.c_str(), nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
   ImGui::PushItemWidth(-150.0f);
+  ImGui::TextUnformatted(status_line.c_str());
   draw_presets();
+  if (ImGui::Button("Reset all")) reset_all();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Every parameter back to its default; right-click a row for one");
   ImGui::Separator();
-  // Runs of parameters in one group sit under that group's header, in the host's order.
+  // Items come group by group (panel_items), the ungrouped first: a header opens each group.
   bool open = true;
   std::string group;
   for (const PanelItem& item : items_) {
     if (item.param->group != group) {
       group = item.param->group;
-      // A rule ends a group, so what follows is not read as part of it.
-      if (group.empty()) ImGui::Separator();
       open = group.empty() || ImGui::CollapsingHeader(group.c_str(), ImGuiTreeNodeFlags_DefaultOpen);
     }
-    if (open && item.param->visible) draw_item(item);
+    if (open && visible_[static_cast<size_t>(item.param - params_.data())]) draw_item(item);
   }
   ImGui::PopItemWidth();
   ImGui::End();
@@ -233,7 +273,38 @@ void Panel::draw_item(const PanelItem& item) {
       break;
     case Widget::none: ImGui::TextDisabled("%s (set by the host)", label); break;
   }
+  draw_help(item);
   ImGui::PopID();
+}
+
+// The tooltip on hover and the reset on right-click, for the row's last widget.
+void Panel::draw_help(const PanelItem& item) {
+  const ParamInfo& p = *item.param;
+  if (item.widget == Widget::none || item.widget == Widget::button) return;
+  std::string fallback;
+  if (item.widget == Widget::combo) {
+    for (const hosting::OptionElement& element : p.elements) {
+      if (element.value == p.defaultValue) fallback = element.name;
+    }
+  } else if (item.widget == Widget::checkbox) {
+    fallback = p.defaultValue != 0.0f ? "on" : "off";
+  } else if (item.widget == Widget::slider) {
+    fallback = number(p.defaultValue);
+  } else {
+    fallback = p.defaultText.empty() ? "empty" : "'" + p.defaultText + "'";
+  }
+  if (ImGui::IsItemHovered()) {
+    const std::string help =
+        (p.tooltip.empty() ? "" : p.tooltip + "\n") + "Default " + fallback + "; right-click to reset";
+    ImGui::SetTooltip("%s", help.c_str());
+  }
+  if (ImGui::BeginPopupContextItem("reset")) {
+    if (ImGui::MenuItem(("Reset to default (" + fallback + ")").c_str())) {
+      values_[static_cast<size_t>(&p - params_.data())] = ParamValue{p.defaultValue, p.defaultText};
+      queue(ParamSetting{&p, p.defaultValue, p.defaultText});
+    }
+    ImGui::EndPopup();
+  }
 }
 
 void Panel::draw_file_chooser() {

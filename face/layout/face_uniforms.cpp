@@ -1,8 +1,10 @@
 #include "face/layout/face_uniforms.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "face/layout/card_layout.h"
+#include "face/layout/styles.h"
 #include "platform/rounding.h"
 
 namespace face {
@@ -46,6 +48,22 @@ FaceFrame prepare_faces(const std::vector<FaceTrack>& tracks, LabelState& state,
 
   const float aspect = viewport_height == 0 ? 1.7778f : float(viewport_width) / float(viewport_height);
   layout_cards(u, params, aspect, state.cardOffsets);
+
+  LabelLayoutSettings& labels = frame.labelLayout;
+  const int32_t style = platform::rnd(params.Style);
+  labels.bars =
+      params.Labels > 0.5f && (style == style_index(Style::surveillance) || style == style_index(Style::crowdColor));
+  labels.fontLabels = frame.labelFont.has_value();
+  labels.aspect = aspect;
+  const float main_height = (viewport_height == 0 ? 720.0f : float(viewport_height)) * params.mainPassScale;
+  labels.pixel = 1.0f / std::max(main_height, 1.0f);
+  labels.labelSize = params.Label_Size;
+  labels.lineWidth = params.Line_Width;
+  labels.textZoom = params.Text_Zoom;
+  labels.textSway = params.Text_Sway;
+  labels.textNoise = params.Text_Noise;
+  labels.measureTags = style == style_index(Style::measure);
+  labels.measureMoves = std::floor(params.time * params.Clone_Rate * 0.25f) * 0.1f;
   return frame;
 }
 

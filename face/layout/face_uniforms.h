@@ -7,6 +7,7 @@
 
 #include "face/layout/face_values.h"
 #include "face/layout/labels.h"
+#include "face/layout/labels_layout.h"
 #include "face/tracking/face_tracker.h"
 
 namespace face {
@@ -15,6 +16,7 @@ struct FaceFrame {
   FaceUniforms uniforms;
   std::vector<std::string> labels;   // label of each handled track, for the atlas rows
   std::optional<int32_t> labelFont;  // catalogue entry to render them with; none: the shader's glyphs
+  LabelLayoutSettings labelLayout;   // for layout_labels once the atlas rows are known
 };
 
 // Everything the effect's uniforms need this frame except the atlas: boxes, info, landmarks and count;

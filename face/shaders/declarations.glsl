@@ -11,3 +11,6 @@ uniform vec4 faceEyes[MAXF]; // eye 1 (xy), eye 2 (zw)
 uniform vec4 faceNM[MAXF];   // nose (xy), mouth centre (zw)
 uniform int faceCount;
 uniform vec2 cardOff[MAXF];  // Face Card: P offset that keeps the cards from overlapping
+uniform vec2 labelShift[MAXF]; // P offset that keeps a label bar inside the frame and off the others
+uniform vec4 measureShift[MAXF * 7 / 2]; // Measure: the same for its tags, two to an element
+uniform vec4 measureReach[MAXF];         // Measure: x0, y0, x1, y1 the face's moved tags cover

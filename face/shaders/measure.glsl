@@ -1,6 +1,14 @@
 // Measure: seven tilted crops of the eyes and the mouth scattered around each face,
 // joined crop to crop by a blue measuring line, each with a pale numeric tag like 4.27 (drawn
-// whether or not Labels is on). The layout moves every 4 / Clone_Rate seconds.
+// whether or not Labels is on). The layout moves every 4 / Clone_Rate seconds. A tag that would be
+// cut by the frame's edge or cover another is moved by measureShift, which the CPU lays out.
+
+// measureShift of tag k of face i: two tags to a vec4.
+vec2 measureTagShift(int i, int k) {
+    int t = i * 7 + k;
+    vec4 pair = measureShift[t / 2];
+    return t % 2 == 0 ? pair.xy : pair.zw;
+}
 
 // Ink of the tag at tq (in cells, y up): digit, decimal point, digit, digit of num (0..998);
 // the 0.2-cell margins either side continue the last digit.
@@ -32,7 +40,9 @@ vec4 measure(FacePixel f) {
         // Every crop centre lies within fh x (1.7, 1.5) of the face centre.
         vec2 rq = abs(f.P - fc) - fh * vec2(1.7, 1.5);
         float reach = ed + 2.0 * lw6 + 2.0 * f.px;
-        if (rq.x > reach + th * 3.4 || rq.y > reach + th * 1.4) continue;
+        vec4 tags = measureReach[i];
+        bool nearTags = all(greaterThanEqual(f.P, tags.xy)) && all(lessThanEqual(f.P, tags.zw));
+        if ((rq.x > reach + th * 3.4 || rq.y > reach + th * 1.4) && !nearTags) continue;
 
         vec2 prev = fc;
         for (int k = 0; k < 7; k++) {
@@ -52,7 +62,7 @@ vec4 measure(FacePixel f) {
             R = paint(bl, ol, R);
 
             // On the crop's upper-right corner: lp = M * (P - qc) puts it at qc + transpose(M) * qh.
-            vec2 tq = (f.P - (qc + transpose(M) * qh)) / vec2(th * 0.75, th);
+            vec2 tq = (f.P - (qc + transpose(M) * qh + measureTagShift(i, k))) / vec2(th * 0.75, th);
             if (tq.x >= -0.2 && tq.x < 4.2 && tq.y >= -0.2 && tq.y < 1.2) {
                 float ink = measureTag(tq, int(h.x * 999.0));
                 R = paint(mix(vec3(0.96, 1.0, 0.92), vec3(0.05, 0.1, 0.3), ink), s.fa, R);

@@ -3,7 +3,8 @@
 // labelled above its box and swept by a scan line, faces lifted (Crowd Color: an orange glow),
 // and every second screen row darkened. Faces are drawn from an alpha of 0.001 on.
 
-// The label bar above a box: the face's atlas label in the label colour on an accent bar that
+// The label bar above a box (or where labelShift moves it to stay in the frame and off the other
+// labels): the face's atlas label in the label colour on an accent bar that
 // breathes (Text_Zoom), sways (Text_Sway) and glitches in six bands (Text_Noise, 14 draws a
 // second), with the brand logo in front of it.
 vec4 fontLabelBar(FacePixel f, int i, float a, vec2 lo, vec2 hi, float lw, vec4 O) {
@@ -17,7 +18,8 @@ vec4 fontLabelBar(FacePixel f, int i, float a, vec2 lo, vec2 hi, float lw, vec4 
 
     float zs = 1.0 + Text_Zoom * 0.09 * sin(time * 1.9 + ph);
     float sw = Text_Sway * 0.07 * sin(time * 1.3 + ph * 2.1);
-    vec2 c0 = vec2((lo.x + hi.x) * 0.5 + Text_Sway * lh * 0.18 * sin(time * 0.9 + ph), hi.y + 3.0 * lw + lh * 0.62);
+    vec2 c0 = vec2((lo.x + hi.x) * 0.5 + Text_Sway * lh * 0.18 * sin(time * 0.9 + ph), hi.y + 3.0 * lw + lh * 0.62)
+            + labelShift[i];
     vec2 q = rot2(sw) * (f.P - c0) / zs;
 
     float nk = floor(time * 14.0);
@@ -48,7 +50,8 @@ vec4 digitLabelTag(FacePixel f, int i, float a, vec2 lo, vec2 hi, float lw, vec4
     float lh = max(16.0 * f.px * Label_Size, (hi.y - lo.y) * 0.16);
     vec2 l0 = vec2(lo.x - 3.0 * lw, hi.y + 3.0 * lw);
     float cw = lh * 0.62;
-    vec2 l1 = vec2(max(hi.x + 3.0 * lw, l0.x + cw * 7.6), l0.y + lh);
+    vec2 l1 = vec2(max(hi.x + 3.0 * lw, l0.x + cw * 7.6), l0.y + lh) + labelShift[i];
+    l0 += labelShift[i];
     if (all(greaterThanEqual(f.P, l0)) && all(lessThan(f.P, l1))) {
         vec2 lp = (f.P - l0 - vec2(cw * 0.3, lh * 0.08)) / vec2(cw, lh * 0.84);
         int g = labelDigit(int(floor(lp.x)), faceInfo[i].y, faceInfo[i].z);

@@ -44,7 +44,9 @@ class KindsEffect : public FXBase {
     addParam(std::make_unique<ffgl::ParamBool>("Show_Labels", true));
     addParam(std::make_unique<ffgl::ParamEvent>("Flash"));
     addParam(std::make_unique<ffgl::ParamTrigger>("Kick"));
-    addParam(ffgl::ParamColour::rgb("Tint", 0.1f, 0.2f, 0.3f));
+    std::unique_ptr<ffgl::ParamColour> tint = ffgl::ParamColour::rgb("Tint", 0.1f, 0.2f, 0.3f);
+    tint->describe("", "Colour laid over the picture");
+    addParam(std::move(tint));
     addParam(ffgl::ParamColour::hsba("Glow", 0.5f, 0.6f, 0.7f, 0.8f));
     addParam(std::make_unique<ffgl::ParamText>("Caption", "Hello|World"));
     addParam(std::make_unique<ffgl::ParamFile>("Logo", "", std::vector<std::string>{"png", "jpg"}));

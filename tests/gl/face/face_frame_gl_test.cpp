@@ -11,6 +11,7 @@
 
 #include "face/detection/detection_gate.h"
 #include "face/face.h"
+#include "face/layout/styles.h"
 #include "face/tracking/face_tracker.h"
 #include "tests/gl/face/picture.h"
 #include "tests/support/gl_test.h"
@@ -134,6 +135,53 @@ TEST_F(FaceFrame, LabelsGoIntoTheAtlasOnlyWhenAFontDrawsThemAndUnitSevenIsFreedA
   GLint unit = -1;
   glGetUniformiv(program, glGetUniformLocation(program, "labelTex"), &unit);
   EXPECT_EQ(unit, 7);
+}
+
+// A host that shows visibility hears, after the frame that first draws a new style, which sliders
+// that style uses and which it does not; code 45 answers the same.
+TEST_F(FaceFrame, ChangingTheStyleShowsItsSlidersAndHidesTheOthers) {
+  std::string error;
+  const face_wiring::Picture picture = face_wiring::astronaut_picture(error);
+  ASSERT_EQ(error, "");
+  Session s(picture);
+  ASSERT_NE(s.id, nullptr);
+  Face& face = s.face();
+  auto visible = [&](face::Param id) {
+    return s.dispatcher.call(FF_GET_PARAM_VISIBILITY, mixed_uint(face.paramIndex(id)), s.id).UIntValue;
+  };
+  auto take_events = [&] {
+    GetParamEventsStruct request{0, nullptr};
+    const FFUInt32 pending = s.dispatcher.call(FF_GET_PARAMETER_EVENTS, mixed_pointer(&request), s.id).UIntValue;
+    std::vector<ParamEventStruct> events(pending);
+    request = {pending, events.data()};
+    s.dispatcher.call(FF_GET_PARAMETER_EVENTS, mixed_pointer(&request), s.id);
+    std::vector<FFUInt32> indices;
+    for (const ParamEventStruct& event : events) {
+      EXPECT_EQ(event.eventFlags, FF_EVENT_FLAG_VISIBILITY);
+      indices.push_back(event.ParameterNumber);
+    }
+    return indices;
+  };
+  // A fresh instance draws Crowd Color: its sliders show from the start, without events.
+  ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
+  EXPECT_TRUE(take_events().empty());
+  EXPECT_EQ(visible(face::Param::scan), FF_TRUE);
+  EXPECT_EQ(visible(face::Param::jaw), FF_FALSE);
+  EXPECT_EQ(visible(face::Param::minConfidence), FF_TRUE);
+
+  ASSERT_TRUE(face_wiring::set_param(face, "Style", static_cast<float>(face::style_index(face::Style::featureHack))));
+  ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
+  const std::vector<FFUInt32> changed = take_events();
+  auto raised = [&](face::Param id) { return std::count(changed.begin(), changed.end(), face.paramIndex(id)) == 1; };
+  EXPECT_TRUE(raised(face::Param::scan));
+  EXPECT_TRUE(raised(face::Param::jaw));
+  EXPECT_FALSE(raised(face::Param::labels)) << "Feature Hack draws labels too";
+  EXPECT_FALSE(raised(face::Param::minConfidence)) << "detection applies to every style";
+  EXPECT_EQ(visible(face::Param::scan), FF_FALSE);
+  EXPECT_EQ(visible(face::Param::jaw), FF_TRUE);
+  // Nothing new until the style changes again.
+  ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
+  EXPECT_TRUE(take_events().empty());
 }
 
 }  // namespace

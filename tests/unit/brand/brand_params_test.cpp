@@ -1,5 +1,5 @@
-// The brand layer's declarations (text, Font, the six logo parameters in group "Logo"), where its
-// ids landed, and how its text parameter becomes lines.
+// The brand layer's declarations (text, Font in group "Labels", the six logo parameters in group
+// "Logo"), where its ids landed, and how its text parameter becomes lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +85,13 @@ TEST(BrandParameters, LogoParametersSitInTheLogoGroupWithTheEffectsPlacement) {
   for (ffgl::FFUInt32 i = 0; i < effect.paramCount(); ++i) {
     const ffgl::ParamRecord* record = effect.paramRecord(i);
     const bool logo = std::find(kLogoNames.begin(), kLogoNames.end(), record->name) != kLogoNames.end();
-    EXPECT_EQ(record->group, logo ? "Logo" : "") << record->name;
+    // The text parameter is the effect's, named at construction: no row, no group.
+    const std::string want = logo                        ? "Logo"
+                             : record->name == "Font"    ? "Labels"
+                             : record->name == "Caption" ? ""
+                                                         : "Motion & Frame";
+    EXPECT_EQ(record->group, want) << record->name;
+    EXPECT_EQ(record->tooltip.empty(), record->name == "Caption") << record->name;
   }
   struct Case {
     const char* name;

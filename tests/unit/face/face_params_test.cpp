@@ -2,7 +2,9 @@
 // where every id of the three tables landed, and the rules by which the CPU side reads values back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "face/face.h"
 #include "face/face_shader.h"
@@ -120,6 +122,62 @@ TEST(FaceSetup, ValuesReadBackAsTheHostLeftThem) {
 
   ASSERT_EQ(face.setTextParameter(face.paramIndex(Param::names), "Ann|Bob"), ffgl::FF_SUCCESS);
   EXPECT_EQ(face.names(), "Ann|Bob");
+}
+
+// Every host slot Face declares sits in one of the five groups a panel shows, with a one-line
+// tooltip a host can show whole.
+TEST(FaceSetup, EveryParameterHasAGroupAndAOneLineTooltip) {
+  const Face face;
+  const std::vector<std::string> groups = {framework::kGroupStyle, framework::kGroupLabels, framework::kGroupDetection,
+                                           framework::kGroupMotion, framework::kGroupLogo};
+  for (ffgl::FFUInt32 i = 0; i < face.paramCount(); ++i) {
+    const ffgl::ParamRecord* record = face.paramRecord(i);
+    SCOPED_TRACE(record->name);
+    EXPECT_NE(std::find(groups.begin(), groups.end(), record->group), groups.end()) << record->group;
+    EXPECT_FALSE(record->tooltip.empty());
+    EXPECT_LT(record->tooltip.size(), 100u);  // one line in a host's tooltip, inside its 256-byte buffer
+    EXPECT_EQ(record->tooltip.find('\n'), std::string::npos);
+  }
+}
+
+// Which sliders a style draws with: its own ones, the shared ones it reads, and detection always.
+TEST(FaceSetup, EachStyleShowsTheSlidersItDrawsWith) {
+  using face::Style;
+  struct Case {
+    Param id;
+    Style style;
+    bool applies;
+  };
+  const Case cases[] = {
+      {Param::scan, Style::surveillance, true},
+      {Param::scan, Style::mesh, false},
+      {Param::textZoom, Style::crowdColor, true},
+      {Param::textZoom, Style::faceCard, false},
+      {Param::textNoise, Style::faceCard, true},
+      {Param::font, Style::panels, false},
+      {Param::labelSize, Style::measure, true},
+      {Param::labels, Style::measure, false},
+      {Param::clones, Style::eyeClone, true},
+      {Param::cloneRate, Style::measure, true},
+      {Param::jaw, Style::featureHack, true},
+      {Param::jaw, Style::flowerVeil, false},
+      {Param::density, Style::flowerVeil, true},
+      {Param::cardSpacing, Style::faceCard, true},
+      {Param::cardSpacing, Style::surveillance, false},
+      {Param::minConfidence, Style::mesh, true},
+      {Param::detection, Style::circuit, true},
+      {Param::palette, Style::measure, true},
+      {Param::grain, Style::eyeBand, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(face::applies_to_style(c.id, face::style_index(c.style)), c.applies)
+        << face::param_definition(c.id).name << " in " << face::kStyles[face::style_index(c.style)].name;
+  }
+  // A Style value outside the list draws the first style, and shows its sliders.
+  for (long outside : {-1L, static_cast<long>(face::Style::count)}) {
+    EXPECT_TRUE(face::applies_to_style(Param::scan, outside));
+    EXPECT_FALSE(face::applies_to_style(Param::jaw, outside));
+  }
 }
 
 }  // namespace

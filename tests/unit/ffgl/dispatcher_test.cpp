@@ -347,6 +347,25 @@ TEST_F(DescribingInstance, GroupsAndDisplayNamesAreCutToTheHostBuffer) {
   EXPECT_TRUE(failed(d_.call(FF_GET_PARAMETER_GROUP, ptr(&no_buffer), nullptr)));
 }
 
+// This project's own code, asked like the group: every slot of a described parameter answers its
+// tooltip, others an empty text; a host that never asks is not affected.
+TEST_F(DescribingInstance, TooltipsAnswerLikeGroups) {
+  const struct {
+    FFUInt32 index;
+    const char* expected;
+  } rows[] = {{kTint, "Colour laid over the picture"}, {kTintBlue, "Colour laid over the picture"}, {kCaption, ""}};
+  for (const auto& r : rows) {
+    char buffer[64] = {};
+    GetStringStruct request{r.index, buffer, sizeof buffer};
+    EXPECT_TRUE(succeeded(d_.call(TV_GET_PARAMETER_TOOLTIP, ptr(&request), nullptr)));
+    EXPECT_STREQ(buffer, r.expected) << r.index;
+  }
+  char buffer[8] = {};
+  GetStringStruct past_the_end{u(FF_GET_NUM_PARAMETERS, u32(0)), buffer, sizeof buffer};
+  EXPECT_TRUE(failed(d_.call(TV_GET_PARAMETER_TOOLTIP, ptr(&past_the_end), nullptr)));
+  EXPECT_TRUE(failed(d_.call(TV_GET_PARAMETER_TOOLTIP, ptr(nullptr), nullptr)));
+}
+
 TEST_F(DescribingInstance, FileExtensionsOnlyForFileParameters) {
   EXPECT_EQ(u(FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, u32(kLogo)), 2u);
   EXPECT_EQ(u(FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, u32(kCaption)), 0u);

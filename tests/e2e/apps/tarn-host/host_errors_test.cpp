@@ -2,12 +2,31 @@
 // initialised is still deinitialised.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include "tests/support/run_program.h"
 
 namespace e2e {
 namespace {
+
+// A PNG's signature and header claiming width x height, with no pixels: all a reader needs to
+// refuse a picture too large to decode.
+void write_png_header(const std::string& path, uint32_t width, uint32_t height) {
+  const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::string bytes(reinterpret_cast<const char*>(signature), sizeof signature);
+  auto be32 = [&bytes](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+  };
+  be32(13);
+  bytes += "IHDR";
+  be32(width);
+  be32(height);
+  bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+  be32(0);                                          // the header's checksum, which readers skip here
+  std::ofstream(path, std::ios::binary) << bytes;
+}
 
 struct ErrorCase {
   const char* what;
@@ -21,6 +40,13 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
   write_png(image, pattern_image(4, 4, false));
   std::ofstream(folder + "/broken.png") << "not a png at all";
   std::ofstream(folder + "/notes.dat") << "neither image nor video";
+  write_png_header(folder + "/huge.png", 16000, 16000);
+  write_png_header(folder + "/tall.png", 16, 20000);
+  // A video 16400 pixels wide and 16 high: cheap to make, one side past the limit.
+  const std::string wide_video = folder + "/wide.mkv";
+  ASSERT_EQ(std::system(
+                ("ffmpeg -v error -f lavfi -i color=size=16400x16:duration=0.1 -c:v png '" + wide_video + "'").c_str()),
+            0);
   const std::string empty_folder = scratch_folder();
   const std::string plugin = FIXTURE_PLUGIN;
 
@@ -59,6 +85,16 @@ TEST(HostErrors, EachBadInputGivesOneLineAndAFailingExit) {
       {"neither image nor video",
        {"--plugin", plugin, "--input", folder + "/notes.dat", "--output", folder + "/o.png"},
        "not an image, image folder or video"},
+      // Refused from the header or the probed stream, before anything is decoded.
+      {"picture too large",
+       {"--plugin", plugin, "--input", folder + "/huge.png", "--output", folder + "/o.png"},
+       "is 16000x16000 pixels: pictures and videos up to 16384 pixels on a side and 8192x8192 in all are read"},
+      {"picture too tall",
+       {"--plugin", plugin, "--input", folder + "/tall.png", "--output", folder + "/o.png"},
+       "is 16x20000 pixels"},
+      {"video too wide",
+       {"--plugin", plugin, "--input", wide_video, "--output", folder + "/o.png"},
+       "is 16400x16 pixels"},
       {"folder without images",
        {"--plugin", plugin, "--input", empty_folder, "--output", folder + "/o.png"},
        "no images in folder"},

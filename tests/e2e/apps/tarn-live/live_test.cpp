@@ -116,14 +116,25 @@ TEST(LivePanel, HoldsEveryParameterAsTheHostListsIt) {
   std::vector<std::string> items = e2e::split(panel.out, '\n'), params = e2e::split(host.out, '\n');
   ASSERT_EQ(items.size(), params.size());
   ASSERT_GT(items.size(), 2u);
+  std::vector<std::string> groups_seen;
   const std::vector<std::pair<std::string, std::string>> widget_of_kind = {
       {"range", "slider"}, {"option", "combo"}, {"bool", "checkbox"}, {"text", "text field"}, {"file", "file field"}};
   for (size_t i = 1; i + 1 < items.size(); ++i) {
-    // panel: index, name, display name, group, widget, range, choices
+    // panel: index, name, display name, group, widget, range, choices, tooltip; group by group
     // host:  index, name, display name, group, kind, default, range, visible, usage, elements/extensions
-    const std::vector<std::string> item = e2e::split(items[i], '\t'), param = e2e::split(params[i], '\t');
-    ASSERT_EQ(item.size(), 7u) << items[i];
-    ASSERT_EQ(param.size(), 10u) << params[i];
+    const std::vector<std::string> item = e2e::split(items[i], '\t');
+    ASSERT_EQ(item.size(), 8u) << items[i];
+    const size_t index = std::stoul(item[0]);
+    ASSERT_LT(index + 1, params.size());
+    const std::vector<std::string> param = e2e::split(params[index + 1], '\t');
+    ASSERT_EQ(param.size(), 10u) << params[index + 1];
+    // Each group's rows come together, in the order the groups first appear.
+    if (groups_seen.empty() || groups_seen.back() != item[3]) {
+      EXPECT_EQ(std::count(groups_seen.begin(), groups_seen.end(), item[3]), 0) << item[3] << " split in two";
+      groups_seen.push_back(item[3]);
+    }
+    // The tooltip comes from the plugin's own table, through plugMain.
+    EXPECT_FALSE(item[7].empty());
     SCOPED_TRACE(param[1]);
     for (size_t column = 0; column < 4; ++column) EXPECT_EQ(item[column], param[column]);
     const auto widget = std::find_if(widget_of_kind.begin(), widget_of_kind.end(),
@@ -141,6 +152,7 @@ TEST(LivePanel, HoldsEveryParameterAsTheHostListsIt) {
     }
     EXPECT_EQ(item[6], choices);
   }
+  EXPECT_EQ(groups_seen, (std::vector<std::string>{"Style", "Labels", "Detection", "Logo", "Motion & Frame"}));
 }
 
 TEST(LivePresets, ASavedPresetLoadsBackToTheSameValues) {

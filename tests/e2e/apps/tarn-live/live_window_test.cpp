@@ -1,6 +1,7 @@
 // tarn-live as a window on a desktop, with the fixture plugin under Xvfb: the window fits the screen,
 // a key tap is never lost however slowly frames come, and every way of ending it (Escape, Ctrl+C,
-// SIGTERM) finishes the recording, saves the preset and prints the closing line.
+// SIGTERM) finishes the recording, saves the preset and prints the closing line; a recording that
+// fails ends it with exit 1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/run_program.h"
 
@@ -79,11 +82,13 @@ TEST(LiveDesktop, TheWindowFitsTheScreen) {
 }
 
 // The share of the panel's side of a 640x360 window that differs from the picture's solid colour.
+// Without the panel the status strip under the picture narrows it a little: both stay clear of the
+// part looked at.
 double panel_cover(const e2e::Image& image) {
-  const uint8_t* picture = &image.rgba[(static_cast<size_t>(image.height - 5) * image.width + 5) * 4];
+  const uint8_t* picture = &image.rgba[(static_cast<size_t>(image.height / 2) * image.width + image.width / 4) * 4];
   int differing = 0, total = 0;
-  for (int y = 100; y < image.height - 20; ++y) {
-    for (int x = image.width - 360; x < image.width - 10; ++x) {
+  for (int y = 100; y < image.height - 40; ++y) {
+    for (int x = image.width - 360; x < image.width - 40; ++x) {
       const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
       bool differs = false;
       for (int c = 0; c < 3; ++c) differs |= std::abs(p[c] - picture[c]) > 8;
@@ -151,6 +156,25 @@ TEST(LiveDesktop, EscapeCtrlCAndSigtermEachEndItInOrder) {
     EXPECT_EQ(play.err, "");
     EXPECT_GT(std::atoi(play.out.c_str()), 10) << play.out;
   }
+}
+
+// An encoder that cannot write (here a disk that is always full) ends the run in the same orderly
+// way, says so in one line and exits 1: a performer must not believe it is still recording.
+TEST(LiveDesktop, ARecordingThatFailsEndsTheRunWithExitOne) {
+  const std::string folder = e2e::scratch_folder();
+  const std::string still = folder + "/still.png";
+  e2e::write_png(still, e2e::pattern_image(64, 48, false));
+  const std::string record = folder + "/full.mp4";
+  ASSERT_EQ(symlink("/dev/full", record.c_str()), 0);
+  const e2e::ProgramRun run = run_on_desktop(
+      "1280x720", {"--input", still, "-y", "--record", record, "--frames", "400"}, "", {"FIXTURE_PROCESS_MS=50"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(has_closing_line(run.out)) << run.out;
+  EXPECT_NE(run.err.find("tarn-live: the recording " + record + " failed: "), std::string::npos) << run.err;
+  const std::regex closing(R"(tarn-live: (\d+) frames)");
+  std::smatch frames;
+  ASSERT_TRUE(std::regex_search(run.out, frames, closing)) << run.out;
+  EXPECT_LT(std::stoi(frames[1]), 400) << "stopped when the recording failed, not at --frames";
 }
 
 }  // namespace

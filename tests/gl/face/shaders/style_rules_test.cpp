@@ -2,7 +2,8 @@
 // come out the same: which faces count, clamped choices, Surveillance's moving label bar, Eye
 // Clone's copies and counts, Circuit's
 // mirror and holes, Panels' crops, Eye Band's stripes, Mesh's wireframe and rim fade, Feature
-// Hack's parts and switches, Flower Veil's density, Face Card's tilt and header.
+// Hack's parts and switches, Flower Veil's density, Face Card's tilt and header; labels and
+// Measure's tags moved by the layout's offsets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,6 +342,55 @@ TEST_F(FaceStyleRules, MeasureDrawsItsCropsAndTagsWithLabelsOff) {
   EXPECT_EQ(mismatches(on, off, 0), 0);
   scene_->faces(two_faces(), 0);
   EXPECT_GT(mismatches(style(Style::measure), off, 1e-3f), 1000);
+}
+
+// The CPU's label layout moves a label and a Measure tag by the offsets it uploads: each leaves its
+// own place and lands in the corner no face reaches; a Measure tag only where its face's reach
+// (the rectangle its moved tags cover) lets the style look.
+TEST_F(FaceStyleRules, LabelsAndMeasureTagsMoveByTheLayoutsOffsets) {
+  scene_->faces(two_faces(), 1);
+  auto changed = [](const std::vector<Vec4>& a, const std::vector<Vec4>& b, bool in_corner) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (far_from_faces(x, y) != in_corner) continue;
+        const Vec4 &p = at(a, x, y), &q = at(b, x, y);
+        n += std::fabs(p[0] - q[0]) + std::fabs(p[1] - q[1]) + std::fabs(p[2] - q[2]) + std::fabs(p[3] - q[3]) > 1e-3f;
+      }
+    }
+    return n;
+  };
+  auto& p = scene_->program();
+  const SceneFace a = two_faces()[0];
+  const float corner_x = 0.86f * kAspect, corner_y = 0.1f;
+
+  const std::vector<Vec4> bar = style(Style::surveillance);
+  // The digit tag starts at the box's upper left corner.
+  p.set("labelShift[0]", corner_x - a.box[0] * kAspect, corner_y - a.box[3]);
+  const std::vector<Vec4> moved_bar = style(Style::surveillance);
+  p.set("labelShift[0]", 0, 0);
+  EXPECT_GT(changed(moved_bar, bar, true), 30) << "arrived in the corner";
+  EXPECT_GT(changed(moved_bar, bar, false), 30) << "gone from above the box";
+
+  // Tag 0 of face 0 sits on its crop's corner, as the layout of moves 0 puts it.
+  p.param("Clone_Rate", 1.5f);
+  p.set("time", 0.5f);
+  const auto h = shaderlib_test::ref::hash32(0.0f, 0.0f);
+  const float fc_x = (a.box[0] + a.box[2]) * 0.5f * kAspect, fc_y = (a.box[1] + a.box[3]) * 0.5f;
+  const float fh_x = (a.box[2] - a.box[0]) * 0.5f * kAspect, fh_y = (a.box[3] - a.box[1]) * 0.5f;
+  const float ed = std::hypot((a.eyes[2] - a.eyes[0]) * kAspect, a.eyes[3] - a.eyes[1]);
+  const float qh_x = ed * (0.45f + 0.35f * h[2]), qh_y = ed * (0.3f + 0.2f * h[0]), tilt = (h[2] - 0.5f) * 1.2f;
+  const float tag_x = fc_x + (h[0] - 0.5f) * fh_x * 3.4f + std::cos(tilt) * qh_x + std::sin(tilt) * qh_y;
+  const float tag_y = fc_y + (h[1] - 0.5f) * fh_y * 3.0f - std::sin(tilt) * qh_x + std::cos(tilt) * qh_y;
+  const std::vector<Vec4> tags = style(Style::measure);
+  p.set_vec4s("measureShift", {{corner_x - tag_x, corner_y - tag_y, 0, 0}});
+  const std::vector<Vec4> unreached = style(Style::measure);
+  EXPECT_EQ(changed(unreached, tags, true), 0) << "a face's pixels beyond its reach are skipped";
+  EXPECT_GT(changed(unreached, tags, false), 10) << "gone from its crop";
+  p.set_vec4s("measureReach", {{corner_x - 0.1f, corner_y - 0.1f, kAspect, corner_y + 0.2f}});
+  EXPECT_GT(changed(style(Style::measure), tags, true), 10) << "arrived in the corner";
+  p.set_vec4s("measureShift", {{0, 0, 0, 0}});
+  p.set_vec4s("measureReach", {{0, 0, 0, 0}});
 }
 
 TEST_F(FaceStyleRules, MeshMatchesItsWireframeAndFadesAtTheRim) {
