@@ -1,12 +1,27 @@
 #include "ffgl/qs_plugin.h"
 
+#include "ffgl/draw_state.h"
+#include "ffgl/host_texture.h"
 #include "ffgl/program_cache.h"
 #include "ffgl/program_text.h"
 #include "ffgl/scoped_bindings.h"
+#include "platform/log.h"
 
 using namespace ffgl;
 
 namespace ffgl {
+namespace {
+
+bool inputs_are_live(const ProcessOpenGLStruct& frame) {
+  if (frame.numInputTextures > 0 && !frame.inputTextures) return false;
+  for (FFUInt32 i = 0; i < frame.numInputTextures; ++i) {
+    const FFGLTextureStruct* texture = frame.inputTextures[i];
+    if (texture && !is_live_2d_texture(texture->Handle)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Plugin::addParam(std::unique_ptr<Param> param) {
   std::vector<ParamRecord> records = param->records();
@@ -47,6 +62,7 @@ const char* Plugin::getTextParameter(FFUInt32 index) const {
 }
 
 FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
+  context_ = gl::current_context_key();
   // Whatever buildGL made is released on any failure, a thrown one included.
   bool ready;
   try {
@@ -85,6 +101,13 @@ void Plugin::releaseMainProgram() {
 }
 
 FFUInt32 Plugin::deInitGL() {
+  // The names are this instance's only in its own context; in another they may be the host's.
+  if (gl::current_context_key() != context_) {
+    platform::log_once(
+        "An instance was de-instantiated with another GL context current: its GL objects are left to its own "
+        "context, which frees them when it is destroyed");
+    return FF_SUCCESS;
+  }
   releaseMainProgram();
   quad_.release();
   releaseGL();
@@ -102,12 +125,15 @@ void Plugin::setUniforms() const {
 }
 
 FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
-  if (program_ == 0) return FF_FAIL;
+  // Our objects exist only in the context the instance was set up in.
+  if (program_ == 0 || gl::current_context_key() != context_) return FF_FAIL;
+  if (!inputs_are_live(frame)) return FF_FAIL;
   if (!connected()) connect();
   // Wraps instead of overflowing after 2^31 frames.
   frame_ = static_cast<int32_t>(static_cast<uint32_t>(frame_) + 1u);
   clock_ = advanceClock();
 
+  ScopedDrawState drawState;
   ffgl::ScopedShaderProgramActivation active(program_);
   setUniforms();
   updateFrame();
