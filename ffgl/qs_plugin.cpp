@@ -1,12 +1,27 @@
 #include "ffgl/qs_plugin.h"
 
+#include "ffgl/draw_state.h"
+#include "ffgl/host_texture.h"
 #include "ffgl/program_cache.h"
 #include "ffgl/program_text.h"
 #include "ffgl/scoped_bindings.h"
+#include "platform/log.h"
 
 using namespace ffgl;
 
 namespace ffgl {
+namespace {
+
+bool inputs_are_live(const ProcessOpenGLStruct& frame) {
+  if (frame.numInputTextures > 0 && !frame.inputTextures) return false;
+  for (FFUInt32 i = 0; i < frame.numInputTextures; ++i) {
+    const FFGLTextureStruct* texture = frame.inputTextures[i];
+    if (texture && !is_live_2d_texture(texture->Handle)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 void Plugin::addParam(std::unique_ptr<Param> param) {
   std::vector<ParamRecord> records = param->records();
@@ -47,6 +62,7 @@ const char* Plugin::getTextParameter(FFUInt32 index) const {
 }
 
 FFUInt32 Plugin::initGL(const FFGLViewportStruct& viewport) {
+  context_ = gl::current_context_key();
   // Whatever buildGL made is released on any failure, a thrown one included.
   bool ready;
   try {
@@ -102,6 +118,13 @@ void Plugin::releaseMainPrograms() {
 }
 
 FFUInt32 Plugin::deInitGL() {
+  // The names are this instance's only in its own context; in another they may be the host's.
+  if (gl::current_context_key() != context_) {
+    platform::log_once(
+        "An instance was de-instantiated with another GL context current: its GL objects are left to its own "
+        "context, which frees them when it is destroyed");
+    return FF_SUCCESS;
+  }
   releaseMainPrograms();
   quad_.release();
   releaseGL();
@@ -120,7 +143,9 @@ void Plugin::setUniforms(const MainProgram& main) const {
 }
 
 FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
-  if (!current_) return FF_FAIL;
+  // Our objects exist only in the context the instance was set up in.
+  if (!current_ || gl::current_context_key() != context_) return FF_FAIL;
+  if (!inputs_are_live(frame)) return FF_FAIL;
   if (!connected()) connect();
   // Wraps instead of overflowing after 2^31 frames.
   frame_ = static_cast<int32_t>(static_cast<uint32_t>(frame_) + 1u);
@@ -129,6 +154,7 @@ FFUInt32 Plugin::processOpenGL(const ProcessOpenGLStruct& frame) {
   const MainProgram* main = mainProgramFor(programVariant());
   if (!main) return FF_FAIL;
   current_ = main;
+  ScopedDrawState drawState;
   ffgl::ScopedShaderProgramActivation active(main->program);
   setUniforms(*main);
   updateFrame();

@@ -24,8 +24,14 @@ class Plugin : public CFFGLPlugin {
  public:
   ~Plugin() override = default;
 
+  // The instance belongs to the GL context current here.
   ffgl::FFUInt32 initGL(const ffgl::FFGLViewportStruct& viewport) override;
+  // With another context current nothing is released (one line in the host's log): the objects
+  // go with their own context.
   ffgl::FFUInt32 deInitGL() override;
+  // Fails from another context (before any GL call) and when an input is not a live 2D texture
+  // (leaving no GL error). Otherwise draws with GL's default fixed-function state whatever the host
+  // left set, and puts the host's back.
   ffgl::FFUInt32 processOpenGL(const ffgl::ProcessOpenGLStruct& frame) override;
 
   ffgl::FFUInt32 setFloatParameter(ffgl::FFUInt32 index, float value) override;
@@ -101,6 +107,8 @@ class Plugin : public CFFGLPlugin {
   std::string fragmentText_;
   std::vector<std::unique_ptr<MainProgram>> programs_;
   const MainProgram* current_ = nullptr;
+  // The context initGL ran in: frames and the GL release happen there only.
+  const void* context_ = nullptr;
   ffgl::FFGLScreenQuad quad_;
   int32_t frame_ = 0;
   ClockStep clock_;

@@ -12,7 +12,7 @@ using platform::rnd;
 Size field_size(int viewportWidth, int viewportHeight) {
   const double w = std::max(1, viewportWidth);
   const double h = std::max(1, viewportHeight);
-  return {kFieldWidth, std::max(16, rnd(kFieldWidth * h / w))};
+  return {kFieldWidth, std::clamp(rnd(kFieldWidth * h / w), 16, kFieldMaxHeight)};
 }
 
 float render_scale(int option, int width, int height) {

@@ -8,8 +8,10 @@ namespace framework::pipeline {
 
 using platform::Size;
 
-// Every analysis field is 480 wide whatever the output; the height follows the viewport's aspect.
+// Every analysis field is 480 wide whatever the output; the height follows the viewport's aspect,
+// 16 to 1920 rows, so a frame many times taller than wide still gets fields the GL can hold.
 constexpr int kFieldWidth = 480;
+constexpr int kFieldMaxHeight = 4 * kFieldWidth;
 Size field_size(int viewportWidth, int viewportHeight);
 
 // Render scale for the Render_Scale option index (0 Auto, 1 Full, 2 75%, 3 50%) and the GL

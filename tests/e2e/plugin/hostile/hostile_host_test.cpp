@@ -1,7 +1,8 @@
 // The built plugin in a host that behaves as badly as real ones: dirty GL state before every frame,
-// odd or missing host time, values outside every range, degenerate and huge sizes, several contexts,
-// and the library unloaded under live instances. After every frame the host's state must be as it
-// was, no GL error raised, the answer right and the output valid premultiplied colour.
+// odd or missing host time, values outside every range, degenerate, huge and tall sizes, input names
+// that are no 2D texture, several contexts and calls from the wrong one, and the library unloaded
+// under live instances. After every frame the host's state must be as it was, no GL error raised, the
+// answer right and the output valid premultiplied colour.
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -227,6 +228,111 @@ TEST_F(HostileHost, AHostsPixelTransferSettingsChangeNothingInThePicture) {
   std::filesystem::remove(logo);
 }
 
+// Settings a host may leave on, each alone, that would change what a full-screen pass writes.
+// Each is seen in an 8-bit output with depth and stencil buffers (where a logic op and depth and
+// stencil tests act) or, for the sRGB switch, an sRGB one.
+struct Leftover {
+  const char* what;
+  void (*set)(const MessyHost& host);
+  GLenum output = GL_RGBA8;
+};
+const Leftover kLeftovers[] = {
+    {"additive blending",
+     [](const MessyHost&) {
+       glEnable(GL_BLEND);
+       glBlendFunc(GL_ONE, GL_ONE);
+     }},
+    {"reverse-subtract blending by a constant colour",
+     [](const MessyHost&) {
+       glEnable(GL_BLEND);
+       glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+       glBlendFuncSeparate(GL_CONSTANT_COLOR, GL_ONE, GL_ONE, GL_ZERO);
+       glBlendColor(0.5f, 0.25f, 1.0f, 1.0f);
+     }},
+    {"a scissor box",
+     [](const MessyHost&) {
+       glEnable(GL_SCISSOR_TEST);
+       glScissor(5, 7, 20, 11);
+     }},
+    {"a colour mask", [](const MessyHost&) { glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE); }},
+    {"culling of both faces",
+     [](const MessyHost&) {
+       glEnable(GL_CULL_FACE);
+       glCullFace(GL_FRONT_AND_BACK);
+     }},
+    {"a depth test nothing passes",
+     [](const MessyHost&) {
+       glEnable(GL_DEPTH_TEST);
+       glDepthFunc(GL_NEVER);
+     }},
+    {"a stencil test nothing passes",
+     [](const MessyHost&) {
+       glEnable(GL_STENCIL_TEST);
+       glStencilFunc(GL_NEVER, 1, 0xFF);
+     }},
+    {"the sRGB framebuffer switch", [](const MessyHost&) { glEnable(GL_FRAMEBUFFER_SRGB); }, GL_SRGB8_ALPHA8},
+    {"lines for polygons", [](const MessyHost&) { glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); }},
+    {"rasterizer discard", [](const MessyHost&) { glEnable(GL_RASTERIZER_DISCARD); }},
+    {"an exclusive-or logic op",
+     [](const MessyHost&) {
+       glEnable(GL_COLOR_LOGIC_OP);
+       glLogicOp(GL_XOR);
+     }},
+    {"a nearest, repeating sampler on every unit", [](const MessyHost& host) { host.bind_sampler_everywhere(); }},
+};
+
+// Each leftover gives the tidy host's picture, bit for bit, and is still set after the frame.
+TEST_F(HostileHost, EachSettingAHostLeavesOnGivesTheTidyHostsPicture) {
+  const int w = 64, h = 32;
+  // Smaller than the output, so that filtering (and a sampler's) shows.
+  const GLuint ramp = make_ramp(40, 20);
+  const ffgl::FFGLTextureStruct input{40, 20, 40, 20, ramp};
+  const std::string logo = write_logo("tarn_hostile_leftover.tga", 0, 0, 255);
+  // Keeps the programs cached, so each instance below does not compile them again.
+  LiveInstance cached(*plugin_, w, h);
+  ASSERT_TRUE(cached.made());
+  auto picture = [&](const Leftover* leftover, GLenum format) {
+    const Target output(w, h, format, true);
+    LiveInstance instance(*plugin_, w, h);
+    EXPECT_TRUE(instance.made());
+    instance.set_text("Logo", logo);
+    instance.set("Logo_Place", 2);
+    instance.set("Logo_Size", 4);
+    instance.set("Material", 2);
+    instance.set("Debris", 1);
+    const std::string what = leftover ? leftover->what : "tidy";
+    for (int frame = 0; frame < 2; ++frame) {
+      instance.set_time(2 + frame / 30.0);
+      // Cleared by the tidy host: a clear is subject to some leftovers (rasterizer discard) too.
+      MessyHost::tidy(output);
+      output.clear(0.1f, 0.2f, 0.3f, 0.5f);
+      if (leftover) leftover->set(*host_);
+      take_gl_error();
+      const GLStateValues before = capture_state();
+      EXPECT_EQ(instance.process(input, output), FF_SUCCESS) << what;
+      EXPECT_EQ(state_differences(before, capture_state()), "") << what;
+      EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+    }
+    MessyHost::tidy(output);
+    return output.read();
+  };
+  std::map<GLenum, std::vector<float>> tidy;
+  for (const Leftover& leftover : kLeftovers) {
+    if (!tidy.count(leftover.output)) {
+      tidy[leftover.output] = picture(nullptr, leftover.output);
+      EXPECT_GT(blue_pixels(tidy[leftover.output]), 0) << "the logo shows";
+    }
+    const std::vector<float>& expected = tidy[leftover.output];
+    const std::vector<float> messy = picture(&leftover, leftover.output);
+    ASSERT_EQ(messy.size(), expected.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differing += messy[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << leftover.what << ": values that differ from the tidy host's picture";
+  }
+  glDeleteTextures(1, &ramp);
+  std::filesystem::remove(logo);
+}
+
 TEST_F(HostileHost, HostTimeNeverSentNotFiniteNegativeGoingBackOrFrozen) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const struct {
@@ -347,6 +453,143 @@ TEST_F(HostileHost, AnEightKFrame) {
   EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(premultiplied_fault(output.read(h / 2, 4)), "");
   glDeleteTextures(1, &texture);
+}
+
+TEST_F(HostileHost, FramesAsTallOrAsWideAsTheLargestTexture) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_GE(largest, 1024);
+  for (const auto& [w, h] : {std::pair{16, largest}, std::pair{largest, 16}}) {
+    const std::string what = std::to_string(w) + "x" + std::to_string(h);
+    const GLuint texture = make_ramp(w, h);
+    const ffgl::FFGLTextureStruct input{FFUInt32(w), FFUInt32(h), FFUInt32(w), FFUInt32(h), texture};
+    Target output(w, h, GL_RGBA8);
+    LiveInstance instance(*plugin_, w, h);
+    ASSERT_TRUE(instance.made()) << what;
+    instance.set_time(1);
+    take_gl_error();
+    host_->dirty(output);
+    const GLStateValues before = capture_state();
+    EXPECT_EQ(instance.process(input, output), FF_SUCCESS) << what;
+    EXPECT_EQ(state_differences(before, capture_state()), "") << what;
+    EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+    EXPECT_EQ(premultiplied_fault(output.read(h / 2, 1)), "") << what;
+    glDeleteTextures(1, &texture);
+  }
+}
+
+// Names that are not a live 2D texture of this context: the frame fails, draws nothing and leaves
+// no GL error; the next good frame draws.
+TEST_F(HostileHost, InputsThatAreNotLive2DTexturesAreRefusedWithoutAGLError) {
+  GLuint deleted = make_ramp(8, 8), unbound = 0, noImage = 0, volume = 0, layers = 0;
+  glDeleteTextures(1, &deleted);
+  glGenTextures(1, &unbound);
+  glGenTextures(1, &noImage);
+  glBindTexture(GL_TEXTURE_2D, noImage);
+  glGenTextures(1, &volume);
+  glBindTexture(GL_TEXTURE_3D, volume);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, 48, 32, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenTextures(1, &layers);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, layers);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 48, 32, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_3D, 0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  const struct {
+    const char* what;
+    GLuint name;
+  } cases[] = {
+      {"texture 0", 0},
+      {"a deleted texture", deleted},
+      {"a name never made", 987654},
+      {"a name made but never bound", unbound},
+      {"a 2D texture without an image", noImage},
+      {"a 3D texture", volume},
+      {"a 2D array texture", layers},
+  };
+  const GLuint ramp = make_ramp(48, 32);
+  Target output(48, 32);
+  output.clear(0.25f, 0.125f, 0.0f, 0.5f);
+  const std::vector<float> untouched = output.read();
+  LiveInstance instance(*plugin_, 48, 32);
+  ASSERT_TRUE(instance.made());
+  for (const auto& c : cases) {
+    take_gl_error();
+    host_->dirty(output);
+    const GLStateValues before = capture_state();
+    EXPECT_EQ(instance.process({48, 32, 48, 32, c.name}, output), FF_FAIL) << c.what;
+    EXPECT_EQ(state_differences(before, capture_state()), "") << c.what;
+    EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    EXPECT_EQ(output.read(), untouched) << c.what << ": a failed frame draws nothing";
+  }
+  messy_frame(instance, {48, 32, 48, 32, ramp}, output, "a good texture after the bad ones");
+  EXPECT_NE(output.read(), untouched);
+  for (GLuint texture : {unbound, noImage, volume, layers, ramp}) glDeleteTextures(1, &texture);
+}
+
+TEST_F(HostileHost, AnErrorTheHostLeftPendingIsStillThereAfterAGoodFrame) {
+  const GLuint ramp = make_ramp(48, 32);
+  Target output(48, 32);
+  LiveInstance instance(*plugin_, 48, 32);
+  ASSERT_TRUE(instance.made());
+  take_gl_error();
+  host_->dirty(output);
+  glEnable(GL_TEXTURE_2D);  // not a switch of the core profile: GL_INVALID_ENUM
+  EXPECT_EQ(instance.process({48, 32, 48, 32, ramp}, output), FF_SUCCESS);
+  EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_INVALID_ENUM));
+  glDeleteTextures(1, &ramp);
+}
+
+// An instance set up in one context and called from another (which shares nothing with it) fails
+// there without a GL error, and de-instantiating it there deletes none of that context's objects.
+TEST_F(HostileHost, AnInstanceCalledAndDeinstantiatedFromAnotherContextLeavesThatContextAlone) {
+  const GLuint ownRamp = make_ramp(40, 24);
+  Target ownOutput(40, 24);
+  auto instance = std::make_unique<LiveInstance>(*plugin_, 40, 24);
+  ASSERT_TRUE(instance->made());
+  messy_frame(*instance, {40, 24, 40, 24, ownRamp}, ownOutput, "in its own context");
+
+  std::string error;
+  std::unique_ptr<headless::GLContext> other = headless::GLContext::create(&error);
+  ASSERT_TRUE(other) << error;
+  {
+    MessyHost otherHost;
+    Target output(40, 24);
+    const GLuint ramp = make_ramp(40, 24);
+    // More framebuffers and textures than the instance made, so its names are also names here.
+    std::vector<GLuint> framebuffers(24), textures(24);
+    glGenFramebuffers(24, framebuffers.data());
+    glGenTextures(24, textures.data());
+    for (size_t i = 0; i < framebuffers.size(); ++i) {
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+      glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    output.clear(0.25f, 0.125f, 0.0f, 0.5f);
+    const std::vector<float> untouched = output.read();
+    const std::map<std::string, int> objects = count_gl_objects();
+    for (int frame = 0; frame < 2; ++frame) {
+      take_gl_error();
+      otherHost.dirty(output);
+      const GLStateValues before = capture_state();
+      EXPECT_EQ(instance->process({40, 24, 40, 24, ramp}, output), FF_FAIL);
+      EXPECT_EQ(state_differences(before, capture_state()), "");
+      EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(output.read(), untouched) << "a refused frame draws nothing";
+    instance.reset();
+    EXPECT_EQ(take_gl_error(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(count_gl_objects(), objects) << "the other context's objects after the de-instantiation";
+    glDeleteFramebuffers(24, framebuffers.data());
+    glDeleteTextures(24, textures.data());
+    glDeleteTextures(1, &ramp);
+  }
+  other.reset();
+  process_context().make_current();
+  LiveInstance later(*plugin_, 40, 24);
+  ASSERT_TRUE(later.made());
+  messy_frame(later, {40, 24, 40, 24, ownRamp}, ownOutput, "a new instance in the first context");
+  glDeleteTextures(1, &ownRamp);
 }
 
 TEST_F(HostileHost, InstancesOnSharedSeparateAndRecreatedContexts) {

@@ -74,12 +74,25 @@ GLStateValues capture_state() {
       {"depth function", GL_DEPTH_FUNC},
       {"depth write", GL_DEPTH_WRITEMASK},
       {"stencil test", GL_STENCIL_TEST},
+      {"stencil function", GL_STENCIL_FUNC},
       {"cull face", GL_CULL_FACE},
       {"cull face mode", GL_CULL_FACE_MODE},
       {"front face", GL_FRONT_FACE},
       {"dither", GL_DITHER},
       {"sRGB framebuffer", GL_FRAMEBUFFER_SRGB},
       {"polygon offset fill", GL_POLYGON_OFFSET_FILL},
+      {"polygon mode", GL_POLYGON_MODE},
+      {"polygon smooth", GL_POLYGON_SMOOTH},
+      {"colour logic op", GL_COLOR_LOGIC_OP},
+      {"logic op mode", GL_LOGIC_OP_MODE},
+      {"rasterizer discard", GL_RASTERIZER_DISCARD},
+      {"multisample", GL_MULTISAMPLE},
+      {"sample alpha to coverage", GL_SAMPLE_ALPHA_TO_COVERAGE},
+      {"sample coverage", GL_SAMPLE_COVERAGE},
+      {"sample mask", GL_SAMPLE_MASK},
+      {"sample shading", GL_SAMPLE_SHADING},
+      {"clip distance 0", GL_CLIP_DISTANCE0},
+      {"clip distance 7", GL_CLIP_DISTANCE7},
   };
   for (const auto& [name, pname] : integers) add_integers(s, name, pname);
   add_integers(s, "viewport", GL_VIEWPORT, 4);
@@ -140,9 +153,10 @@ GLenum take_gl_error() {
   return first;
 }
 
-Target::Target(int w, int h, GLenum format) : width(w), height(h) {
-  GLint texture2d = 0, drawFramebuffer = 0, readFramebuffer = 0;
+Target::Target(int w, int h, GLenum format, bool withDepthStencil) : width(w), height(h) {
+  GLint texture2d = 0, drawFramebuffer = 0, readFramebuffer = 0, renderbuffer = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
+  glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
   tidy_pixel_store();
@@ -155,6 +169,13 @@ Target::Target(int w, int h, GLenum format) : width(w), height(h) {
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  if (withDepthStencil) {
+    glGenRenderbuffers(1, &depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+  }
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2d));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
@@ -162,6 +183,7 @@ Target::Target(int w, int h, GLenum format) : width(w), height(h) {
 
 Target::~Target() {
   glDeleteFramebuffers(1, &framebuffer);
+  if (depthStencil != 0) glDeleteRenderbuffers(1, &depthStencil);
   glDeleteTextures(1, &texture);
 }
 
@@ -228,6 +250,12 @@ MessyHost::MessyHost() {
   glLinkProgram(program_);
   glDeleteShader(vertex);
   glDeleteShader(fragment);
+
+  glGenSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 MessyHost::~MessyHost() {
@@ -236,6 +264,8 @@ MessyHost::~MessyHost() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
   glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  for (int unit = 0; unit < kUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), 0);
+  glDeleteSamplers(1, &sampler_);
   glDeleteProgram(program_);
   glDeleteVertexArrays(1, &vertexArray_);
   for (GLuint buffer : {pack_, unpack_, array_, elements_}) glDeleteBuffers(1, &buffer);
@@ -265,9 +295,20 @@ void MessyHost::dirty(const Target& output) const {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_NEVER, 1, 0xFF);
+  glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glFrontFace(GL_CW);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  glDisable(GL_DITHER);
+  bind_sampler_everywhere();
   glClearColor(0.3f, 0.2f, 0.1f, 0.9f);
+}
+
+void MessyHost::bind_sampler_everywhere() const {
+  for (int unit = 0; unit < kUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), sampler_);
 }
 
 void MessyHost::tidy(const Target& output) {
@@ -283,12 +324,25 @@ void MessyHost::tidy(const Target& output) {
   glViewport(0, 0, output.width, output.height);
   glDisable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+  glBlendEquation(GL_FUNC_ADD);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glDisable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  glEnable(GL_DITHER);
+  for (GLenum name :
+       {GL_RASTERIZER_DISCARD, GL_COLOR_LOGIC_OP, GL_POLYGON_SMOOTH, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_CLIP_DISTANCE0}) {
+    glDisable(name);
+  }
+  for (int unit = 0; unit < kUnits; ++unit) glBindSampler(static_cast<GLuint>(unit), 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
 }
 

@@ -28,9 +28,9 @@ void tidy_pixel_store();
 // Drains GL's error flags; the first error, or GL_NO_ERROR.
 GLenum take_gl_error();
 
-// A colour texture with its framebuffer: the host's output.
+// A colour texture with its framebuffer, and a depth-stencil buffer when asked: the host's output.
 struct Target {
-  Target(int width, int height, GLenum format = GL_RGBA32F);
+  Target(int width, int height, GLenum format = GL_RGBA32F, bool depthStencil = false);
   ~Target();
   Target(const Target&) = delete;
   Target& operator=(const Target&) = delete;
@@ -40,7 +40,7 @@ struct Target {
   std::vector<float> read(int first_row = 0, int rows = -1) const;
 
   int width, height;
-  GLuint texture = 0, framebuffer = 0;
+  GLuint texture = 0, framebuffer = 0, depthStencil = 0;
 };
 
 // Why the pixels are not valid premultiplied colour (finite, 0 <= rgb <= a <= 1), or empty.
@@ -54,19 +54,21 @@ class MessyHost {
   MessyHost(const MessyHost&) = delete;
   MessyHost& operator=(const MessyHost&) = delete;
 
-  // Everything: its textures on all sixteen units with unit 5 active, its program, vertex array,
-  // pack and unpack buffers, a second framebuffer for reading, odd pixel-store settings, blending,
-  // scissor, depth test, clear colour, face culling modes; output is bound for drawing with a
-  // viewport covering it.
+  // Everything: its textures and a sampler on all sixteen units with unit 5 active, its program,
+  // vertex array, pack and unpack buffers, a second framebuffer for reading, odd pixel-store
+  // settings, blending, scissor, depth and stencil tests, culling, lines for polygons, an sRGB
+  // framebuffer, no dither, clear colour; output is bound for drawing with a viewport covering it.
   void dirty(const Target& output) const;
   // Only the pixel transfers: bound pack and unpack buffers, row lengths, skips and alignments.
   void dirty_pixel_store() const;
   // GL's defaults everywhere, output bound for drawing with a viewport covering it.
   static void tidy(const Target& output);
+  // Binds the host's sampler (nearest filtering, repeating) on all sixteen units.
+  void bind_sampler_everywhere() const;
 
  private:
   std::array<GLuint, 16> textures_{};
-  GLuint pack_ = 0, unpack_ = 0, array_ = 0, elements_ = 0, vertexArray_ = 0, program_ = 0;
+  GLuint pack_ = 0, unpack_ = 0, array_ = 0, elements_ = 0, vertexArray_ = 0, program_ = 0, sampler_ = 0;
   Target readTarget_{4, 4, GL_RGBA8};
 };
 

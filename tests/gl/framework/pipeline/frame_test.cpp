@@ -170,17 +170,20 @@ TEST_F(Frames, AResizeRebuildsTheFieldsWithTwoColdFrames) {
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
 }
 
-TEST_F(Frames, FieldsTooTallForTheImplementationFailEveryFrameAndDrawNothing) {
+// A viewport far taller than wide once asked for fields beyond any GL's texture size; they are
+// capped, so its frames draw.
+TEST_F(Frames, AViewportFarTallerThanWideGetsFieldsTheGLCanHoldAndDraws) {
   Dispatcher d{pipe_description({})};
   TestHost host = host_for(d);
   FFInstanceID id = host.instantiate(1, 100000);
   ASSERT_NE(id, nullptr);
   FloatTarget target(2, 2);
   target.clear(0.25f);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(host.process(id, target), FF_FAIL);
-  EXPECT_EQ(target.pixel(0)[0], 0.25f);
   while (glGetError() != GL_NO_ERROR) {
   }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(host.process(id, target), FF_SUCCESS);
+  EXPECT_NE(target.pixel(0)[0], 0.25f);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(host.deinstantiate(id), FF_SUCCESS);
 }
 

@@ -7,10 +7,11 @@
 namespace framework::pipeline {
 namespace {
 
-TEST(FieldSize, FollowsTheViewportAspectAt480Wide) {
+TEST(FieldSize, FollowsTheViewportAspectAt480WideWithin16To1920Rows) {
   struct Case {
     int w, h, fieldH;
-  } cases[] = {{1920, 1080, 270}, {1080, 1920, 853}, {0, 0, 480}, {4000, 100, 16}};
+  } cases[] = {{1920, 1080, 270}, {1080, 1920, 853}, {0, 0, 480},       {4000, 100, 16},
+               {480, 1920, 1920}, {480, 1921, 1920}, {16, 16384, 1920}, {16384, 16, 16}};
   for (const Case& c : cases) {
     EXPECT_EQ(field_size(c.w, c.h), (Size{480, c.fieldH})) << c.w << " x " << c.h;
   }
