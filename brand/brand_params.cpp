@@ -18,7 +18,7 @@ Names logo_place_names() {
 
 // Font's and Logo_Place's defaults are the effect's.
 constexpr framework::ParamRow<Param> kParams[] = {
-    option_param(Param::font, "Font", 0, font_names),
+    option_param(Param::font, "Font", 0, font_names, font_values),
     file_param(Param::logo, "Logo", logo_extensions),
     option_param(Param::logoPlace, "Logo_Place", 0, logo_place_names),
     range_param(Param::logoSize, "Logo_Size", 1.0f, 0.1f, 4.0f),
@@ -39,9 +39,16 @@ framework::Declared<Param> declare(Param id, size_t defaultIndex) {
 const framework::ParamDefinition& param_definition(Param id) { return kParams[static_cast<size_t>(id)].definition; }
 
 Names font_names() {
+  const text::FontCatalogue& catalogue = text::font_catalogue();
   Names names;
-  for (const text::FontEntry& entry : text::font_catalogue()) names.push_back(entry.displayName);
+  for (size_t index : text::offered_fonts(catalogue)) names.push_back(catalogue[index].displayName);
   return names;
+}
+
+framework::Values font_values() {
+  framework::Values values;
+  for (size_t index : text::offered_fonts(text::font_catalogue())) values.push_back(static_cast<float>(index));
+  return values;
 }
 
 framework::Declared<Param> font_parameter(size_t defaultIndex) { return declare(Param::font, defaultIndex); }

@@ -43,7 +43,7 @@ constexpr framework::ParamRow<Param> kParams[] = {
     option_param(Param::detection, "Detection", 1, detection_names),
     toggle_param(Param::strictFaces, "Strict_Faces", true),
     // The effect's own Font serves the brand layer too.
-    option_param(Param::font, "Font", 0, brand::font_names),
+    option_param(Param::font, "Font", 0, brand::font_names, brand::font_values),
     text_param(Param::names, "Names", ""),
     option_param(Param::labelMode, "Label_Mode", 0, label_mode_names),
     range_param(Param::textZoom, "Text_Zoom", 0.3f, 0.0f, 1.0f),

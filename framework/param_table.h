@@ -16,6 +16,7 @@
 namespace framework {
 
 using Names = std::vector<std::string>;
+using Values = std::vector<float>;
 
 enum class ParamKind { range, option, toggle, text, file };
 
@@ -27,6 +28,7 @@ struct ParamDefinition {
   float min, max;    // a range's limits
   Names (*names)();  // an option's elements, a file's extensions
   const char* text;  // a text's default
+  Values (*values)() = nullptr;  // an option's element values when they are not 0, 1, 2, ...
 };
 
 template <class Id>
@@ -43,6 +45,12 @@ constexpr ParamRow<Id> range_param(Id id, const char* name, float value, float m
 template <class Id>
 constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)()) {
   return {id, {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, ""}};
+}
+
+// An option whose elements carry the given values (see ffgl::ParamOption).
+template <class Id>
+constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)(), Values (*values)()) {
+  return {id, {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, "", values}};
 }
 
 template <class Id>
