@@ -1,6 +1,6 @@
 // Arbitrary bytes as a logo file: decoding and reduction must never crash or read out of bounds,
 // whatever decodes must come out within the texture limits, and no input may keep the loader thread
-// busy for long (the short run's -timeout fails any input over a second, sanitizers included).
+// busy for long (the short run's -timeout fails any input over two seconds, sanitizers included).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
