@@ -75,7 +75,7 @@ DecodedLogo decode_logo(const unsigned char* bytes, size_t size) {
                    std::to_string(kMaxLogoSide) + "); save it smaller");
   }
   if (!jpeg_work_fits(bytes, size, width, height)) return refused("a damaged JPEG picture");
-  if (!raster_bytes_fit(bytes, size, width, height)) return refused("the file is too short for its picture");
+  if (!picture_bytes_fit(bytes, size, width, height)) return refused("the file is too short for its picture");
   std::unique_ptr<unsigned char, void (*)(void*)> rgba(
       stbi_load_from_memory(bytes, length, &width, &height, &channels, 4), stbi_image_free);
   if (!rgba || width < 1 || height < 1) return refused(kNotAPicture);

@@ -1,6 +1,7 @@
-// TGA and BMP files too short for the pixels their headers announce are refused before decoding.
+// Files too short for what their headers promise are refused before decoding.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "brand/logo_bytes.h"
@@ -18,11 +19,18 @@ std::string tga(unsigned char type, unsigned char bits, size_t size) {
   return bytes;
 }
 
-bool fits(const std::string& bytes, int width, int height) {
-  return brand::raster_bytes_fit(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width, height);
+// A PNG signature and one chunk stating length but holding four data bytes, then crc bytes of CRC.
+std::string png_with_chunk(uint32_t length, size_t crc) {
+  std::string bytes("\x89PNG\r\n\x1a\n", 8);
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(length >> shift & 0xFF);
+  return bytes + "IDAT" + "data" + std::string(crc, '\0');
 }
 
-TEST(RasterBytes, EachFormatNeedsWhatItsBestCompressionNeeds) {
+bool fits(const std::string& bytes, int width, int height) {
+  return brand::picture_bytes_fit(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width, height);
+}
+
+TEST(PictureBytes, EachFormatNeedsWhatItsHeaderPromises) {
   const struct {
     const char* what;
     std::string bytes;
@@ -42,15 +50,21 @@ TEST(RasterBytes, EachFormatNeedsWhatItsBestCompressionNeeds) {
       {"24-bit runs, one byte short", tga(10, 24, 4 * 1000 - 1), 128, 1000, false},
       {"colour-mapped runs", tga(9, 8, 2 * 9), 9 * 128, 1, true},
       {"colour-mapped runs, one pixel too many", tga(9, 8, 2 * 9), 9 * 128 + 1, 1, false},
+      // PNG: every chunk inside the file; the pixels are not judged.
+      {"PNG signature alone", std::string("\x89PNG\r\n\x1a\n", 8), 2048, 2048, true},
+      {"PNG chunk inside", png_with_chunk(4, 4), 2048, 2048, true},
+      {"PNG chunk inside, its CRC cut off", png_with_chunk(4, 0), 2048, 2048, true},
+      {"PNG chunk data one byte past the end", png_with_chunk(5, 0), 1, 1, false},
+      {"PNG chunk stating 1.9 GB", png_with_chunk(0x6F6F6F6F, 4), 1, 1, false},
+      {"empty PNG data chunk", png_with_chunk(0, 0).substr(0, 16), 1, 1, false},
       // Other formats are not judged here.
-      {"PNG", std::string("\x89PNG\r\n\x1a\n", 8), 2048, 2048, true},
       {"unknown TGA type", tga(4, 32, 18), 2048, 2048, true},
       {"too short for a TGA header", std::string(17, '\0'), 2048, 2048, true},
   };
   for (const auto& c : cases) EXPECT_EQ(fits(c.bytes, c.width, c.height), c.fit) << c.what;
 }
 
-TEST(RasterBytes, ATruncatedTgaIsRefusedWithTheReason) {
+TEST(PictureBytes, ATruncatedTgaIsRefusedWithTheReason) {
   brand_test::TempFolder temp;
   brand_test::write_picture(temp.file("noise.tga"), 64, 64, [](int x, int y) {
     return brand_test::Rgba{static_cast<unsigned char>(x * 37 + y), static_cast<unsigned char>(y * 91), 7, 255};
