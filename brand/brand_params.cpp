@@ -20,7 +20,7 @@ constexpr const char* kLogo = framework::kGroupLogo;
 
 // Font's and Logo_Place's defaults are the effect's.
 constexpr framework::ParamRow<Param> kParams[] = {
-    option_param(Param::font, "Font", 0, font_names,
+    option_param(Param::font, "Font", 0, font_names, font_values,
                  {framework::kGroupLabels, "Typeface of the labels and the brand text; the first is the pixel font"}),
     file_param(Param::logo, "Logo", logo_extensions,
                {kLogo, "Picture shown as the logo: PNG, JPEG, BMP, TGA or GIF; empty for none"}),
@@ -47,9 +47,16 @@ framework::Declared<Param> declare(Param id, size_t defaultIndex) {
 const framework::ParamDefinition& param_definition(Param id) { return kParams[static_cast<size_t>(id)].definition; }
 
 Names font_names() {
+  const text::FontCatalogue& catalogue = text::font_catalogue();
   Names names;
-  for (const text::FontEntry& entry : text::font_catalogue()) names.push_back(entry.displayName);
+  for (size_t index : text::offered_fonts(catalogue)) names.push_back(catalogue[index].displayName);
   return names;
+}
+
+framework::Values font_values() {
+  framework::Values values;
+  for (size_t index : text::offered_fonts(text::font_catalogue())) values.push_back(static_cast<float>(index));
+  return values;
 }
 
 framework::Declared<Param> font_parameter(size_t defaultIndex) { return declare(Param::font, defaultIndex); }

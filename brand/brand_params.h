@@ -15,8 +15,11 @@ enum class Param { font, logo, logoPlace, logoSize, logoX, logoY, logoOpacity, c
 
 const framework::ParamDefinition& param_definition(Param id);
 
-// The font catalogue's display names, in catalogue order: the Font parameter's elements.
+// The display names of the fonts offered for labels, in catalogue order: the Font parameter's
+// elements. Their values are their catalogue indices, so the value a host stored goes on naming the
+// same font while fonts without Latin letters are left out of the list.
 framework::Names font_names();
+framework::Values font_values();
 
 // "Font" with its default index limited to the catalogue.
 framework::Declared<Param> font_parameter(size_t defaultIndex);

@@ -34,32 +34,42 @@ const BrandLocations& locations_of(BrandLocations& cached, GLuint program) {
   return cached;
 }
 
+// The record's state as of this frame: its picture uploaded once the loader has it, and why it
+// cannot be used said once in the host's log.
+void follow_record(BrandState& state, bool acquired) {
+  LogoTexture& logo = *state.logo;
+  const bool decoded = take_decoded_logo(logo);
+  state.logoLoaded = logo.loaded;
+  state.logoAspect = logo.aspect;
+  state.logoHeight = logo.height;
+  if ((acquired || decoded) && !logo.problem.empty()) {
+    platform::log_once("Tarn Vistara: logo " + logo.path + " cannot be used: " + logo.problem);
+  }
+}
+
 }  // namespace
 
 void resolve_logo(BrandState& state, const std::string& logoValue, double now, const LogoFolders& folders) {
   const std::string path = clean_logo_path(logoValue);
   // Host time can jump back (a restarted clock); waiting for it to catch up would freeze the logo.
   const bool timeWentBack = now < state.nextCheck - kLogoCheckInterval;
-  if (path == state.logoParamPath && state.logo && now < state.nextCheck && !timeWentBack) return;
-  state.logoParamPath = path;
-  state.nextCheck = now + kLogoCheckInterval;
-
-  LogoCandidate candidate = path.empty() ? find_default_logo(folders()) : LogoCandidate{path, logo_file_stamp(path)};
-  const bool held = state.logo && glIsTexture(state.logo->texture);
-  if (held && candidate.path == state.resolvedPath && candidate.stamp == state.resolvedStamp) return;
-  state.resolvedPath = std::move(candidate.path);
-  state.resolvedStamp = candidate.stamp;
-  release_logo(state.logo);
-  state.logo = acquire_logo(state.resolvedPath, state.resolvedStamp);
-  state.logoLoaded = state.logo->loaded;
-  state.logoAspect = state.logo->aspect;
-  state.logoHeight = state.logo->height;
-  if (!state.logoLoaded && !state.resolvedPath.empty()) {
-    platform::log_once("Tarn Vistara: logo " + state.resolvedPath +
-                       (state.resolvedStamp == 0 ? " cannot be used: no such file"
-                                                 : " cannot be used: not a PNG, JPEG, BMP, GIF or TGA picture of at "
-                                                   "most 64 MB and 67,108,864 pixels"));
+  const bool due = path != state.logoParamPath || !state.logo || now >= state.nextCheck || timeWentBack;
+  bool acquired = false;
+  if (due) {
+    state.logoParamPath = path;
+    state.nextCheck = now + kLogoCheckInterval;
+    LogoCandidate candidate =
+        path.empty() ? find_default_logo(folders()) : LogoCandidate{path, logo_file_stamp(path)};
+    const bool held = state.logo && glIsTexture(state.logo->texture);
+    if (!held || candidate.path != state.resolvedPath || candidate.stamp != state.resolvedStamp) {
+      state.resolvedPath = std::move(candidate.path);
+      state.resolvedStamp = candidate.stamp;
+      release_logo(state.logo);
+      state.logo = acquire_logo(state.resolvedPath, state.resolvedStamp);
+      acquired = true;
+    }
   }
+  follow_record(state, acquired);
 }
 
 void bind_brand_uniforms(BrandState& state, GLuint program, const BrandFrame& frame) {

@@ -25,17 +25,35 @@ bool definition_fits(Reader r) {
   return true;
 }
 
+// Where the start marker's D8 byte stands, or 0 when bytes are not a JPEG. The decoder takes any
+// run of FF fill bytes before it.
+size_t jpeg_start(const unsigned char* bytes, size_t size) {
+  size_t start = 0;
+  while (start < size && bytes[start] == 0xFF) ++start;
+  return start == 0 || start == size || bytes[start] != 0xD8 ? 0 : start;
+}
+
 }  // namespace
 
 bool jpeg_tables_fit(const unsigned char* bytes, size_t size) {
-  // The decoder takes any run of FF fill bytes before the start marker.
-  size_t start = 0;
-  while (start < size && bytes[start] == 0xFF) ++start;
-  if (start == 0 || start == size || bytes[start] != 0xD8) return true;
+  const size_t start = jpeg_start(bytes, size);
+  if (start == 0) return true;
   for (size_t i = start + 1; i + 1 < size; ++i) {
     if (bytes[i] == 0xFF && bytes[i + 1] == 0xC4 && !definition_fits({bytes, size, i + 2})) return false;
   }
   return true;
+}
+
+bool jpeg_work_fits(const unsigned char* bytes, size_t size, int width, int height) {
+  const size_t start = jpeg_start(bytes, size);
+  if (start == 0) return true;
+  const uint64_t blocks = (static_cast<uint64_t>(width) + 7) / 8 * ((static_cast<uint64_t>(height) + 7) / 8);
+  if (static_cast<uint64_t>(size) * 8 < blocks) return false;
+  uint64_t scans = 0;
+  for (size_t i = start + 1; i + 1 < size; ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) ++scans;
+  }
+  return scans * blocks <= kMaxJpegScanBlocks;
 }
 
 }  // namespace brand

@@ -27,9 +27,9 @@ LogoCache& cache() {
   return instance;
 }
 
-// Makes the texture on the logo's unit and puts back what the host had bound there, its unpack
-// buffer and its unpack settings.
-GLuint upload(const std::optional<LogoImage>& image) {
+// Fills texture (made when 0) on the logo's unit and puts back what the host had bound there, its
+// unpack buffer and its unpack settings.
+GLuint upload(GLuint texture, const std::optional<LogoImage>& image) {
   static const unsigned char kTransparent[4] = {0, 0, 0, 0};
   ffgl::ScopedBufferBinding unpackBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   ffgl::ScopedPixelStore unpack(ffgl::ScopedPixelStore::kUnpack);
@@ -38,8 +38,7 @@ GLuint upload(const std::optional<LogoImage>& image) {
   glActiveTexture(kLogoUnit);
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
 
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
+  if (texture == 0) glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   const GLsizei width = image ? image->width : 1, height = image ? image->height : 1;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -73,22 +72,38 @@ LogoTexture* acquire_logo(const std::string& path, int64_t stamp) {
       record->texture = 0;
     }
   }
-  // Reading and decoding can take a while: other contexts' threads keep using the cache meanwhile.
-  const std::optional<LogoImage> image = stamp != 0 ? read_logo(path) : std::nullopt;
   auto record = std::make_unique<LogoTexture>();
   record->context = context;
   record->path = path;
   record->stamp = stamp;
-  record->texture = upload(image);
-  if (image) {
-    record->height = image->height;
-    record->aspect = image->aspect;
-    record->loaded = true;
+  record->texture = upload(0, std::nullopt);
+  if (stamp != 0) {
+    record->decode = queue_logo_decode(path);
+  } else if (!path.empty()) {
+    record->problem = "no such file";
   }
   record->useCount = 1;
   std::lock_guard<std::mutex> lock(c.mutex);
   c.records.push_back(std::move(record));
   return c.records.back().get();
+}
+
+bool take_decoded_logo(LogoTexture& logo) {
+  if (!logo.decode || !logo.decode->done.load(std::memory_order_acquire)) return false;
+  const std::shared_ptr<LogoDecode> decode = std::move(logo.decode);
+  const std::optional<LogoImage>& image = decode->result.image;
+  if (!image) {
+    logo.problem = decode->result.problem;
+    return true;
+  }
+  // A texture deleted behind the cache's back is left for the next resolution to replace.
+  if (glIsTexture(logo.texture)) {
+    upload(logo.texture, image);
+    logo.height = image->height;
+    logo.aspect = image->aspect;
+    logo.loaded = true;
+  }
+  return true;
 }
 
 void release_logo(LogoTexture*& logo) {
@@ -103,7 +118,10 @@ void release_logo(LogoTexture*& logo) {
       c.records.erase(it);
     }
   }
-  if (last) glDeleteTextures(1, &last->texture);
+  if (last) {
+    if (last->decode) cancel_logo_decode(last->decode);
+    glDeleteTextures(1, &last->texture);
+  }
   logo = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 
 #include "brand/jpeg_guard.h"
+#include "brand/logo_bytes.h"
 #include "platform/platform.h"
 
 namespace brand {
@@ -43,23 +44,50 @@ LogoImage reduce_logo(const unsigned char* rgba, int32_t width, int32_t height) 
   return out;
 }
 
-std::optional<LogoImage> decode_logo(const unsigned char* bytes, size_t size) {
-  if (size == 0 || size > INT_MAX || !jpeg_tables_fit(bytes, size)) return std::nullopt;
-  const int length = static_cast<int>(size);
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return std::nullopt;
-  if (width < 1 || height < 1 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxLogoPixels) {
-    return std::nullopt;
-  }
-  std::unique_ptr<unsigned char, void (*)(void*)> rgba(
-      stbi_load_from_memory(bytes, length, &width, &height, &channels, 4), stbi_image_free);
-  if (!rgba || width < 1 || height < 1) return std::nullopt;
-  return reduce_logo(rgba.get(), width, height);
+namespace {
+
+DecodedLogo refused(std::string problem) {
+  DecodedLogo out;
+  out.problem = std::move(problem);
+  return out;
 }
 
-std::optional<LogoImage> read_logo(const std::string& path) {
+std::string with_commas(uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+DecodedLogo decode_logo(const unsigned char* bytes, size_t size) {
+  static const std::string kNotAPicture = "not a PNG, JPEG, BMP, GIF or TGA picture";
+  if (size == 0 || size > INT_MAX || !jpeg_tables_fit(bytes, size)) return refused(kNotAPicture);
+  const int length = static_cast<int>(size);
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes, length, &width, &height, &channels) || width < 1 || height < 1) {
+    return refused(kNotAPicture);
+  }
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (pixels > kMaxLogoPixels) {
+    return refused(std::to_string(width) + " x " + std::to_string(height) + " pixels is more than the " +
+                   with_commas(kMaxLogoPixels) + " a logo may have (" + std::to_string(kMaxLogoSide) + " x " +
+                   std::to_string(kMaxLogoSide) + "); save it smaller");
+  }
+  if (!jpeg_work_fits(bytes, size, width, height)) return refused("a damaged JPEG picture");
+  if (!picture_bytes_fit(bytes, size, width, height)) return refused("the file is too short for its picture");
+  std::unique_ptr<unsigned char, void (*)(void*)> rgba(
+      stbi_load_from_memory(bytes, length, &width, &height, &channels, 4), stbi_image_free);
+  if (!rgba || width < 1 || height < 1) return refused(kNotAPicture);
+  DecodedLogo out;
+  out.image = reduce_logo(rgba.get(), width, height);
+  return out;
+}
+
+DecodedLogo read_logo(const std::string& path) {
   const auto bytes = platform::read_file(path, kMaxLogoFileBytes);
-  if (!bytes || bytes->empty()) return std::nullopt;
+  if (!bytes) return refused("no file of at most 64 MB can be read there");
+  if (bytes->empty()) return refused("the file is empty");
   return decode_logo(bytes->data(), bytes->size());
 }
 

@@ -12,11 +12,14 @@ namespace brand {
 
 // Files from 1 byte up to this size are read; anything larger is refused unread.
 constexpr uint64_t kMaxLogoFileBytes = 67108863;
-// Neither side of the uploaded picture exceeds this.
+// Neither side of the uploaded picture exceeds this: the largest a logo is ever drawn.
 constexpr int32_t kMaxLogoSide = 2048;
-// Pictures with more pixels than this are refused before decoding: a small compressed file can
-// claim gigabytes of pixels.
-constexpr uint64_t kMaxLogoPixels = uint64_t{1} << 26;
+// Pictures with more pixels than the largest texture are refused from their header, before
+// decoding: stb_image cannot reduce while it decodes, and a small compressed file can claim
+// gigabytes of pixels. Decoding a picture within the limit holds at most about 13 bytes per pixel
+// at once (a progressive JPEG's coefficients and planes and the RGBA result; a PNG needs 8), so
+// about 55 MB, plus the file and the 16 MB reduced copy.
+constexpr uint64_t kMaxLogoPixels = uint64_t{kMaxLogoSide} * kMaxLogoSide;
 
 struct LogoImage {
   int32_t width = 0;
@@ -31,11 +34,18 @@ struct LogoImage {
 // within kMaxLogoSide; each texel is the premultiplied mean of its n x n source block.
 LogoImage reduce_logo(const unsigned char* rgba, int32_t width, int32_t height);
 
-// PNG, JPEG, BMP, GIF or TGA bytes to a reduced logo; nothing when they cannot be decoded or the
-// picture is too large.
-std::optional<LogoImage> decode_logo(const unsigned char* bytes, size_t size);
+struct DecodedLogo {
+  std::optional<LogoImage> image;
+  // Without an image: why, as the end of a sentence for the host's log.
+  std::string problem;
+};
 
-// The whole file through decode_logo; nothing for a missing, empty, oversized or undecodable file.
-std::optional<LogoImage> read_logo(const std::string& path);
+// PNG, JPEG, BMP, GIF or TGA bytes to a reduced logo; no image when they cannot be decoded, the
+// picture has more than kMaxLogoPixels or decoding it would take far longer than any picture of
+// its size should (see jpeg_work_fits).
+DecodedLogo decode_logo(const unsigned char* bytes, size_t size);
+
+// The whole file through decode_logo; no image for a missing, empty, oversized or undecodable file.
+DecodedLogo read_logo(const std::string& path);
 
 }  // namespace brand

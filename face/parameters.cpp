@@ -66,7 +66,7 @@ constexpr framework::ParamRow<Param> kParams[] = {
     toggle_param(Param::strictFaces, "Strict_Faces", true,
                  {kDetection, "Drop implausible shapes and ask more of small faces"}),
     // The effect's own Font serves the brand layer too.
-    option_param(Param::font, "Font", 0, brand::font_names,
+    option_param(Param::font, "Font", 0, brand::font_names, brand::font_values,
                  {kLabels, "Typeface of the labels and the brand text; the first is the pixel font"}),
     text_param(Param::names, "Names", "",
                {kLabels, "Names given to faces in turn, separated by commas, bars or new lines"}),

@@ -42,24 +42,42 @@ void ParamRange::setFloat(size_t, float value) {
   value_ = std::fmin(std::fmax(value, min_), max_);
 }
 
+namespace {
+
+std::vector<float> positions(size_t count) {
+  std::vector<float> values(count);
+  for (size_t i = 0; i < count; ++i) values[i] = static_cast<float>(i);
+  return values;
+}
+
+}  // namespace
+
 ParamOption::ParamOption(std::string name, std::vector<std::string> elements, size_t defaultIndex)
+    : ParamOption(std::move(name), elements, positions(elements.size()), defaultIndex) {}
+
+ParamOption::ParamOption(std::string name, std::vector<std::string> elements, std::vector<float> values,
+                         size_t defaultIndex)
     : Param(std::move(name)),
       elements_(std::move(elements)),
+      values_(std::move(values)),
       default_(defaultIndex < elements_.size() ? defaultIndex : 0),
-      index_(default_) {}
+      index_(default_) {
+  values_.resize(elements_.size());
+}
 
 std::vector<ParamRecord> ParamOption::records() const {
   ParamRecord record = baseRecord(ffgl::FF_TYPE_OPTION);
-  record.defaultValue = static_cast<float>(default_);
-  for (size_t i = 0; i < elements_.size(); ++i) record.elements.push_back({elements_[i], static_cast<float>(i)});
+  record.defaultValue = values_.empty() ? 0.0f : values_[default_];
+  for (size_t i = 0; i < elements_.size(); ++i) record.elements.push_back({elements_[i], values_[i]});
   return {record};
 }
 
 void ParamOption::setFloat(size_t, float value) {
   const double whole = std::trunc(static_cast<double>(value));
-  index_ = std::isfinite(whole) && whole >= 0 && whole < static_cast<double>(elements_.size())
-               ? static_cast<size_t>(whole)
-               : 0;
+  index_ = 0;
+  for (size_t i = 0; i < values_.size(); ++i) {
+    if (static_cast<double>(values_[i]) == whole) index_ = i;
+  }
 }
 
 ParamBool::ParamBool(std::string name, bool defaultValue)

@@ -62,15 +62,20 @@ class ParamRange : public Param {
 // One of a list of named elements; the value is the element index.
 class ParamOption : public Param {
  public:
+  // Element i's value is i.
   ParamOption(std::string name, std::vector<std::string> elements, size_t defaultIndex);
+  // Element i's value is values[i] (whole numbers): a list that leaves some choices out keeps the
+  // values of the others, so the values hosts saved go on meaning the same choices.
+  ParamOption(std::string name, std::vector<std::string> elements, std::vector<float> values, size_t defaultIndex);
   std::vector<ffgl::ParamRecord> records() const override;
-  // A value whose integer part is not an element index selects element 0.
+  // A value whose integer part is no element's value selects element 0.
   void setFloat(size_t slot, float value) override;
-  float getFloat(size_t slot) const override { return (void)slot, static_cast<float>(index_); }
+  float getFloat(size_t slot) const override { return (void)slot, values_.empty() ? 0.0f : values_[index_]; }
   size_t index() const { return index_; }
 
  private:
   std::vector<std::string> elements_;
+  std::vector<float> values_;
   size_t default_, index_;
 };
 

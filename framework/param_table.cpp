@@ -14,6 +14,9 @@ std::unique_ptr<ffgl::Param> make_bare_param(const ParamDefinition& definition) 
       Names elements = definition.names();
       const size_t index = static_cast<size_t>(definition.value);
       const size_t limited = elements.empty() ? 0 : std::min(index, elements.size() - 1);
+      if (definition.values) {
+        return std::make_unique<ffgl::ParamOption>(definition.name, std::move(elements), definition.values(), limited);
+      }
       return std::make_unique<ffgl::ParamOption>(definition.name, std::move(elements), limited);
     }
     case ParamKind::toggle: return std::make_unique<ffgl::ParamBool>(definition.name, definition.value > 0.5f);

@@ -16,6 +16,7 @@
 namespace framework {
 
 using Names = std::vector<std::string>;
+using Values = std::vector<float>;
 
 enum class ParamKind { range, option, toggle, text, file };
 
@@ -36,6 +37,7 @@ struct ParamDefinition {
   const char* text;     // a text's default
   const char* group;    // one of the kGroup names
   const char* tooltip;  // one line: what it does, its unit and range
+  Values (*values)() = nullptr;  // an option's element values when they are not 0, 1, 2, ...
 };
 
 // Where a row goes and what a host says about it on hover.
@@ -58,6 +60,14 @@ constexpr ParamRow<Id> range_param(Id id, const char* name, float value, float m
 template <class Id>
 constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)(), ParamHelp help) {
   return {id, {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, "", help.group, help.tooltip}};
+}
+
+// An option whose elements carry the given values (see ffgl::ParamOption).
+template <class Id>
+constexpr ParamRow<Id> option_param(Id id, const char* name, size_t index, Names (*elements)(), Values (*values)(),
+                                    ParamHelp help) {
+  return {id,
+          {name, ParamKind::option, static_cast<float>(index), 0, 0, elements, "", help.group, help.tooltip, values}};
 }
 
 template <class Id>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The unit and GL tests again under AddressSanitizer + UndefinedBehaviorSanitizer, the detection
-# worker, gate, readback and multi-instance tests under ThreadSanitizer, and short runs of the fuzz
+# worker, gate, readback, multi-instance and logo loader tests under ThreadSanitizer, and short runs of the fuzz
 # targets (clang's libFuzzer). Each in a build folder of its own that builds only the programs it runs.
 #
 #   scripts/test-sanitizers.sh [asan] [tsan] [fuzz]     (all three when none is named)
@@ -49,7 +49,8 @@ if [[ $steps == *" tsan "* ]]; then
 # Mesa's driver races with itself when GL objects are deleted; the suppressions name only its library.
 tsan=${TV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" "${common[@]}" -DTV_TSAN=ON
-cmake --build "$tsan" -j2 --target face_detection_tests face_tracking_tests face_layout_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test
+cmake --build "$tsan" -j2 --target face_detection_tests face_tracking_tests face_layout_tests face_readback_gl_test face_frame_gl_test face_instances_gl_test \
+  brand_loader_test brand_gl_test
 # One test at a time: detection runs many times slower here, and the frame tests' render thread
 # waits at most 5 s for one (sync mode), which two detection-heavy tests side by side can exceed.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-mesa.supp" \

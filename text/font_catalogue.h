@@ -22,7 +22,17 @@ const FontCatalogue& font_catalogue();
 // Builds a catalogue whose installed fonts come from the given root folders.
 FontCatalogue build_font_catalogue(const std::vector<std::string>& folders);
 
+struct ScannedFace {
+  FontEntry entry;
+  // The display name as the file spells it (entry.displayName is cleaned).
+  std::string rawName;
+};
+
 // Appends one entry per named face of every font file under folder to found.
-void scan_font_folder(const std::string& folder, int depth, std::vector<FontEntry>& found);
+void scan_font_folder(const std::string& folder, int depth, std::vector<ScannedFace>& found);
+
+// Catalogue indices of the fonts offered for labels: those with Latin letters, in catalogue order.
+// The others keep their places, so a stored index means the same font whichever fonts are offered.
+std::vector<size_t> offered_fonts(const FontCatalogue& catalogue);
 
 }  // namespace text

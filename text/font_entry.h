@@ -17,6 +17,8 @@ struct FontEntry {
   // Embedded fonts only: the file's bytes inside the plugin.
   const unsigned char* embeddedData = nullptr;
   size_t embeddedSize = 0;
+  // False for fonts of symbols only, which are not offered for labels.
+  bool hasLatinLetters = true;
 };
 
 // Neither a file nor embedded bytes: the 5 x 7 dot font drawn by render_pixel_line.

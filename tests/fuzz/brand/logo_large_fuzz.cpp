@@ -15,8 +15,8 @@
 
 namespace {
 
-// Encoding and decoding more than this under the sanitizers takes seconds per input.
-constexpr uint64_t kMaxEncodedPixels = uint64_t{1} << 24;
+// Larger pictures are refused from their header: a header alone shows that as well.
+constexpr uint64_t kMaxEncodedPixels = brand::kMaxLogoPixels;
 constexpr uint64_t kMaxEncodedJpegPixels = uint64_t{1} << 22;
 
 enum Format : uint8_t { kBmp, kTga, kPng, kJpeg, kFormats };
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file = header_only(format, width, height);
   }
 
-  const auto logo = brand::decode_logo(file.data(), file.size());
+  const auto logo = brand::decode_logo(file.data(), file.size()).image;
   if (pixels > brand::kMaxLogoPixels) {
     if (logo) std::abort();  // refused before decoding, whatever the header claims
     return 0;

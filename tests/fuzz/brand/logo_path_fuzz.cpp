@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool regular = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if ((stamp != 0) != regular) std::abort();
   if (stamp != 0) {
-    const auto logo = brand::read_logo(path);
+    const auto logo = brand::read_logo(path).image;
     if (path == folder + "/logo.png" && (!logo || logo->width != 5 || logo->height != 3)) std::abort();
     if (path == folder + "/huge.png" && logo) std::abort();
   }

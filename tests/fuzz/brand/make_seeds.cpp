@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                {"seed.jpg", w, h}, {"seed_raw.tga", w, h}, {"seed.gif", 2, 2}};
   int bad = 0;
   for (const auto& seed : seeds) {
-    const auto logo = brand::read_logo(folder + "/" + seed.name);
+    const auto logo = brand::read_logo(folder + "/" + seed.name).image;
     if (!logo || logo->width != seed.width || logo->height != seed.height) {
       std::fprintf(stderr, "make_logo_seeds: %s does not decode as a %d x %d logo\n", seed.name, seed.width,
                    seed.height);

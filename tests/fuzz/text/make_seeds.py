@@ -39,6 +39,10 @@ def main(folder):
         f.write(collection + body)
     with open(os.path.join(folder, "names.bin"), "wb") as f:
         f.write(names)
+    hostile = name_table([(3, 1, 0x409, 1, "Evil\nName\x1b[0m \U0001F600 \u202e" + "x" * 2000),
+                          (1, 0, 0, 2, "\tBold\x7f")])
+    with open(os.path.join(folder, "hostile.ttf"), "wb") as f:
+        f.write(face(0, hostile))
 
 
 if __name__ == "__main__":

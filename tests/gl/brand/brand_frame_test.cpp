@@ -106,9 +106,15 @@ class BrandFrames : public tv_test::GLTest {
     set_value(dispatcher_, id, "Logo_Place", static_cast<float>(place));
     return id;
   }
+  // A frame, then more at the same time until the loader has answered for the instance's logo;
+  // the wait is bounded by a frame count.
   void frame(FFInstanceID id, double seconds) {
     host_.set_time(id, seconds);
     ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+    for (int i = 0; i < 20000 && probe(id).brandState().logo && probe(id).brandState().logo->decode; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(host_.process(id, *target_), FF_SUCCESS);
+    }
   }
 
   Dispatcher dispatcher_{probe_description(kGreyText)};

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brand/brand_state.h"
@@ -26,6 +28,15 @@ constexpr float kAspect = static_cast<float>(kWidth) / kHeight;
 bool blue(const Vec4& p) { return p[2] > 0.9f && p[0] < 0.1f && p[1] < 0.1f && p[3] > 0.9f; }
 
 class FaceLogo : public tv_test::GLTest {};
+
+// Frames (bind and unbind) until the loader thread's picture is uploaded; bounded by a frame count.
+void bring_logo_in(brand::BrandState& state, GLuint program, const brand::BrandFrame& frame) {
+  for (int i = 0; i < 20000 && !state.logoLoaded; ++i) {
+    brand::bind_brand_uniforms(state, program, frame);
+    brand::unbind_brand_uniforms(state);
+    if (!state.logoLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 TEST_F(FaceLogo, WithTextSitsLeftOfTheLabelAndOtherPlacementsLeaveTheLabelAlone) {
   brand_test::TempFolder temp;
@@ -57,6 +68,7 @@ TEST_F(FaceLogo, WithTextSitsLeftOfTheLabelAndOtherPlacementsLeaveTheLabelAlone)
   // Logo 1.25 x 8 = 10 pixels square, its right edge 0.35 x 8 pixels before the label.
   const int besideX0 = 44 - 13, besideX1 = 44 - 3, besideY0 = 33, besideY1 = 43;
   auto inBeside = [&](int x, int y) { return x >= besideX0 && x < besideX1 && y >= besideY0 && y < besideY1; };
+  bring_logo_in(state, static_cast<GLuint>(current), frame);
 
   for (int place = 0; place <= 6; ++place) {
     SCOPED_TRACE(place);
@@ -126,6 +138,8 @@ TEST_F(FaceLogo, WithTextSitsInFaceCardHeadersAndNowhereElse) {
   brand::BrandFrame frame;
   frame.font = &text::font_catalogue()[0];
   frame.logoValue = logo;
+  bring_logo_in(state, static_cast<GLuint>(current), frame);
+  ASSERT_TRUE(state.logoLoaded);
   for (int place : {0, 1, 2}) {
     SCOPED_TRACE(place);
     frame.place = static_cast<float>(place);

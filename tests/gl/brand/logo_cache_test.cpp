@@ -1,8 +1,10 @@
-// The shared logo records on a real GL context: what is uploaded, who shares it, when it goes, and
-// what a file that cannot be a logo leaves behind.
+// The shared logo records on a real GL context: what is uploaded once the loader thread has the
+// picture, who shares it, when it goes, and what a file that cannot be a logo leaves behind.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "brand/logo_cache.h"
@@ -38,6 +40,15 @@ std::vector<Rgba> texels(GLuint texture, GLint level) {
   return out;
 }
 
+// Takes the loader's answer for logo, looking a bounded number of times.
+bool arrive(LogoTexture& logo) {
+  for (int look = 0; look < 20000; ++look) {
+    if (take_decoded_logo(logo)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 class LogoCacheGL : public tv_test::GLTest {};
 
 TEST_F(LogoCacheGL, UploadsThePremultipliedPictureTopRowFirstWithMipmapsAndLeavesTheBindingsAlone) {
@@ -56,14 +67,19 @@ TEST_F(LogoCacheGL, UploadsThePremultipliedPictureTopRowFirstWithMipmapsAndLeave
   const tv_test::GLState before = tv_test::capture_gl_state();
 
   LogoTexture* logo = acquire_logo(path, logo_file_stamp(path));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_FALSE(logo->loaded);
+  EXPECT_EQ(tv_test::capture_gl_state(), before);
+  ASSERT_TRUE(arrive(*logo));
+  EXPECT_FALSE(take_decoded_logo(*logo)) << "the answer is taken once";
   EXPECT_EQ(tv_test::capture_gl_state(), before);
   GLint alignment = 0;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   EXPECT_EQ(alignment, 8);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
-  ASSERT_NE(logo, nullptr);
   EXPECT_TRUE(logo->loaded);
+  EXPECT_EQ(logo->decode, nullptr);
   EXPECT_EQ(logo->height, 4);
   EXPECT_FLOAT_EQ(logo->aspect, 2.0f);
   EXPECT_EQ(logo->useCount, 1);
@@ -149,7 +165,13 @@ TEST_F(LogoCacheGL, FilesThatCannotBeALogoGiveOneTransparentTexel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     LogoTexture* logo = acquire_logo(c.path, c.stamp);
+    // No file: nothing to decode.
+    EXPECT_EQ(logo->decode == nullptr, c.stamp == 0);
+    if (logo->decode) {
+      EXPECT_TRUE(arrive(*logo));
+    }
     EXPECT_FALSE(logo->loaded);
+    EXPECT_EQ(logo->problem.empty(), c.path.empty());
     EXPECT_EQ(logo->height, 1);
     EXPECT_FLOAT_EQ(logo->aspect, 1.0f);
     EXPECT_EQ(texels(logo->texture, 0), (std::vector<Rgba>{{0, 0, 0, 0}}));

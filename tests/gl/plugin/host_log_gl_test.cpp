@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,14 +85,18 @@ TEST_F(HostLogGL, AnUnusableLogoGivesTheHostOneLineAcrossManyFrames) {
   FFGLTextureStruct input{4, 4, 4, 4, input_texture};
   FFGLTextureStruct* inputs[1] = {&input};
   ProcessOpenGLStruct frame{1, inputs, target->framebuffer};
+  // Ten frames, past the logo's recheck interval several times, and then, while the loader thread
+  // has not answered, more (a bounded number).
   auto run_frames = [&](const std::string& value) {
     SetParameterStruct set{logo, mixed_pointer(value.c_str())};
     EXPECT_EQ(plugMain_(FF_SET_PARAMETER, mixed_pointer(&set), instance).UIntValue, FF_SUCCESS);
-    for (int i = 0; i < 10; ++i) {
-      double seconds = i;  // past the logo's recheck interval several times
+    const size_t lines = host_log.lines.size();
+    for (int i = 0; i < 10 || (i < 20000 && host_log.lines.size() == lines); ++i) {
+      double seconds = i;
       plugMain_(FF_SET_TIME, mixed_pointer(&seconds), instance);
       target->bind();
       ASSERT_EQ(plugMain_(FF_PROCESS_OPENGL, mixed_pointer(&frame), instance).UIntValue, FF_SUCCESS);
+      if (i >= 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   };
 

@@ -112,19 +112,37 @@ TEST(BrandParameters, LogoParametersSitInTheLogoGroupWithTheEffectsPlacement) {
   EXPECT_EQ(place->elements[6].name, "Center");
 }
 
-TEST(BrandParameters, FontListsTheCatalogueWithTheDefaultLimitedToIt) {
+TEST(BrandParameters, FontOffersTheFontsWithLettersValuedByTheirCatalogueIndex) {
   const text::FontCatalogue& catalogue = text::font_catalogue();
-  ASSERT_FALSE(catalogue.empty());
+  const std::vector<size_t> offered = text::offered_fonts(catalogue);
+  ASSERT_GE(offered.size(), 9u);
   struct Case {
     size_t asked, kept;
   };
-  for (const Case c : {Case{0, 0}, Case{2, 2}, Case{100000, catalogue.size() - 1}}) {
+  for (const Case c : {Case{0, 0}, Case{2, 2}, Case{100000, offered.size() - 1}}) {
     const BrandProbe effect({"", "", true, 0, c.asked, false});
     const ffgl::ParamRecord* font = effect.paramRecord(index_of(effect, "Font"));
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->defaultValue, static_cast<float>(c.kept)) << c.asked;
-    ASSERT_EQ(font->elements.size(), catalogue.size());
-    for (size_t i = 0; i < catalogue.size(); ++i) EXPECT_EQ(font->elements[i].name, catalogue[i].displayName);
+    EXPECT_EQ(font->defaultValue, static_cast<float>(offered[c.kept])) << c.asked;
+    ASSERT_EQ(font->elements.size(), offered.size());
+    for (size_t i = 0; i < offered.size(); ++i) {
+      EXPECT_EQ(font->elements[i].name, catalogue[offered[i]].displayName);
+      EXPECT_EQ(font->elements[i].value, static_cast<float>(offered[i]));
+    }
+  }
+}
+
+// Hosts store an option's value. With a font left out of the list (catalogue index 2 here) every
+// other font's stored value still selects it; the left-out one's selects the first element, as any
+// value that is no element's does.
+TEST(BrandParameters, StoredValuesOfAListWithAGapKeepTheirMeaning) {
+  ffgl::ParamOption font("Font", {"Pixel", "Anton", "Letters"}, {0, 1, 3}, 2);
+  EXPECT_EQ(font.getFloat(0), 3.0f);
+  EXPECT_EQ(font.records()[0].defaultValue, 3.0f);
+  const std::pair<float, float> cases[] = {{0, 0}, {1, 1}, {3, 3}, {3.7f, 3}, {2, 0}, {4, 0}, {-1, 0}};
+  for (const auto& [stored, selected] : cases) {
+    font.setFloat(0, stored);
+    EXPECT_EQ(font.getFloat(0), selected) << stored;
   }
 }
 

@@ -70,8 +70,45 @@ TEST(JpegGuard, ARealPictureDecodesAndTheSameWithACrowdedTableIsRefused) {
   auto decode = [](const std::string& bytes) {
     return brand::decode_logo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   };
-  EXPECT_TRUE(decode(jpeg).has_value());
-  EXPECT_FALSE(decode(crowded).has_value());
+  EXPECT_TRUE(decode(jpeg).image.has_value());
+  EXPECT_FALSE(decode(crowded).image.has_value());
+}
+
+TEST(JpegWork, TooFewBytesForTheBlocksOrTooManyScansAreRefused) {
+  brand_test::TempFolder temp;
+  brand_test::write_solid(temp.file("a.jpg"), 8, 8, {200, 100, 50, 255});
+  const std::string jpeg = brand_test::read_bytes(temp.file("a.jpg"));
+  auto work_fits = [](const std::string& bytes, int width, int height) {
+    return brand::jpeg_work_fits(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), width, height);
+  };
+  EXPECT_TRUE(work_fits(jpeg, 8, 8));
+  // 2048 x 2048 is 65,536 blocks: at least 8,192 bytes, and at most 64 scans.
+  std::string padded = jpeg + std::string(8192 - jpeg.size() - 1, '\0');
+  EXPECT_FALSE(work_fits(padded, 2048, 2048));
+  padded += '\0';
+  EXPECT_TRUE(work_fits(padded, 2048, 2048));
+  EXPECT_TRUE(work_fits(padded, 2041, 2041));
+  EXPECT_FALSE(work_fits(padded, 2049, 2048));
+  std::string scans = padded;
+  for (int i = 1; i < 64; ++i) scans += "\xFF\xDA";
+  EXPECT_TRUE(work_fits(scans, 2048, 2048));
+  EXPECT_FALSE(work_fits(scans + "\xFF\xDA", 2048, 2048));
+  EXPECT_TRUE(work_fits(scans + "\xFF\xDA", 1024, 1024));
+  // Other formats are not judged.
+  EXPECT_TRUE(work_fits(std::string("\x89PNG\r\n\x1a\n", 8), 2048, 2048));
+
+  // Through decode_logo: the picture's header claims 2048 x 2048 in a few hundred bytes.
+  std::string claiming = jpeg;
+  const size_t sof = claiming.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7}) {
+    claiming[at] = 0x08;
+    claiming[at + 1] = 0x00;
+  }
+  const brand::DecodedLogo refused =
+      brand::decode_logo(reinterpret_cast<const unsigned char*>(claiming.data()), claiming.size());
+  EXPECT_FALSE(refused.image);
+  EXPECT_EQ(refused.problem, "a damaged JPEG picture");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(DecodeLogo, ReadsEachFormatIntoItsSizeAndColour) {
     brand_test::write_picture(temp.file(name), 16, 8, [](int x, int) {
       return x < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
     });
-    const auto image = read_logo(temp.file(name));
+    const auto image = read_logo(temp.file(name)).image;
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 16);
     EXPECT_EQ(image->height, 8);
@@ -91,19 +91,43 @@ TEST(DecodeLogo, ReadsEachFormatIntoItsSizeAndColour) {
   }
 }
 
-TEST(DecodeLogo, AFiveThousandByThousandPictureBecomes1666By333) {
+TEST(DecodeLogo, ASixThousandBySixHundredPictureBecomes2000By200) {
   TempFolder temp;
-  brand_test::write_picture(temp.file("wide.tga"), 5000, 1000, [](int x, int) {
-    return x < 2500 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+  brand_test::write_picture(temp.file("wide.tga"), 6000, 600, [](int x, int) {
+    return x < 3001 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
   });
-  const auto image = read_logo(temp.file("wide.tga"));
+  const auto image = read_logo(temp.file("wide.tga")).image;
   ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->width, 1666);
-  EXPECT_EQ(image->height, 333);
-  EXPECT_FLOAT_EQ(image->aspect, 5.0f);
-  EXPECT_EQ(texel(*image, 832, 100), (Rgba{255, 255, 255, 255}));  // pixels 2496..2498
-  EXPECT_EQ(texel(*image, 833, 100), (Rgba{85, 85, 85, 85}));      // 2499 white, 2500, 2501 clear
-  EXPECT_EQ(texel(*image, 834, 100), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(image->width, 2000);
+  EXPECT_EQ(image->height, 200);
+  EXPECT_FLOAT_EQ(image->aspect, 10.0f);
+  EXPECT_EQ(texel(*image, 999, 100), (Rgba{255, 255, 255, 255}));  // pixels 2997..2999
+  EXPECT_EQ(texel(*image, 1000, 100), (Rgba{85, 85, 85, 85}));     // 3000 white, 3001, 3002 clear
+  EXPECT_EQ(texel(*image, 1001, 100), (Rgba{0, 0, 0, 0}));
+}
+
+TEST(DecodeLogo, PicturesOverTheTexturesPixelCountAreRefusedFromTheirHeaderWithTheReason) {
+  TempFolder temp;
+  brand_test::write_solid(temp.file("small.png"), 4, 4, {1, 2, 3, 255});
+  const std::string png = brand_test::read_bytes(temp.file("small.png"));
+  // The header's width and height rewritten: the limit is checked before any pixel is decoded,
+  // so the rest of the file does not matter.
+  auto claiming = [&png](uint32_t width, uint32_t height) {
+    std::string bytes = png;
+    for (int i = 0; i < 4; ++i) {
+      bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+      bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return decode_logo(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
+  for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{2048, 2049}, {8192, 8192}, {4194305, 1}}) {
+    const DecodedLogo refused = claiming(width, height);
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.problem, std::to_string(width) + " x " + std::to_string(height) +
+                                   " pixels is more than the 4,194,304 a logo may have (2048 x 2048); save it smaller");
+  }
+  // At the limit the picture is decoded, here found damaged, which gives another reason.
+  EXPECT_EQ(claiming(2048, 2048).problem, "not a PNG, JPEG, BMP, GIF or TGA picture");
 }
 
 TEST(ReadLogo, FilesThatCannotBeALogoGiveNothing) {
@@ -125,10 +149,12 @@ TEST(ReadLogo, FilesThatCannotBeALogoGiveNothing) {
   // A folder named like a logo.
   temp.folder("folder.png");
 
-  EXPECT_TRUE(read_logo(temp.file("good.png")).has_value());
+  EXPECT_TRUE(read_logo(temp.file("good.png")).image.has_value());
   for (const char* name :
        {"missing.png", "empty.png", "text.png", "truncated.png", "huge.png", "oversized.png", "folder.png"}) {
-    EXPECT_FALSE(read_logo(temp.file(name)).has_value()) << name;
+    const DecodedLogo logo = read_logo(temp.file(name));
+    EXPECT_FALSE(logo.image.has_value()) << name;
+    EXPECT_FALSE(logo.problem.empty()) << name;
   }
 }
 
@@ -137,7 +163,7 @@ TEST(ReadLogo, AFileAtTheLimitIsStillRead) {
   brand_test::write_solid(temp.file("padded.png"), 2, 2, {9, 9, 9, 255});
   // PNG decoders stop at the end chunk: zeros after it are never looked at.
   ASSERT_EQ(truncate(temp.file("padded.png").c_str(), static_cast<off_t>(kMaxLogoFileBytes)), 0);
-  const auto image = read_logo(temp.file("padded.png"));
+  const auto image = read_logo(temp.file("padded.png")).image;
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 2);
 }

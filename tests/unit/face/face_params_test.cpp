@@ -48,7 +48,8 @@ TEST(FaceSetup, ThirtyNineEffectParametersThenTheLogoAndTheFramework) {
   EXPECT_EQ(face.paramRecord(index_of(face, "Logo_Place"))->defaultValue, 1.0f);   // "With Text"
   EXPECT_EQ(face.paramRecord(index_of(face, "Scope"))->defaultValue, 0.0f);        // "Full Frame"
   EXPECT_EQ(face.paramRecord(index_of(face, "Mask_Source"))->defaultValue, 0.0f);  // "Alpha (Kelvane)"
-  EXPECT_EQ(face.paramRecord(index_of(face, "Font"))->elements.size(), text::font_catalogue().size());
+  EXPECT_EQ(face.paramRecord(index_of(face, "Font"))->elements.size(),
+            text::offered_fonts(text::font_catalogue()).size());
 }
 
 TEST(FaceSetup, EveryParameterTheCodeReadsIsDeclaredUnderItsName) {

@@ -90,7 +90,7 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   system.write(
       "mac.ttf",
       text_test::font_file({text_test::renamed(
-          text_test::embedded_face(5), {text_test::mac_name(1, "Caf\xE9 Mac"), text_test::mac_name(2, "Regular")})}));
+          text_test::embedded_face(5), {text_test::mac_name(1, "Caf\x8E Mac"), text_test::mac_name(2, "Regular")})}));
   system.write("book.ttf", text_test::font_file({text_test::named_face(u"Booked", u"Book")}));
   system.write("bold.ttf", text_test::font_file({text_test::named_face(u"Booked", u"Bold")}));
   system.write("lower.ttf", text_test::font_file({text_test::named_face(u"lower first")}));
@@ -106,7 +106,7 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   write_sparse(system, "over.ttf", text_test::font_file({text_test::named_face(u"Over Size")}), 67108865);
 
   const text::FontCatalogue catalogue = text::build_font_catalogue({system.path(), user.path()});
-  const std::vector<std::string> expected = {"Anton",      "Booked",     "Booked Bold", "Caf? Mac",  "Coll 01",
+  const std::vector<std::string> expected = {"Anton",      "Booked",     "Booked Bold", "Caf\xC3\xA9 Mac",  "Coll 01",
                                              "Coll 02",    "Coll 03",    "Coll 04",     "Coll 05",   "Coll 06",
                                              "Coll 07",    "Coll 08",    "Exact Size",  "In Folder", "Three Deep",
                                              "Typo Black", "lower first"};
@@ -127,6 +127,63 @@ TEST(FontCatalogue, ListsInstalledFacesByTheirRules) {
   }
 }
 
+TEST(FontCatalogue, ListsHostileNamesCleanedAndApart) {
+  TempFolder folder;
+  const std::u16string hostile = u"Evil\nName\x1B[0m \U0001F600 " + std::u16string(10000, u'x');
+  folder.write("hostile.ttf", text_test::font_file({text_test::named_face(hostile)}));
+  // Three spellings that clean to the same text, one of them in two files, and a font already
+  // called what the numbering would give.
+  folder.write("tab.ttf", text_test::font_file({text_test::named_face(u"Twin\tFace")}));
+  folder.write("newline.ttf", text_test::font_file({text_test::named_face(u"Twin\nFace")}));
+  folder.write("newline copy.ttf", text_test::font_file({text_test::named_face(u"Twin\nFace")}));
+  folder.write("plain.ttf", text_test::font_file({text_test::named_face(u"Twin Face")}));
+  folder.write("numbered.ttf", text_test::font_file({text_test::named_face(u"Twin Face 2")}));
+  // Long names that clean to the same 63 code points keep their number inside the cap.
+  folder.write("long1.ttf", text_test::font_file({text_test::named_face(std::u16string(70, u'L') + u"1")}));
+  folder.write("long2.ttf", text_test::font_file({text_test::named_face(std::u16string(70, u'L') + u"2")}));
+
+  const std::vector<std::string> expected = {
+      "Evil Name[0m \xF0\x9F\x98\x80 " + std::string(48, 'x'),
+      std::string(63, 'L'),
+      std::string(61, 'L') + " 2",
+      "Twin Face",
+      "Twin Face 3",
+      "Twin Face 4",
+      "Twin Face 2",
+  };
+  const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
+  EXPECT_EQ(installed_names(catalogue), expected);
+  // Numbered in the order of the spellings (tab, newline, space by their bytes), whatever the files.
+  for (const auto& entry : catalogue) {
+    if (entry.displayName == "Twin Face") {
+      EXPECT_EQ(entry.filePath, folder.path() + "/tab.ttf");
+    }
+    if (entry.displayName == "Twin Face 4") {
+      EXPECT_EQ(entry.filePath, folder.path() + "/plain.ttf");
+    }
+  }
+  EXPECT_EQ(text::build_font_catalogue({folder.path()}).size(), catalogue.size());
+}
+
+TEST(FontCatalogue, KeepsSymbolFontsInPlaceButDoesNotOfferThem) {
+  TempFolder folder;
+  text_test::Face symbols = text_test::named_face(u"B Symbols");
+  Bytes& cmap = text_test::table(symbols, "cmap");
+  // Platform 3 encoding 0 (Symbol) with the letters' codes in the private-use area, as symbol
+  // fonts have it: a format 4 map of U+F020..U+F0FF to glyph 1 onwards.
+  cmap = {0, 0, 0, 1, 0, 3, 0, 0, 0, 0, 0, 12, 0, 4, 0, 32, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0,
+          0xF0, 0xFF, 0xFF, 0xFF, 0, 0, 0xF0, 0x20, 0xFF, 0xFF, 0x0F, 0xE1, 0, 1, 0, 0, 0, 0};
+  folder.write("symbols.ttf", text_test::font_file({symbols}));
+  folder.write("a.ttf", text_test::font_file({text_test::named_face(u"A Letters")}));
+  folder.write("c.ttf", text_test::font_file({text_test::named_face(u"C Letters")}));
+
+  const text::FontCatalogue catalogue = text::build_font_catalogue({folder.path()});
+  EXPECT_EQ(installed_names(catalogue), (std::vector<std::string>{"A Letters", "B Symbols", "C Letters"}));
+  std::vector<size_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11};
+  EXPECT_EQ(text::offered_fonts(catalogue), expected);
+  EXPECT_FALSE(catalogue[10].hasLatinLetters);
+}
+
 TEST(FontCatalogue, StopsAtSevenHundredEntries) {
   TempFolder folder;
   std::vector<std::string> expected;
@@ -144,13 +201,13 @@ TEST(FontCatalogue, StopsAtSevenHundredEntries) {
 TEST(FontCatalogue, StopsEnteringFoldersPastFourThousandFaces) {
   TempFolder folder;
   folder.write("one.ttf", text_test::font_file({text_test::named_face(u"One")}));
-  std::vector<text::FontEntry> found(4000);
+  std::vector<text::ScannedFace> found(4000);
   text::scan_font_folder(folder.path(), 0, found);
   EXPECT_EQ(found.size(), 4001u);
   text::scan_font_folder(folder.path(), 0, found);
   EXPECT_EQ(found.size(), 4001u);
   // Depth counts from the root passed in.
-  std::vector<text::FontEntry> fresh;
+  std::vector<text::ScannedFace> fresh;
   text::scan_font_folder(folder.path(), 4, fresh);
   EXPECT_TRUE(fresh.empty());
 }

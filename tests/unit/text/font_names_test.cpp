@@ -48,15 +48,34 @@ TEST(FaceNames, TypographicNamesWinOverLegacyOnesWhenPresent) {
   EXPECT_EQ(legacy.style, "Italic");
 }
 
-TEST(FaceNames, DecodesUnitsOnTheirOwnAndMasksMacintoshHighBytes) {
-  EXPECT_EQ(names_of({windows_name(1, u"Caf\u00E9 \u20AC")}).family, "Caf\xC3\xA9 \xE2\x82\xAC");
-  // A surrogate pair comes out as two three-byte sequences, one per unit.
-  EXPECT_EQ(names_of({windows_name(1, u"\U0001F600")}).family, "\xED\xA0\xBD\xED\xB8\x80");
-  EXPECT_EQ(names_of({mac_name(1, "Caf\xE9 Mac")}).family, "Caf? Mac");
-  // Macintosh records in other encodings are not read.
+TEST(FaceNames, DecodesUtf16PairsAndMacintoshRoman) {
+  const std::pair<std::u16string, const char*> utf16[] = {
+      {u"Caf\u00E9 \u20AC", "Caf\xC3\xA9 \xE2\x82\xAC"},
+      // A valid pair is one four-byte sequence.
+      {u"A\U0001F600B", "A\xF0\x9F\x98\x80" "B"},
+      // Unpaired halves, and a pair in the wrong order, are U+FFFD each.
+      {u"A\xD83D" "B", "A\xEF\xBF\xBD" "B"},
+      {u"A\xDE00", "A\xEF\xBF\xBD"},
+      {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {u"\xD83D", "\xEF\xBF\xBD"},
+  };
+  for (const auto& [name, expected] : utf16) {
+    EXPECT_EQ(names_of({windows_name(1, name)}).family, expected);
+    EXPECT_EQ(names_of({unicode_name(1, name)}).family, expected);
+  }
+  // A high half whose low half is cut off by the record's odd length.
+  NameRecord cut = windows_name(1, u"\U0001F600");
+  cut.string.pop_back();
+  EXPECT_EQ(names_of({cut}).family, "\xEF\xBF\xBD");
+
+  EXPECT_EQ(names_of({mac_name(1, "Caf\x8E \xA5 \xDB \xF0")}).family,
+            "Caf\xC3\xA9 \xE2\x80\xA2 \xE2\x82\xAC \xEF\xA3\xBF");
+  // Macintosh records in other encodings are not read, nor Windows ones in legacy multi-byte sets.
   NameRecord japanese = mac_name(1, "Kanji");
   japanese.encoding = 1;
-  EXPECT_EQ(names_of({japanese}).family, "");
+  NameRecord big5 = windows_name(1, u"Big5");
+  big5.encoding = 4;
+  EXPECT_EQ(names_of({japanese, big5}).family, "");
   // A one-byte UTF-16 string is empty and does not displace a weaker name.
   NameRecord odd = windows_name(1, u"");
   odd.string = {'X'};
@@ -112,10 +131,12 @@ TEST(FaceOffsets, CollectionsGiveAtMostEightFacesAndBrokenHeadersNone) {
   EXPECT_TRUE(offsets(empty_collection).empty());
 }
 
+std::optional<std::string> name_of(const Bytes& file) {
+  const auto name = text::face_name(text::read_from_memory(file.data(), file.size()), 0);
+  return name ? std::optional<std::string>(name->shown) : std::nullopt;
+}
+
 TEST(FaceDisplayName, RejectsImplausibleDirectoriesAndNameTables) {
-  auto name_of = [](const Bytes& file) {
-    return text::face_display_name(text::read_from_memory(file.data(), file.size()), 0);
-  };
   const Bytes good = text_test::font_file({text_test::named_face(u"Good", u"Bold")});
   EXPECT_EQ(name_of(good), "Good Bold");
 
@@ -157,6 +178,20 @@ TEST(FaceDisplayName, RejectsImplausibleDirectoriesAndNameTables) {
 
   EXPECT_FALSE(name_of(text_test::font_file({text_test::named_face(u".Hidden")})));
   EXPECT_FALSE(name_of(text_test::font_file({text_test::named_face(u"")})));
+  // Judged once cleaned: nothing but controls and spaces is empty, and a leading space hides no dot.
+  EXPECT_FALSE(name_of(text_test::font_file({text_test::named_face(u"\n\t \x1B\u202E")})));
+  EXPECT_FALSE(name_of(text_test::font_file({text_test::named_face(u" \n.Hidden")})));
+}
+
+TEST(FaceDisplayName, IsCleanedWhileTheRawSpellingIsKept) {
+  const std::u16string family = u"Evil\nFont\x1B[2J \U0001F600 " + std::u16string(10000, u'x');
+  const Bytes file = text_test::font_file({text_test::named_face(family, u"Bold\tItalic")});
+  const auto name = text::face_name(text::read_from_memory(file.data(), file.size()), 0);
+  ASSERT_TRUE(name);
+  // 15 code points before the run of x, 63 in all; the style is past the cut.
+  EXPECT_EQ(name->shown, "Evil Font[2J \xF0\x9F\x98\x80 " + std::string(48, 'x'));
+  EXPECT_EQ(name->raw.size(), size_t{14 + 4 + 1 + 10000 + 12});
+  EXPECT_EQ(name->raw.substr(0, 10), "Evil\nFont\x1B");
 }
 
 }  // namespace

@@ -676,8 +676,14 @@ TEST_F(HostileHost, AFileDroppedInPlaceIsPickedUpWhenTheHostSendsNoTime) {
   const std::string written = write_logo(path.filename().string(), 0, 0, 255);
   // Longer than the interval between looks at an unchanged logo value.
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  messy_frame(instance, input, output, "after the file appeared");
-  EXPECT_GT(blue_pixels(output.read()), 0) << "the logo was looked at again";
+  // The file is decoded on the loader thread and shows some frames later: a bounded number.
+  int blue = 0;
+  for (int frame = 0; frame < 2000 && blue == 0; ++frame) {
+    if (frame > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    messy_frame(instance, input, output, "after the file appeared");
+    blue = blue_pixels(output.read());
+  }
+  EXPECT_GT(blue, 0) << "the logo was looked at again";
   std::filesystem::remove(written);
   glDeleteTextures(1, &ramp);
 }

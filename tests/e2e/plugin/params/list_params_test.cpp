@@ -36,8 +36,8 @@ std::string elements(std::initializer_list<const char*> names) {
 std::string font_elements() {
   std::string text;
   const text::FontCatalogue& catalogue = text::font_catalogue();
-  for (size_t i = 0; i < catalogue.size(); ++i)
-    text += (i ? "; " : "") + catalogue[i].displayName + "=" + std::to_string(i);
+  for (size_t i : text::offered_fonts(catalogue))
+    text += (text.empty() ? "" : "; ") + catalogue[i].displayName + "=" + std::to_string(i);
   return text;
 }
 
