@@ -21,7 +21,6 @@ struct T {
   // are often zero in the same channels, so a tile skips nearly as many inputs as one pixel alone
   // while each weight loaded serves two pixels.
   static constexpr int kSharedTile = 2;
-  static constexpr int kSharedVectors = 4;
   TV_SIMD static Vec zero() { return _mm256_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm256_load_ps(p); }
   TV_SIMD static void store(float* p, Vec v) { _mm256_store_ps(p, v); }

@@ -16,7 +16,6 @@ struct T {
   static constexpr int kTile[5] = {0, 24, 12, 8, 6};
   // Not timed on a processor with these instructions yet: the wide layers keep the plain tiles.
   static constexpr int kSharedTile = 0;
-  static constexpr int kSharedVectors = 1;
   TV_SIMD static Vec zero() { return _mm512_setzero_ps(); }
   TV_SIMD static Vec load(const float* p) { return _mm512_load_ps(p); }
   TV_SIMD static void store(float* p, Vec v) { _mm512_store_ps(p, v); }

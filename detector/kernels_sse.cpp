@@ -16,9 +16,8 @@ struct T {
   static constexpr bool kBiasFirst = false;
   static constexpr int kRun = 4;
   static constexpr int kTile[5] = {0, 8, 4, 3, 2};
-  // Sixty-four filters in two-pixel tiles that skip the inputs zero in both pixels.
+  // Thirty-two and sixty-four filters in two-pixel tiles that skip the inputs zero in both pixels.
   static constexpr int kSharedTile = 2;
-  static constexpr int kSharedVectors = 4;
   static Vec zero() { return _mm_setzero_ps(); }
   static Vec load(const float* p) { return _mm_load_ps(p); }
   static void store(float* p, Vec v) { _mm_store_ps(p, v); }

@@ -1,5 +1,6 @@
 // Faces found through the plugin's path against tarn-detect's on the same HD frames. Each frame is
-// four face-set pictures, each area-resized to 960 x 540, in a 1920 x 1080 mosaic. Per `Detection`
+// four pictures of the training face set (the first kPictures of its label file, or as many as the
+// second argument says), each area-resized to 960 x 540, in a 1920 x 1080 mosaic. Per `Detection`
 // value it detects on (a) tarn-detect's area resize of the frame to the detection size, (b) what
 // the plugin's readback hands its worker for the frame drawn as a GL texture, and (c) one bilinear
 // tap per detector pixel (how the readback shrank frames before it averaged areas), and prints
@@ -31,6 +32,8 @@ using namespace detector_eval;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr float kThreshold = 0.45f;
+// The label file begins with the set's WIDER FACE pictures, crowds of small faces.
+constexpr size_t kPictures = 40;
 
 struct Frame {
   BgrImage image;  // top row first
@@ -147,13 +150,15 @@ GLuint frame_texture(const BgrImage& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string folder = argc > 1 ? argv[1] : TV_FACES_VAL_DIR;
+  const std::string folder = argc > 1 ? argv[1] : TV_FACES_TRAIN_DIR;
+  const size_t pictures = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : kPictures;
   std::vector<LabelImage> labels;
   std::string error;
   if (!read_labels(folder + "/labels.txt", labels, error)) {
     std::fprintf(stderr, "plugin_input: %s\n", error.c_str());
     return 1;
   }
+  if (labels.size() > pictures) labels.resize(pictures);
   const std::vector<Frame> frames = mosaics(labels);
   auto context = bench::open_gl("plugin_input");
   if (!context) return 1;
