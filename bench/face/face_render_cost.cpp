@@ -31,7 +31,7 @@ using namespace ffgl;
 using bench::percentile;
 
 constexpr int kWidth = 1920, kHeight = 1080, kWarmup = 5;
-const char* const kPicture = TV_FACES_VAL_DIR "/images/6--Funeral/6_Funeral_Funeral_6_627.jpg";
+const char* const kPicture = TV_FACES_TRAIN_DIR "/images/wider/7--Cheering/7_Cheering_Cheering_7_118.jpg";
 
 // Face with its detection switched off: straight to the framework's frame.
 class FaceWithoutDetection : public Face {
