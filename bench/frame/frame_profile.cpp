@@ -20,6 +20,7 @@
 
 #include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
+#include "bench/support/size_argument.h"
 #include "bench/support/timing.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
@@ -86,15 +87,10 @@ Profile g_profile;
 // Mark m begins stage kFirstMark + m; the frame's end (kPassMarks) begins the call's tail.
 void on_mark(int mark) { g_profile.to(kFirstMark + mark); }
 
-bool parse_size(const char* text, int& width, int& height) {
-  return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 16 && height >= 16 && width <= 8192 &&
-         height <= 8192;
-}
-
 int run(int argc, char** argv) {
   platform::set_env_default("FX_DEMO_CLOCK", "1");
   int width = hosting::kDemoWidth, height = hosting::kDemoHeight;
-  if (argc > 1 && !parse_size(argv[1], width, height)) {
+  if (argc > 1 && !bench::parse_size(argv[1], width, height)) {
     std::fprintf(stderr, "frame_profile: give the size as WIDTHxHEIGHT, e.g. 1920x1080\n");
     return 1;
   }

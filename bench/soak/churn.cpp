@@ -12,6 +12,7 @@
 #include "bench/soak/plugin_host.h"
 #include "bench/soak/process_figures.h"
 #include "bench/support/gl_session.h"
+#include "bench/support/size_argument.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,7 +23,7 @@ int run(int argc, char** argv) {
   platform::set_env_default("FX_DEMO_CLOCK", "1");
   const int cycles = argc > 1 ? std::max(kReportCycles * 2, std::atoi(argv[1])) : 200;
   int width = 640, height = 360;
-  if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 16 || height < 16)) {
+  if (argc > 2 && !bench::parse_size(argv[2], width, height)) {
     std::fprintf(stderr, "churn: give the size as WIDTHxHEIGHT\n");
     return 1;
   }
@@ -34,8 +35,7 @@ int run(int argc, char** argv) {
   std::printf("churn: %d instantiate / de-instantiate cycles of %d frames at %d x %d\n", cycles, kFramesPerCycle,
               width, height);
   std::printf("  %6s %10s %8s\n", "cycle", "RSS (MB)", "threads");
-  const soak::ProcessFigures start = soak::process_figures();
-  std::printf("  %6d %10.1f %8d\n", 0, start.rssMb, start.threads);
+  soak::report_figures(0);
   soak::ProcessFigures settled;
   hosting::HostSurface surface(0);
   for (int c = 0; c < cycles; ++c) {
@@ -51,9 +51,7 @@ int run(int argc, char** argv) {
       }
     }
     if ((c + 1) % kReportCycles == 0) {
-      const soak::ProcessFigures now = soak::process_figures();
-      std::printf("  %6d %10.1f %8d\n", c + 1, now.rssMb, now.threads);
-      std::fflush(stdout);
+      const soak::ProcessFigures now = soak::report_figures(c + 1);
       if (c + 1 == kReportCycles) settled = now;
     }
   }

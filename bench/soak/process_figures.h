@@ -25,4 +25,12 @@ inline ProcessFigures process_figures() {
   return f;
 }
 
+// Prints the row of `step` (a frame or a cycle) and hands back its figures.
+inline ProcessFigures report_figures(int step) {
+  const ProcessFigures now = process_figures();
+  std::printf("  %6d %10.1f %8d\n", step, now.rssMb, now.threads);
+  std::fflush(stdout);
+  return now;
+}
+
 }  // namespace soak

@@ -12,6 +12,7 @@
 #include "bench/soak/plugin_host.h"
 #include "bench/soak/process_figures.h"
 #include "bench/support/gl_session.h"
+#include "bench/support/size_argument.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,7 +23,7 @@ int run(int argc, char** argv) {
   platform::set_env_default("FX_DEMO_CLOCK", "1");
   const int frames = argc > 1 ? std::max(kReportFrames * 2, std::atoi(argv[1])) : 3000;
   int width = 640, height = 360;
-  if (argc > 2 && (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 16 || height < 16)) {
+  if (argc > 2 && !bench::parse_size(argv[2], width, height)) {
     std::fprintf(stderr, "soak: give the size as WIDTHxHEIGHT\n");
     return 1;
   }
@@ -35,8 +36,7 @@ int run(int argc, char** argv) {
 
   std::printf("soak: %d frames at %d x %d, the next style every %d frames\n", frames, width, height, kStyleFrames);
   std::printf("  %6s %10s %8s\n", "frame", "RSS (MB)", "threads");
-  const soak::ProcessFigures start = soak::process_figures();
-  std::printf("  %6d %10.1f %8d\n", 0, start.rssMb, start.threads);
+  soak::report_figures(0);
   soak::ProcessFigures settled;
   {
     hosting::HostSurface surface(0);
@@ -51,9 +51,7 @@ int run(int argc, char** argv) {
         return 1;
       }
       if ((i + 1) % kReportFrames == 0) {
-        const soak::ProcessFigures now = soak::process_figures();
-        std::printf("  %6d %10.1f %8d\n", i + 1, now.rssMb, now.threads);
-        std::fflush(stdout);
+        const soak::ProcessFigures now = soak::report_figures(i + 1);
         if (i + 1 == kSettleFrames) settled = now;
       }
     }
