@@ -1,5 +1,7 @@
 #include "ffgl/qs_plugin.h"
 
+#include <algorithm>
+
 #include "ffgl/draw_state.h"
 #include "ffgl/host_texture.h"
 #include "ffgl/program_cache.h"
@@ -86,8 +88,11 @@ bool Plugin::buildGL() {
 }
 
 const Plugin::MainProgram* Plugin::mainProgramFor(uint32_t variant) {
-  for (const auto& built : programs_) {
-    if (built->variant == variant) return built->program != 0 ? built.get() : nullptr;
+  const auto found =
+      std::find_if(programs_.begin(), programs_.end(), [variant](const auto& built) { return built->variant == variant; });
+  if (found != programs_.end()) {
+    std::rotate(found, found + 1, programs_.end());
+    return programs_.back()->program != 0 ? programs_.back().get() : nullptr;
   }
   auto main = std::make_unique<MainProgram>();
   main->variant = variant;
@@ -106,7 +111,17 @@ const Plugin::MainProgram* Plugin::mainProgramFor(uint32_t variant) {
   main->standard.phase = glGetUniformLocation(program, "phase");
   for (const auto& param : params_) main->paramLocations.push_back(glGetUniformLocation(program, param->name().c_str()));
   programs_.push_back(std::move(main));
+  dropOldestPrograms();
   return programs_.back().get();
+}
+
+void Plugin::dropOldestPrograms() {
+  auto built = [](const std::unique_ptr<MainProgram>& main) { return main->program != 0; };
+  while (std::count_if(programs_.begin(), programs_.end(), built) > static_cast<std::ptrdiff_t>(kKeptPrograms)) {
+    const auto oldest = std::find_if(programs_.begin(), programs_.end(), built);
+    release_program((*oldest)->program);
+    programs_.erase(oldest);
+  }
 }
 
 void Plugin::releaseMainPrograms() {

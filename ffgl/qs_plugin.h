@@ -72,8 +72,10 @@ class Plugin : public CFFGLPlugin {
   // an effect whose parameters switch whole branches off draws each frame with a program built for
   // its parameters: programVariant names the one the coming frame needs (read before its uniforms
   // are set), variantText gives that program's fragment text in place of setFragmentShader's.
-  // Each variant is built on first use and kept for the instance's life; the one for the
-  // parameters at initialisation is built then, so a text that does not compile fails it.
+  // Each variant is built on first use; the instance keeps the last few it used (kKeptPrograms),
+  // so moving between a few styles builds nothing while a show that goes through them all holds
+  // no more. The one for the parameters at initialisation is built then, so a text that does not
+  // compile fails it.
   virtual uint32_t programVariant() const { return 0; }
   virtual std::string variantText(uint32_t variant) const { return (void)variant, fragmentText_; }
   // Declarations between the standard header and the parameter uniforms.
@@ -97,15 +99,18 @@ class Plugin : public CFFGLPlugin {
   const Slot* slot(ffgl::FFUInt32 index) const;
   // The GL initialisation up to and including setupGL; false at the first failure.
   bool buildGL();
-  // The program of variant, built when it is new; null when it does not build.
+  static constexpr size_t kKeptPrograms = 4;
+  // The program of variant, built when it is new, now the newest; null when it does not build.
   const MainProgram* mainProgramFor(uint32_t variant);
+  // Releases the least recently used programs beyond kKeptPrograms.
+  void dropOldestPrograms();
   void releaseMainPrograms();
   void setUniforms(const MainProgram& main) const;
 
   std::vector<std::unique_ptr<Param>> params_;
   std::vector<Slot> slots_;  // one per host parameter index
   std::string fragmentText_;
-  std::vector<std::unique_ptr<MainProgram>> programs_;
+  std::vector<std::unique_ptr<MainProgram>> programs_;  // least recently used first
   const MainProgram* current_ = nullptr;
   // The context initGL ran in: frames and the GL release happen there only.
   const void* context_ = nullptr;

@@ -13,6 +13,7 @@
 #include "face/face.h"
 #include "face/layout/styles.h"
 #include "face/tracking/face_tracker.h"
+#include "ffgl/program_cache.h"
 #include "tests/gl/face/picture.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/host_harness.h"
@@ -182,6 +183,32 @@ TEST_F(FaceFrame, ChangingTheStyleShowsItsSlidersAndHidesTheOthers) {
   // Nothing new until the style changes again.
   ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS);
   EXPECT_TRUE(take_events().empty());
+}
+
+
+TEST_F(FaceFrame, EachStyleDrawsWithAProgramOfItsOwnAndTheInstanceKeepsOnlyTheLastFew) {
+  std::string error;
+  const face_wiring::Picture picture = face_wiring::astronaut_picture(error);
+  ASSERT_EQ(error, "");
+  Session s(picture);
+  ASSERT_NE(s.id, nullptr);
+  Face& face = s.face();
+  std::vector<GLuint> programs;
+  for (const face::StyleRow& row : face::kStyles) {
+    ASSERT_TRUE(face_wiring::set_param(face, "Style", static_cast<float>(face::style_index(row.style))));
+    ASSERT_EQ(s.host.process(s.id, *s.target), FF_SUCCESS) << row.name;
+    programs.push_back(face.mainProgram());
+  }
+  const auto program_of = [&](face::Style style) { return programs[static_cast<size_t>(face::style_index(style))]; };
+  // The two rows that share a function share its program; other styles have their own.
+  EXPECT_EQ(program_of(face::Style::surveillance), program_of(face::Style::crowdColor));
+  EXPECT_NE(program_of(face::Style::surveillance), program_of(face::Style::eyeClone));
+  std::sort(programs.begin(), programs.end());
+  programs.erase(std::unique(programs.begin(), programs.end()), programs.end());
+  EXPECT_EQ(programs.size(), std::size(face::kStyles) - 1);
+  const auto held = std::count_if(programs.begin(), programs.end(),
+                                  [](GLuint program) { return ffgl::program_use_count(program) > 0; });
+  EXPECT_EQ(held, 4) << "the last four styles' programs, no more";
 }
 
 }  // namespace
