@@ -23,13 +23,13 @@
 
 #include "bench/demo_faces/face_places.h"
 #include "bench/support/gl_session.h"
+#include "bench/support/plugin_face.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "hosting/demo_scene.h"
 #include "hosting/host_surface.h"
 #include "platform/platform.h"
-#include "plugin/plugin_description.h"
 
 namespace {
 
@@ -131,26 +131,11 @@ int run() {
   const std::unique_ptr<headless::GLContext> context = bench::open_gl("demo_faces");
   if (!context) return 1;
 
-  // The plugin's own description, with a factory that keeps hold of the Face it makes.
-  Face* face = nullptr;
-  PluginDescription description = plugin::tarn_vistara_description();
-  description.factory = [&face] {
-    auto made = std::make_unique<Face>();
-    face = made.get();
-    return std::unique_ptr<CFFGLPlugin>(std::move(made));
-  };
-  Dispatcher plugin(std::move(description));
-  if (plugin.call(FF_INITIALISE_V2, mixed_uint(0), nullptr).UIntValue != FF_SUCCESS) {
-    std::fprintf(stderr, "demo_faces: the plugin failed to initialise\n");
-    return 1;
-  }
-  FFGLViewportStruct viewport{0, 0, hosting::kDemoWidth, hosting::kDemoHeight};
-  face = nullptr;  // the describing instance made by the initialise call is not the one that renders
-  const FFInstanceID id = plugin.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
-  if (reinterpret_cast<uintptr_t>(id) == FF_FAIL || !face) {
-    std::fprintf(stderr, "demo_faces: the plugin failed to instantiate\n");
-    return 1;
-  }
+  bench::PluginFace session;
+  if (!session.open(hosting::kDemoWidth, hosting::kDemoHeight, "demo_faces")) return 1;
+  Dispatcher& plugin = session.plugin();
+  const FFInstanceID id = session.id();
+  Face* face = &session.face();
 
   Tally tally;
   uint32_t generation = face->tracker().consumedGeneration;
@@ -166,7 +151,6 @@ int run() {
       const ProcessOpenGLStruct process{1, inputs, surface.bind_output(hosting::kDemoWidth, hosting::kDemoHeight)};
       if (plugin.call(FF_PROCESS_OPENGL, mixed_pointer(&process), id).UIntValue != FF_SUCCESS) {
         std::fprintf(stderr, "demo_faces: the plugin failed to process frame %d\n", i + 1);
-        plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
         return 1;
       }
       const bool fresh = face->tracker().consumedGeneration != generation;
@@ -177,8 +161,6 @@ int run() {
       if ((i + 1) % 30 == 0) std::fprintf(stderr, "demo_faces: frame %d of %d\n", i + 1, frames);
     }
   }
-  plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
-  plugin.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
   print(tally);
   return 0;
 }

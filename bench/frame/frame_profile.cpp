@@ -20,9 +20,9 @@
 
 #include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
+#include "bench/support/plugin_face.h"
 #include "bench/support/size_argument.h"
 #include "bench/support/timing.h"
-#include "face/face.h"
 #include "ffgl/dispatcher.h"
 #include "ffgl/mixed.h"
 #include "framework/perf/pass_timing.h"
@@ -30,7 +30,6 @@
 #include "hosting/host_surface.h"
 #include "platform/env_switches.h"
 #include "platform/platform.h"
-#include "plugin/plugin_description.h"
 
 namespace {
 
@@ -100,25 +99,11 @@ int run(int argc, char** argv) {
   const std::unique_ptr<headless::GLContext> context = bench::open_gl("frame_profile");
   if (!context) return 1;
 
-  Face* face = nullptr;
-  PluginDescription description = plugin::tarn_vistara_description();
-  description.factory = [&face] {
-    auto made = std::make_unique<Face>();
-    face = made.get();
-    return std::unique_ptr<CFFGLPlugin>(std::move(made));
-  };
-  Dispatcher plugin(std::move(description));
-  if (plugin.call(FF_INITIALISE_V2, mixed_uint(0), nullptr).UIntValue != FF_SUCCESS) {
-    std::fprintf(stderr, "frame_profile: the plugin failed to initialise\n");
-    return 1;
-  }
-  FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)};
-  face = nullptr;
-  const FFInstanceID id = plugin.call(FF_INSTANTIATE_GL, mixed_pointer(&viewport), nullptr).PointerValue;
-  if (reinterpret_cast<uintptr_t>(id) == FF_FAIL || !face) {
-    std::fprintf(stderr, "frame_profile: the plugin failed to instantiate\n");
-    return 1;
-  }
+  bench::PluginFace session;
+  if (!session.open(width, height, "frame_profile")) return 1;
+  Dispatcher& plugin = session.plugin();
+  const FFInstanceID id = session.id();
+  Face* face = &session.face();
 
   for (int a = 3; a < argc; ++a) {
     const std::string setting = argv[a];
@@ -162,8 +147,6 @@ int run(int argc, char** argv) {
   }
   perf::g_markObserver = nullptr;
   const uint32_t detections = face->tracker().consumedGeneration - generationAtStart;
-  plugin.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
-  plugin.call(FF_DEINITIALISE, mixed_uint(0), nullptr);
 
   std::printf("frame_profile: the demo scene at %d x %d through Face, %s, face sync %s\n", width, height,
               argc > 3 ? "parameters as given" : "default parameters", platform::face_sync() ? "on" : "off");
