@@ -131,6 +131,10 @@ int main(int argc, char** argv) {
     for (size_t s = 0; s < styles.size(); ++s) {
       set_style(1, s);
       set_style(2, s);
+      // An instance keeps only its last few programs, so a style's first frame may build its
+      // program: the frame timed is the one after.
+      render(1, now);
+      render(2, now);
       const double t1 = render(1, now);
       const double t8 = render(2, now);
       if (!kept) continue;
