@@ -34,8 +34,7 @@ void FXBase::setupEffect(const std::string& effectText, bool offer3D, int32_t ma
     setParamDisplayName(i, framework::display_name(paramRecord(i)->name), false);
 
   effectText_ = effectText;
-  mainText_ =
-      framework::main_program_text(effectText, {config.genericInertia, make3D, config.motionFields}, programExtension);
+  mainText_ = framework::main_program_text(effectText, offeredBranches(), programExtension);
   setFragmentShader(mainText_);
   if (config.usePrePass) prePassText_ = framework::pre_pass_program_text(effectText, programExtension);
   if (config.useState) stateText_ = framework::state_program_text(effectText, programExtension);
@@ -63,26 +62,15 @@ std::string FXBase::paramText(FFUInt32 index) const {
   return text ? text : "";
 }
 
-framework::ProgramSwitches FXBase::liveSwitches() const {
-  using framework::Param;
-  // The same tests as the wrapper's, on the same values its uniforms get.
-  framework::ProgramSwitches live;
-  live.genericInertia = config.genericInertia && frameworkValue(Param::inertia, 0.0f) > 0.0f;
-  live.make3D = make3D && frameworkValue(Param::studio3D, 0.0f) > 0.001f;
-  live.motionFields = config.motionFields && frameworkValue(Param::motionMode, 0.0f) > 0.5f &&
-                      frameworkValue(Param::motion, 0.0f) > 0.001f;
-  return live;
-}
-
 uint32_t FXBase::programVariant() const {
-  const framework::ProgramSwitches live = liveSwitches();
-  return (live.genericInertia ? 1u : 0u) | (live.make3D ? 2u : 0u) | (live.motionFields ? 4u : 0u) |
+  const framework::ProgramSwitches taken = framework::pipeline::taken_branches(offeredBranches(), frameValues());
+  return (taken.genericInertia ? 1u : 0u) | (taken.make3D ? 2u : 0u) | (taken.motionFields ? 4u : 0u) |
          effectVariant() << 3;
 }
 
 std::string FXBase::variantText(uint32_t variant) const {
-  const framework::ProgramSwitches live{(variant & 1u) != 0, (variant & 2u) != 0, (variant & 4u) != 0};
-  return effectVariantDefines(variant >> 3) + framework::main_program_text(effectText_, live, programExtension);
+  const framework::ProgramSwitches taken{(variant & 1u) != 0, (variant & 2u) != 0, (variant & 4u) != 0};
+  return effectVariantDefines(variant >> 3) + framework::main_program_text(effectText_, taken, programExtension);
 }
 
 ffgl::ClockStep FXBase::advanceClock() {
@@ -213,8 +201,8 @@ FFUInt32 FXBase::renderFrame(const ProcessOpenGLStruct& frame) {
   fields.aspYX = static_cast<float>(view.height) / static_cast<float>(std::max(1, view.width));
   framework::perf::pass_mark(framework::perf::kMarkFields);
   const bool debrisWanted = values.material != 0 && values.debris > 0.001f;
-  run_field_passes(ps.fields, ps.programs, fields, field_readers(switches, values, make3D, debrisWanted),
-                   quad());
+  run_field_passes(ps.fields, ps.programs, fields,
+                   field_readers(switches, taken_branches(offeredBranches(), values), debrisWanted), quad());
   framework::perf::pass_mark(framework::perf::kMarkHist);
 
   EffectPassInputs memory;

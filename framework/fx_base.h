@@ -96,9 +96,8 @@ class FXBase : public ffgl::Effect {
   std::string variantText(uint32_t variant) const override;
 
  private:
-  // The wrapper's branches the frame's parameters take (sway, relief, reveal); the others are
-  // compiled out of the frame's program.
-  framework::ProgramSwitches liveSwitches() const;
+  // The wrapper's branches the effect compiled in: its configuration and make3D.
+  framework::ProgramSwitches offeredBranches() const { return {config.genericInertia, make3D, config.motionFields}; }
   framework::pipeline::Switches pipelineSwitches() const;
   float frameworkValue(framework::Param id, float absent) const { return paramValue(paramIndex(id), absent); }
   framework::pipeline::FrameValues frameValues() const;

@@ -3,6 +3,7 @@
 // every rule of the pipeline testable without an effect.
 #pragma once
 
+#include "framework/assembly/effect_programs.h"
 #include "framework/pipeline/sizes.h"
 #include "gl/gl.h"
 
@@ -67,6 +68,12 @@ struct FrameFactors {
 };
 FrameFactors frame_factors(const FrameValues& values, bool motionFields, float previousFieldDt);
 
+// The wrapper's branches the frame takes among those the effect compiled in (offered), by the
+// wrapper's own tests on the values its uniforms get: sway at Inertia above 0, relief at Studio_3D
+// above 0.001, the motion reveal with Motion_Mode on and Motion above 0.001. The frame's program is
+// built without the others, and a field only they read is not drawn.
+ProgramSwitches taken_branches(const ProgramSwitches& offered, const FrameValues& values);
+
 // The analysis fields something reads this frame; a field nobody reads is not drawn. Physics reads
 // the smoothed field, so it brings that along.
 struct FieldReaders {
@@ -74,7 +81,7 @@ struct FieldReaders {
   bool motion = false;
   bool physics = false;
 };
-// make3D: the effect offers Studio_3D; debris: the debris step runs this frame.
-FieldReaders field_readers(const Switches& switches, const FrameValues& values, bool make3D, bool debris);
+// taken: the wrapper's branches of the frame (taken_branches); debris: the debris step runs this frame.
+FieldReaders field_readers(const Switches& switches, const ProgramSwitches& taken, bool debris);
 
 }  // namespace framework::pipeline

@@ -83,7 +83,8 @@ TEST(FieldReaders, AFieldIsDrawnOnlyForSomethingThatReadsIt) {
     FrameValues v;
     v.studio3D = c.studio3D;
     v.inertia = c.inertia;
-    const FieldReaders r = field_readers(s, v, c.make3D, c.debris);
+    const ProgramSwitches taken = taken_branches({c.genericInertia, c.make3D, c.motionFields}, v);
+    const FieldReaders r = field_readers(s, taken, c.debris);
     EXPECT_EQ(r.smoothed, c.expected.smoothed) << c.what;
     EXPECT_EQ(r.motion, c.expected.motion) << c.what;
     EXPECT_EQ(r.physics, c.expected.physics) << c.what;
