@@ -43,7 +43,7 @@ void Face::showStyleParameters(bool notify) {
 
 long Face::style() const { return option(Param::style); }
 
-uint32_t Face::effectVariant() const { return static_cast<uint32_t>(style()); }
+uint32_t Face::effectVariant() const { return face::style_program(static_cast<uint32_t>(style())); }
 
 std::string Face::effectVariantDefines(uint32_t variant) const { return face::one_style_defines(variant); }
 

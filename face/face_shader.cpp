@@ -56,6 +56,13 @@ const std::string& face_effect_text() {
   return text;
 }
 
+uint32_t style_program(uint32_t style) {
+  const std::string function = style < std::size(kStyles) ? kStyles[style].function : kStyles[0].function;
+  uint32_t first = 0;
+  while (function != kStyles[first].function) ++first;
+  return first;
+}
+
 std::string one_style_defines(uint32_t style) {
   const StyleRow& row = style < std::size(kStyles) ? kStyles[style] : kStyles[0];
   return std::string("#define FACE_ONE_STYLE ") + row.function + "\n";

@@ -11,6 +11,10 @@ namespace face {
 // Begins "#define MAXF 24".
 const std::string& face_effect_text();
 
+// The first Style value whose row draws with the same function as style's (a value outside the
+// list, as the shader, the first style's): styles that share a function share one program.
+uint32_t style_program(uint32_t style);
+
 // The line that makes face_effect_text draw only the style of that Style value (a value outside the
 // list, as the shader, the first style): the others are left out of the program.
 std::string one_style_defines(uint32_t style);
