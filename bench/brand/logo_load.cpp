@@ -20,6 +20,7 @@
 #include "bench/support/frame_target.h"
 #include "bench/support/gl_session.h"
 #include "bench/support/plugin_calls.h"
+#include "bench/support/process_status.h"
 #include "bench/support/timing.h"
 #include "brand/branded.h"
 #include "ffgl/dispatcher.h"
@@ -86,23 +87,6 @@ bool write_flat_png(const std::string& path, int side) {
   return static_cast<bool>(file);
 }
 
-// VmHWM of this process in kB, or -1.
-long peak_kb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-// Makes VmHWM start again from the current resident size.
-bool reset_peak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  return static_cast<bool>(clear.flush());
-}
-
 struct Frames {
   std::vector<double> wall, cpu;
 };
@@ -148,8 +132,8 @@ Run measure(const std::string& logo, bench::Target& input, bench::Target& output
   for (int i = 0; i < kWarmup; ++i) timed_frame(warmup);
   for (int i = 0; i < kBaseline; ++i) timed_frame(run.baseline);
 
-  reset_peak();
-  const long before = peak_kb();
+  bench::reset_peak();
+  const long before = bench::process_status().peakKb;
   const FFUInt32 logo_index = static_cast<FFUInt32>(bench::param_index(d, id, "Logo"));
   SetParameterStruct set_logo{logo_index, mixed_pointer(logo.c_str())};
   d.call(FF_SET_PARAMETER, mixed_pointer(&set_logo), id);
@@ -163,7 +147,7 @@ Run measure(const std::string& logo, bench::Target& input, bench::Target& output
   } while (!answered() && static_cast<int>(run.loading.wall.size()) < kMaxLoadingFrames);
   run.loadingFrames = static_cast<int>(run.loading.wall.size());
   for (int i = 0; i < kAfter; ++i) timed_frame(run.after);
-  run.peakRiseKb = peak_kb() - before;
+  run.peakRiseKb = bench::process_status().peakKb - before;
   run.loaded = effect->brandState().logoLoaded;
   if (const brand::LogoTexture* record = effect->brandState().logo) run.problem = record->problem;
   d.call(FF_DEINSTANTIATE_GL, mixed_uint(0), id);
@@ -204,7 +188,9 @@ int main(int argc, char** argv) {
   if (!context) return 1;
   std::vector<unsigned char> grey(static_cast<size_t>(kWidth) * kHeight * 4, 128);
   bench::Target input(kWidth, kHeight, grey.data()), output(kWidth, kHeight, nullptr);
-  if (!reset_peak()) std::fprintf(stderr, "logo_load: VmHWM cannot be reset; the rise is from the process start\n");
+  if (!bench::reset_peak()) {
+    std::fprintf(stderr, "logo_load: VmHWM cannot be reset; the rise is from the process start\n");
+  }
   std::printf("Brand layer over flat grey at %d x %d, logo at Top Left; a frame is one FF_PROCESS_OPENGL call\n",
               kWidth, kHeight);
   report("8192 x 8192 PNG (1-bit palette)", measure(huge, input, output));

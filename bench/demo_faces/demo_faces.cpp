@@ -17,12 +17,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <map>
 #include <memory>
 
 #include "bench/demo_faces/face_places.h"
 #include "bench/support/gl_session.h"
+#include "bench/support/guarded_main.h"
 #include "bench/support/plugin_face.h"
 #include "face/face.h"
 #include "ffgl/dispatcher.h"
@@ -168,10 +168,5 @@ int run() {
 }  // namespace
 
 int main() {
-  try {
-    return run();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "demo_faces: %s\n", e.what());
-    return 1;
-  }
+  return bench::guarded_main("demo_faces", [] { return run(); });
 }

@@ -13,12 +13,12 @@
 // it the detector runs on its own thread and its processor time lands in whichever stage it overlaps.
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/gl_session.h"
+#include "bench/support/guarded_main.h"
 #include "bench/support/plugin_calls.h"
 #include "bench/support/plugin_face.h"
 #include "bench/support/size_argument.h"
@@ -168,10 +168,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "frame_profile: %s\n", e.what());
-    return 1;
-  }
+  return bench::guarded_main("frame_profile", [&] { return run(argc, argv); });
 }

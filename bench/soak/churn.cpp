@@ -5,69 +5,51 @@
 //
 //   churn [CYCLES [WIDTHxHEIGHT]]     default 200 cycles at 640x360
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <memory>
 
 #include "bench/soak/plugin_host.h"
-#include "bench/soak/process_figures.h"
-#include "bench/support/gl_session.h"
-#include "bench/support/size_argument.h"
-#include "platform/platform.h"
+#include "bench/support/guarded_main.h"
 
 namespace {
 
 constexpr int kFramesPerCycle = 4, kReportCycles = 25;
 
 int run(int argc, char** argv) {
-  platform::set_env_default("FX_DEMO_CLOCK", "1");
-  const int cycles = argc > 1 ? std::max(kReportCycles * 2, std::atoi(argv[1])) : 200;
-  int width = 640, height = 360;
-  if (argc > 2 && !bench::parse_size(argv[2], width, height)) {
-    std::fprintf(stderr, "churn: give the size as WIDTHxHEIGHT\n");
-    return 1;
-  }
-  const std::unique_ptr<headless::GLContext> context = bench::open_gl("churn");
-  if (!context) return 1;
-  const hosting::Plugin plugin(TV_PLUGIN_PATH);
-  const ffgl::FFGLViewportStruct viewport{0, 0, static_cast<ffgl::FFUInt32>(width), static_cast<ffgl::FFUInt32>(height)};
+  soak::Session session;
+  if (!soak::open_session(session, argc, argv, 200, kReportCycles * 2, "churn")) return 1;
+  const int cycles = session.count;
 
   std::printf("churn: %d instantiate / de-instantiate cycles of %d frames at %d x %d\n", cycles, kFramesPerCycle,
-              width, height);
+              session.width, session.height);
   std::printf("  %6s %10s %8s\n", "cycle", "RSS (MB)", "threads");
-  soak::report_figures(0);
-  soak::ProcessFigures settled;
+  soak::report_row(0);
+  bench::ProcessStatus settled;
   hosting::HostSurface surface(0);
   for (int c = 0; c < cycles; ++c) {
     const std::unique_ptr<hosting::FrameSource> scene =
-        hosting::open_demo_scene(width, height, kFramesPerCycle, hosting::kDemoFps);
+        hosting::open_demo_scene(session.width, session.height, kFramesPerCycle, hosting::kDemoFps);
     {
-      const hosting::Instance instance(plugin, viewport);
+      const hosting::Instance instance(*session.plugin, session.viewport());
       for (int i = 0; i < kFramesPerCycle; ++i) {
-        if (!soak::render_frame(instance, surface, *scene, c * kFramesPerCycle + i, width, height)) {
+        if (!soak::render_frame(instance, surface, *scene, c * kFramesPerCycle + i, session.width, session.height)) {
           std::fprintf(stderr, "churn: a frame of cycle %d failed\n", c + 1);
           return 1;
         }
       }
     }
     if ((c + 1) % kReportCycles == 0) {
-      const soak::ProcessFigures now = soak::report_figures(c + 1);
+      const bench::ProcessStatus now = soak::report_row(c + 1);
       if (c + 1 == kReportCycles) settled = now;
     }
   }
-  const soak::ProcessFigures end = soak::process_figures();
+  const bench::ProcessStatus end = bench::process_status();
   std::printf("  change from cycle %d to %d: %+.1f MB; threads %d -> %d\n", kReportCycles, cycles,
-              end.rssMb - settled.rssMb, settled.threads, end.threads);
+              (end.rssKb - settled.rssKb) / 1024.0, settled.threads, end.threads);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "churn: %s\n", e.what());
-    return 1;
-  }
+  return bench::guarded_main("churn", [&] { return run(argc, argv); });
 }

@@ -5,70 +5,58 @@
 //
 //   soak [FRAMES [WIDTHxHEIGHT]]     default 3000 frames at 640x360
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
 #include <memory>
 
 #include "bench/soak/plugin_host.h"
-#include "bench/soak/process_figures.h"
-#include "bench/support/gl_session.h"
-#include "bench/support/size_argument.h"
-#include "platform/platform.h"
+#include "bench/support/guarded_main.h"
 
 namespace {
 
-constexpr int kStyles = 11, kStyleFrames = 100, kReportFrames = 500, kSettleFrames = 500;
+constexpr int kStyleFrames = 100, kReportFrames = 500, kSettleFrames = 500;
 
 int run(int argc, char** argv) {
-  platform::set_env_default("FX_DEMO_CLOCK", "1");
-  const int frames = argc > 1 ? std::max(kReportFrames * 2, std::atoi(argv[1])) : 3000;
-  int width = 640, height = 360;
-  if (argc > 2 && !bench::parse_size(argv[2], width, height)) {
-    std::fprintf(stderr, "soak: give the size as WIDTHxHEIGHT\n");
+  soak::Session session;
+  if (!soak::open_session(session, argc, argv, 3000, kReportFrames * 2, "soak")) return 1;
+  const int frames = session.count;
+  const std::unique_ptr<hosting::ParamInfo> style = soak::find_param(*session.plugin, "Style");
+  if (!style || style->elements.empty()) {
+    std::fprintf(stderr, "soak: the plugin has no Style option\n");
     return 1;
   }
-  const std::unique_ptr<headless::GLContext> context = bench::open_gl("soak");
-  if (!context) return 1;
-  const hosting::Plugin plugin(TV_PLUGIN_PATH);
+  const int styles = static_cast<int>(style->elements.size());
   const std::unique_ptr<hosting::FrameSource> scene =
-      hosting::open_demo_scene(width, height, frames, hosting::kDemoFps);
-  const ffgl::FFGLViewportStruct viewport{0, 0, static_cast<ffgl::FFUInt32>(width), static_cast<ffgl::FFUInt32>(height)};
+      hosting::open_demo_scene(session.width, session.height, frames, hosting::kDemoFps);
 
-  std::printf("soak: %d frames at %d x %d, the next style every %d frames\n", frames, width, height, kStyleFrames);
+  std::printf("soak: %d frames at %d x %d, the next of %d styles every %d frames\n", frames, session.width,
+              session.height, styles, kStyleFrames);
   std::printf("  %6s %10s %8s\n", "frame", "RSS (MB)", "threads");
-  soak::report_figures(0);
-  soak::ProcessFigures settled;
-  {
-    hosting::HostSurface surface(0);
-    const hosting::Instance instance(plugin, viewport);
-    for (int i = 0; i < frames; ++i) {
-      if (i % kStyleFrames == 0 && !soak::set_param(plugin, instance, "Style", (i / kStyleFrames) % kStyles)) {
-        std::fprintf(stderr, "soak: the plugin has no Style parameter\n");
-        return 1;
-      }
-      if (!soak::render_frame(instance, surface, *scene, i, width, height)) {
-        std::fprintf(stderr, "soak: frame %d failed\n", i + 1);
-        return 1;
-      }
-      if ((i + 1) % kReportFrames == 0) {
-        const soak::ProcessFigures now = soak::report_figures(i + 1);
-        if (i + 1 == kSettleFrames) settled = now;
-      }
+  soak::report_row(0);
+  bench::ProcessStatus settled;
+  hosting::HostSurface surface(0);
+  const hosting::Instance instance(*session.plugin, session.viewport());
+  for (int i = 0; i < frames; ++i) {
+    if (i % kStyleFrames == 0 &&
+        !soak::set_value(instance, *style, style->elements[static_cast<size_t>((i / kStyleFrames) % styles)].value)) {
+      std::fprintf(stderr, "soak: the plugin refused a Style value\n");
+      return 1;
     }
-    const soak::ProcessFigures end = soak::process_figures();
-    std::printf("  growth after frame %d: %.2f MB per 1000 frames; threads %d -> %d\n", kSettleFrames,
-                (end.rssMb - settled.rssMb) * 1000.0 / (frames - kSettleFrames), settled.threads, end.threads);
+    if (!soak::render_frame(instance, surface, *scene, i, session.width, session.height)) {
+      std::fprintf(stderr, "soak: frame %d failed\n", i + 1);
+      return 1;
+    }
+    if ((i + 1) % kReportFrames == 0) {
+      const bench::ProcessStatus now = soak::report_row(i + 1);
+      if (i + 1 == kSettleFrames) settled = now;
+    }
   }
+  const bench::ProcessStatus end = bench::process_status();
+  std::printf("  growth after frame %d: %.2f MB per 1000 frames; threads %d -> %d\n", kSettleFrames,
+              (end.rssKb - settled.rssKb) / 1024.0 * 1000.0 / (frames - kSettleFrames), settled.threads, end.threads);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "soak: %s\n", e.what());
-    return 1;
-  }
+  return bench::guarded_main("soak", [&] { return run(argc, argv); });
 }

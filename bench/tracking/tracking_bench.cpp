@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <vector>
 
+#include "bench/support/guarded_main.h"
 #include "bench/tracking/clips.h"
 #include "bench/tracking/mot_scores.h"
 #include "bench/tracking/plugin_run.h"
@@ -305,10 +305,5 @@ int run(int argc, char** argv) {
 }  // namespace tracking_bench
 
 int main(int argc, char** argv) {
-  try {
-    return tracking_bench::run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tracking_bench: %s\n", e.what());
-    return 1;
-  }
+  return bench::guarded_main("tracking_bench", [&] { return tracking_bench::run(argc, argv); });
 }
